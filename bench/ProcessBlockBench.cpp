@@ -1,0 +1,77 @@
+#include "plugin/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+enum Mode
+{
+    idle,
+    capture,
+    liveFft,
+    audition
+};
+
+// processBlock cost per mode, stereo at 48 kHz, with a real 8192-tap live
+// response published by the engine.
+void processBlockCost (benchmark::State& state)
+{
+    const auto mode = static_cast<Mode> (state.range (0));
+    const auto blockSize = static_cast<int> (state.range (1));
+
+    auto processor = std::make_unique<MarlowickAudioProcessor>();
+    auto& engine = processor->spectrumController;
+    engine.stopWorkerThread();
+    processor->prepareToPlay (48000.0, blockSize);
+
+    {
+        const std::scoped_lock guard (engine.engineLock);
+        for (int k = 0; k < Quillmatch::SpectrumController::fftSize; ++k)
+        {
+            engine.targetResponse.magnitudes[static_cast<size_t> (k)] = 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.01f);
+            engine.sourceResponse.magnitudes[static_cast<size_t> (k)] = 1.0f;
+        }
+        engine.targetResponse.blocksProcessed = 1;
+        engine.sourceResponse.blocksProcessed = 1;
+    }
+
+    engine.recompute();
+    engine.captureTarget.store (mode == capture);
+    engine.live.store (mode == liveFft);
+    engine.audition.store (mode == audition || mode == liveFft);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample (c, i, 0.25f * std::sin (static_cast<float> (i) * 0.03f));
+
+    for (auto _ : state)
+    {
+        processor->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        engine.analysisBlock.take();
+    }
+
+    const auto seconds = static_cast<double> (blockSize) / 48000.0;
+    state.counters["realtime_factor"] = benchmark::Counter (seconds * static_cast<double> (state.iterations()),
+                                                            benchmark::Counter::kIsRate);
+}
+} // namespace
+
+BENCHMARK (processBlockCost)
+    ->ArgNames ({ "mode", "block" })
+    ->ArgsProduct ({ { idle, capture, liveFft, audition }, { 64, 512 } })
+    ->Unit (benchmark::kMicrosecond);
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

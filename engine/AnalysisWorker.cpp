@@ -1,0 +1,152 @@
+#include "engine/SpectrumController.h"
+
+#include "engine/AnalysisWindow.h"
+#include "engine/Transforms.h"
+
+#include <cmath>
+
+namespace Quillmatch
+{
+namespace
+{
+constexpr float spectrumScale = 0.0001220703125f;
+constexpr float silenceDb = -90.0f;
+constexpr float gateFloorDb = -70.0f;
+constexpr float gateReachDb = 20.0f;
+
+// Adds a window to one side when it passes that side's adaptive gate, which
+// follows the running level quickly upwards and slowly downwards.
+void accumulateGated (FrequencyResponse& response, float& gateDb, const std::vector<float>& spectrum, float level)
+{
+    if (! (level > silenceDb && level >= gateDb - gateReachDb))
+        return;
+
+    for (size_t k = 0; k < spectrum.size(); ++k)
+        response.magnitudes[k] += spectrum[k];
+
+    gateDb = level > gateDb ? 0.8f * gateDb + 0.2f * level : 0.99f * gateDb + 0.01f * level;
+    gateDb = std::max (gateDb, gateFloorDb);
+    ++response.blocksProcessed;
+}
+} // namespace
+
+float SpectrumController::inputLevelDb() const noexcept
+{
+    return 20.0f * std::log10 (std::sqrt (inputPower.load (std::memory_order_relaxed)));
+}
+
+void SpectrumController::analyseWindow (float* window, float level)
+{
+    const auto& weights = analysisWindow();
+    std::vector<std::complex<float>> windowed (static_cast<size_t> (fftSize));
+
+    for (size_t i = 0; i < windowed.size(); ++i)
+    {
+        window[i] *= weights[i];
+        windowed[i] = window[i];
+    }
+
+    auto spectrum = toMagnitude (fft (std::move (windowed)));
+
+    for (auto& magnitude : spectrum)
+        magnitude *= spectrumScale;
+
+    const auto capturingTarget = captureTarget.load();
+    const auto capturingSource = captureSource.load();
+
+    if (capturingTarget || capturingSource)
+    {
+        const std::scoped_lock guard (engineLock);
+
+        if (capturingTarget)
+            accumulateGated (targetResponse, targetGateDb, spectrum, level);
+
+        if (capturingSource)
+            accumulateGated (sourceResponse, sourceGateDb, spectrum, level);
+    }
+
+    if (live.load())
+        appendLiveFrame (std::move (spectrum));
+
+    updateCounter.fetch_add (1);
+
+    if (capturingTarget || capturingSource)
+        needsRecompute.store (true, std::memory_order_release);
+}
+
+void SpectrumController::appendLiveFrame (std::vector<float> frame)
+{
+    const std::scoped_lock guard (liveFramesLock);
+
+    if (liveFramesClearPending.exchange (false, std::memory_order_acq_rel))
+        liveFrames.clear();
+
+    liveFrames.push_back (std::move (frame));
+
+    if (liveFrames.size() > static_cast<size_t> (maxLiveFrames))
+        liveFrames.erase (liveFrames.begin());
+}
+
+void SpectrumController::recompute()
+{
+    std::vector<float> response;
+
+    {
+        const std::scoped_lock guard (engineLock);
+        ComputeDeltaResponse();
+        liveIr = ComputeIr (liveIrLength, hostSampleRate.load());
+        exportedIr = ComputeIr (irLength.load(), irSampleRate.load());
+        response = liveIr;
+    }
+
+    publishConvolvers (response);
+    updateCounter.fetch_add (1);
+}
+
+void SpectrumController::publishConvolvers (const std::vector<float>& response)
+{
+    // An empty response (no target, or a failed synthesis) becomes a unit
+    // impulse, so the audio passes through unchanged.
+    static constexpr float unitImpulse[] = { 1.0f };
+    const auto* samples = response.empty() ? unitImpulse : response.data();
+    const auto length = response.empty() ? size_t { 1 } : response.size();
+
+    auto pair = std::make_unique<ConvolverPair>();
+    pair->leftConvolver.init (convolverBlockSize, samples, length);
+    pair->rightConvolver.init (convolverBlockSize, samples, length);
+
+    convolvers.publish (std::move (pair));
+}
+
+bool SpectrumController::runTurn()
+{
+    auto analysed = false;
+
+    if (auto* window = analysisBlock.take())
+    {
+        analyseWindow (window, inputLevelDb());
+        analysed = true;
+    }
+
+    if (needsRecompute.exchange (false, std::memory_order_acq_rel))
+        recompute();
+    else
+        convolvers.freeRetired();
+
+    return analysed;
+}
+
+void SpectrumController::runWorker()
+{
+    while (! stopWorker.load())
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+        if (stopWorker.load())
+            break;
+
+        runTurn();
+    }
+}
+
+} // namespace Quillmatch

@@ -1,0 +1,165 @@
+#include "engine/SpectrumController.h"
+
+#include <cmath>
+
+namespace Quillmatch
+{
+namespace
+{
+constexpr int half = SpectrumController::fftSize / 2;
+
+// Position of a frequency on a log scale running from 30 Hz (0) to 22 kHz (1).
+float logPosition (float hz) noexcept
+{
+    return (std::log10 (hz) / 4.3424225f - 0.34016064f) / 0.6598394f;
+}
+
+float fromDecibels (float db) noexcept
+{
+    return std::pow (10.0f, db * 0.05f);
+}
+} // namespace
+
+std::vector<float> SpectrumController::getWindow (int bin, float width)
+{
+    const auto reach = std::log2 (static_cast<float> (bin + 1)) * width;
+
+    if (reach <= 1.0f)
+        return { 1.0f };
+
+    constexpr double pi = 3.141592653589793;
+    std::vector<float> kernel;
+
+    for (int k = 0; k < 100; ++k)
+    {
+        const auto angle = static_cast<float> (k * pi / static_cast<double> (reach));
+
+        if (static_cast<double> (angle) > pi)
+            break;
+
+        kernel.push_back ((std::cos (angle) + 1.0f) * 0.5f);
+    }
+
+    return kernel;
+}
+
+void SpectrumController::ComputeDeltaResponse()
+{
+    auto& ratio = curveScratch.ratio;
+    auto& smoothed = curveScratch.smoothed;
+    auto& shaped = curveScratch.shaped;
+    ratio.fill (0.0f);
+    smoothed.fill (0.0f);
+    shaped.fill (0.0f);
+
+    const auto targetCount = targetResponse.blocksProcessed;
+    const auto sourceCount = sourceResponse.blocksProcessed;
+
+    if (targetCount == 0)
+    {
+        deltaValid.store (false);
+        deltaResponse.fill (0.0f);
+        return;
+    }
+
+    const auto targetScale = gainTarget.load() / static_cast<float> (targetCount);
+
+    if (sourceCount != 0)
+    {
+        const auto sourceScale = gainSource.load() / static_cast<float> (sourceCount);
+
+        for (int k = 0; k < fftSize; ++k)
+            ratio[k] = (targetResponse.magnitudes[k] * targetScale) / (sourceResponse.magnitudes[k] * sourceScale);
+    }
+    else
+    {
+        for (int k = 0; k < fftSize; ++k)
+            ratio[k] = targetResponse.magnitudes[k] * targetScale;
+    }
+
+    const auto width = smoothing.load() * 4.0f;
+
+    for (int i = 0; i < half; ++i)
+    {
+        const auto kernel = getWindow (i, width);
+        auto sum = ratio[i];
+        auto weight = 1.0f;
+
+        for (int j = 1; j < static_cast<int> (kernel.size()); ++j)
+        {
+            sum += kernel[j] * (ratio[std::max (i - j, 0)] + ratio[i + j]);
+            weight += kernel[j] * 2.0f;
+        }
+
+        smoothed[i] = sum / weight;
+
+        if (i >= 1)
+            smoothed[fftSize - i] = smoothed[i];
+    }
+
+    const auto lowFade = sourceCount != 0 && paramValues[Lows].load() != 0.0f;
+    const auto highFade = sourceCount != 0 && paramValues[Highs].load() != 1.0f;
+    const auto lowCut = lowCutHz.load();
+    const auto highCut = highCutHz.load();
+    const auto binWidth = static_cast<float> (hostSampleRate.load()) * 0.00006103515625f;
+    const auto lowStart = logPosition (lowCut / 2.0f);
+    const auto lowSpan = logPosition (lowCut) - lowStart;
+    const auto highStart = logPosition (highCut);
+    const auto highSpan = logPosition (2.0f * highCut) - highStart;
+
+    for (int i = 0; i < half; ++i)
+    {
+        const auto f = static_cast<float> (i) * binWidth;
+        auto v = smoothed[i];
+
+        if (lowFade)
+        {
+            if (lowCut / 2.0f >= f)
+            {
+                v = 1.0f;
+            }
+            else if (f < lowCut)
+            {
+                const auto gainDb = 20.0f * std::log10 (smoothed[i]);
+                const auto t = (logPosition (f) - lowStart) / lowSpan;
+                v = fromDecibels (t * gainDb);
+            }
+        }
+
+        if (highFade && f > highCut)
+        {
+            if (f < 2.0f * highCut)
+            {
+                const auto gainDb = 20.0f * std::log10 (v);
+                const auto t = (logPosition (f) - highStart) / highSpan;
+                v = fromDecibels ((1.0f - t) * gainDb);
+            }
+            else
+            {
+                v = 1.0f;
+            }
+        }
+
+        shaped[i] = v;
+
+        if (i >= 1)
+            shaped[fftSize - i] = v;
+    }
+
+    const auto blend = amount.load();
+
+    for (int i = 0; i < half; ++i)
+    {
+        shaped[i] = shaped[i] * blend + (1.0f - blend);
+
+        if (i >= 1)
+            shaped[fftSize - i] = shaped[i];
+    }
+
+    shaped[half] = shaped[half - 1];
+
+    deltaResponse = shaped;
+    deltaValid.store (true);
+}
+
+} // namespace Quillmatch

@@ -1,0 +1,74 @@
+#include "engine/SpectrumController.h"
+
+namespace Quillmatch
+{
+
+void SpectrumController::setCaptureTarget (bool on)
+{
+    captureWritePos.store (0);
+    captureTarget.store (on);
+    captureSource.store (false);
+}
+
+void SpectrumController::setCaptureSource (bool on)
+{
+    captureWritePos.store (0);
+    captureSource.store (on);
+    captureTarget.store (false);
+}
+
+void SpectrumController::clearTarget()
+{
+    const std::scoped_lock guard (engineLock);
+    targetResponse.clear();
+    targetGateDb = -90.0f;
+    ComputeDeltaResponse();
+    needsRecompute.store (true, std::memory_order_release);
+    updateCounter.fetch_add (1);
+}
+
+void SpectrumController::clearSource()
+{
+    const std::scoped_lock guard (engineLock);
+    sourceResponse.clear();
+    sourceGateDb = -90.0f;
+    ComputeDeltaResponse();
+    needsRecompute.store (true, std::memory_order_release);
+    updateCounter.fetch_add (1);
+}
+
+void SpectrumController::swapResponses()
+{
+    const std::scoped_lock guard (engineLock);
+    std::swap (targetResponse, sourceResponse);
+    ComputeDeltaResponse();
+    needsRecompute.store (true, std::memory_order_release);
+    updateCounter.fetch_add (1);
+}
+
+void SpectrumController::refreshDeltaResponse()
+{
+    const std::scoped_lock guard (engineLock);
+    ComputeDeltaResponse();
+}
+
+EngineSnapshot SpectrumController::takeSnapshot()
+{
+    EngineSnapshot snapshot;
+    snapshot.updateCounter = updateCounter.load();
+    snapshot.liveFrames = copyLiveFrames();
+
+    const std::scoped_lock guard (engineLock);
+    snapshot.target = targetResponse;
+    snapshot.source = sourceResponse;
+    snapshot.gainTarget = gainTarget.load();
+    snapshot.gainSource = gainSource.load();
+    snapshot.deltaResponse = deltaResponse;
+    snapshot.deltaValid = deltaValid.load();
+    snapshot.exportedIr = exportedIr;
+    snapshot.irSampleRate = irSampleRate.load();
+    snapshot.hostSampleRate = hostSampleRate.load();
+    return snapshot;
+}
+
+} // namespace Quillmatch

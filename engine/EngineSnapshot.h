@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/FrequencyResponse.h"
+
+#include <array>
+#include <vector>
+
+namespace Quillmatch
+{
+
+// A consistent copy of everything the plot draws, taken under the engine
+// lock so no vector is read while the worker replaces it.
+struct EngineSnapshot
+{
+    FrequencyResponse target;
+    FrequencyResponse source;
+    float gainTarget = 1.0f;
+    float gainSource = 1.0f;
+    std::array<float, 16384> deltaResponse {};
+    bool deltaValid = false;
+    std::vector<float> exportedIr;
+    int irSampleRate = 48000;
+    int hostSampleRate = 48000;
+    std::vector<std::vector<float>> liveFrames;
+    int updateCounter = 0;
+};
+
+} // namespace Quillmatch

@@ -1,0 +1,31 @@
+#include "engine/FftCache.h"
+
+#include "FftwPlanner.h"
+
+#include <array>
+#include <memory>
+#include <mutex>
+
+namespace Quillmatch
+{
+
+const juce::dsp::FFT& FftCache::forOrder (int order)
+{
+    static std::mutex lock;
+    static std::array<std::unique_ptr<juce::dsp::FFT>, 17> transforms;
+
+    jassert (order >= 0 && order < static_cast<int> (transforms.size()));
+
+    const std::scoped_lock guard (lock);
+    auto& slot = transforms[static_cast<size_t> (order)];
+
+    if (slot == nullptr)
+    {
+        fftconvolver::makeFftwPlannerThreadSafe();
+        slot = std::make_unique<juce::dsp::FFT> (order);
+    }
+
+    return *slot;
+}
+
+} // namespace Quillmatch

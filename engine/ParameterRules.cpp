@@ -1,0 +1,88 @@
+#include "engine/ParameterRules.h"
+
+#include <cmath>
+
+namespace Quillmatch
+{
+namespace
+{
+float powerOfTen (float x) noexcept
+{
+#if defined(__GLIBC__)
+    return ::exp10f (x);
+#elif defined(__APPLE__)
+    return ::__exp10f (x);
+#else
+    return std::pow (10.0f, x);
+#endif
+}
+
+constexpr float oneOver99 = 0.01010101f;
+constexpr float oneThird = 0.33333334f;
+constexpr float decibelFactor = 0.05f;
+} // namespace
+
+float lowCutHzFromNormalised (float v) noexcept
+{
+    return (powerOfTen (2.0f * v) - 1.0f) * oneOver99 * 980.0f + 20.0f;
+}
+
+float highCutHzFromNormalised (float v) noexcept
+{
+    return (std::exp2 (2.0f * v) - 1.0f) * oneThird * 22000.0f + 2000.0f;
+}
+
+int irLengthFromNormalised (float v) noexcept
+{
+    if (v < 0.25f)
+        return 1024;
+    if (v < 0.5f)
+        return 2048;
+    if (v < 0.75f)
+        return 4096;
+    return 8192;
+}
+
+int irSampleRateFromNormalised (float v) noexcept
+{
+    if (v < 0.25f)
+        return 44100;
+    if (v < 0.5f)
+        return 48000;
+    if (v < 0.75f)
+        return 88200;
+    return 96000;
+}
+
+float gainDbFromNormalised (float v) noexcept
+{
+    return static_cast<float> (120.0 * static_cast<double> (v) - 60.0);
+}
+
+float gainFactorFromNormalised (float v) noexcept
+{
+    return powerOfTen (gainDbFromNormalised (v) * decibelFactor);
+}
+
+bool switchFromNormalised (float v) noexcept
+{
+    return v >= 0.5f;
+}
+
+bool liveFromNormalised (float v) noexcept
+{
+    return v > 0.5f;
+}
+
+float samplerateValueForHostRate (double hostRate) noexcept
+{
+    if (hostRate == 48000.0)
+        return 0.48f;
+    if (hostRate == 88200.0)
+        return 0.73f;
+    if (hostRate == 96000.0)
+        return 1.0f;
+    return 0.0f;
+}
+
+} // namespace Quillmatch

@@ -1,0 +1,41 @@
+#pragma once
+
+namespace Quillmatch
+{
+
+// The parameter index names a parameter everywhere: host, change handler,
+// engine and editor attachments.
+enum ParameterIndex
+{
+    Smooth = 0,
+    Lows,
+    Highs,
+    Amount,
+    IrLength,
+    Samplerate,
+    OutputLevel,
+    StereoIn,
+    GainTarget,
+    GainSource,
+    Audition,
+    Live,
+    numParameters
+};
+
+// Conversions from a normalised value (0..1) to the engine's working settings.
+// The parameter texts, the processor's change handler and the engine's own
+// re-derivation all go through these, so the three agree bit for bit.
+float lowCutHzFromNormalised (float v) noexcept;
+float highCutHzFromNormalised (float v) noexcept;
+int irLengthFromNormalised (float v) noexcept;
+int irSampleRateFromNormalised (float v) noexcept;
+float gainDbFromNormalised (float v) noexcept;
+float gainFactorFromNormalised (float v) noexcept;
+bool switchFromNormalised (float v) noexcept;
+bool liveFromNormalised (float v) noexcept;
+
+// The Samplerate parameter value that selects the host's rate, or 0 (44100)
+// for rates the parameter does not offer.
+float samplerateValueForHostRate (double hostRate) noexcept;
+
+} // namespace Quillmatch

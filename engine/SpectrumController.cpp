@@ -1,0 +1,111 @@
+#include "engine/SpectrumController.h"
+
+#include "FftwPlanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Quillmatch
+{
+
+SpectrumController::SpectrumController (bool startWorkerThread)
+{
+    fftconvolver::makeFftwPlannerThreadSafe();
+
+    ReapplyAllParams();
+
+    captureWritePos.store (0);
+    captureBuffer.fill (0.0f);
+    targetResponse.clear();
+    sourceResponse.clear();
+    deltaResponse.fill (0.0f);
+    needsRecompute.store (true, std::memory_order_release);
+
+    if (startWorkerThread)
+        workerThread = std::thread ([this] { runWorker(); });
+}
+
+SpectrumController::~SpectrumController()
+{
+    stopWorkerThread();
+}
+
+void SpectrumController::stopWorkerThread()
+{
+    stopWorker.store (true);
+
+    if (workerThread.joinable())
+        workerThread.join();
+}
+
+void SpectrumController::ReapplyAllParams()
+{
+    const auto value = [this] (ParameterIndex index) { return paramValues[static_cast<size_t> (index)].load (std::memory_order_relaxed); };
+    constexpr auto relaxed = std::memory_order_relaxed;
+
+    smoothing.store (value (Smooth), relaxed);
+    lowCutHz.store (lowCutHzFromNormalised (value (Lows)), relaxed);
+    highCutHz.store (highCutHzFromNormalised (value (Highs)), relaxed);
+    amount.store (value (Amount), relaxed);
+    irLength.store (irLengthFromNormalised (value (IrLength)), relaxed);
+    irSampleRate.store (irSampleRateFromNormalised (value (Samplerate)), relaxed);
+    normalizeOutput.store (switchFromNormalised (value (OutputLevel)), relaxed);
+    stereoIn.store (switchFromNormalised (value (StereoIn)), relaxed);
+    gainTarget.store (gainFactorFromNormalised (value (GainTarget)), relaxed);
+    gainSource.store (gainFactorFromNormalised (value (GainSource)), relaxed);
+
+    needsRecompute.store (true, std::memory_order_release);
+
+    audition.store (switchFromNormalised (value (Audition)), relaxed);
+
+    requestLiveFramesClear();
+    live.store (liveFromNormalised (value (Live)), relaxed);
+
+    captureWritePos.store (0, relaxed);
+    updateCounter.fetch_add (1);
+}
+
+void SpectrumController::captureSamples (const float* samples, int numSamples) noexcept
+{
+    auto position = std::clamp (captureWritePos.load (std::memory_order_relaxed), 0, fftSize - 1);
+    auto power = inputPower.load (std::memory_order_relaxed);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = samples[i];
+        power = power * 0.999f + x * x * 0.001f;
+        captureBuffer[static_cast<size_t> (position)] = x;
+
+        if (position >= fftSize - 1)
+        {
+            std::memcpy (analysisBlock.writeBuffer(), captureBuffer.data(), sizeof (float) * fftSize);
+            std::memmove (captureBuffer.data(), captureBuffer.data() + hopSize, sizeof (float) * (fftSize - hopSize));
+            analysisBlock.publish();
+            position -= hopSize - 1;
+        }
+        else
+        {
+            ++position;
+        }
+    }
+
+    inputPower.store (power, std::memory_order_relaxed);
+    captureWritePos.store (position, std::memory_order_relaxed);
+}
+
+void SpectrumController::requestLiveFramesClear() noexcept
+{
+    liveFramesClearPending.store (true, std::memory_order_release);
+}
+
+std::vector<std::vector<float>> SpectrumController::copyLiveFrames()
+{
+    const std::scoped_lock guard (liveFramesLock);
+
+    if (liveFramesClearPending.exchange (false, std::memory_order_acq_rel))
+        liveFrames.clear();
+
+    return liveFrames;
+}
+
+} // namespace Quillmatch

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "engine/ConvolverExchange.h"
+#include "engine/EngineSnapshot.h"
+#include "engine/FrequencyResponse.h"
+#include "engine/ParameterRules.h"
+#include "engine/WindowMailbox.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace Quillmatch
+{
+
+// The spectrum engine: the capture ring fed by the audio thread, the target
+// and source spectra, the correction curve, the impulse responses and the
+// convolvers, and the worker thread that keeps them up to date.
+//
+// Who touches what: the audio thread writes the capture ring and the mailbox
+// and reads the flags and the published convolvers, never locking. The worker
+// and the message thread share the spectra, the curve and the impulse
+// responses under engineLock. Flags and settings are atomics written whole.
+class SpectrumController
+{
+public:
+    static constexpr int fftSize = 16384;
+    static constexpr int hopSize = 2048;
+    static constexpr int scratchSize = 20000;
+    static constexpr int maxLiveFrames = 16;
+
+    // Without the worker thread, the owner drives the engine itself through
+    // runTurn(), analyseWindow() and recompute() (tests, the offline matcher).
+    explicit SpectrumController (bool startWorkerThread = true);
+    ~SpectrumController();
+
+    // Sets stopWorker and joins the worker after its current turn.
+    void stopWorkerThread();
+
+    SpectrumController (const SpectrumController&) = delete;
+    SpectrumController& operator= (const SpectrumController&) = delete;
+
+    static constexpr int convolverBlockSize = 64;
+
+    // Re-derives every setting from paramValues, asks for a recompute, drops
+    // the live frames and restarts the capture ring.
+    void ReapplyAllParams();
+
+    // Rebuilds deltaResponse and deltaValid from the two responses and the
+    // settings. Callers hold engineLock.
+    void ComputeDeltaResponse();
+
+    // A minimum-phase impulse response of the curve, length samples at
+    // sampleRate; empty when there is no curve or the synthesis fails.
+    // Callers hold engineLock.
+    std::vector<float> ComputeIr (int length, int sampleRate);
+
+    // The one-sided smoothing kernel of a bin: a half raised cosine whose
+    // reach grows with log2 of the bin.
+    static std::vector<float> getWindow (int bin, float width);
+
+    // The worker's steps, also called directly by tests and the offline
+    // matcher. analyseWindow windows the buffer in place, transforms it and
+    // adds it to the capturing side(s) when its level passes the gate;
+    // recompute rebuilds the curve, both impulse responses and the
+    // convolvers; runTurn is one worker turn (take a window if one is ready,
+    // recompute if asked) and reports whether a window was analysed.
+    void analyseWindow (float* window, float level);
+    void recompute();
+    bool runTurn();
+    float inputLevelDb() const noexcept;
+
+    // Message-thread operations.
+    void setCaptureTarget (bool on);
+    void setCaptureSource (bool on);
+    void clearTarget();
+    void clearSource();
+    void swapResponses();
+    void refreshDeltaResponse();
+    EngineSnapshot takeSnapshot();
+
+    // Audio thread: appends analysis input to the capture ring, handing every
+    // complete window to the worker.
+    void captureSamples (const float* samples, int numSamples) noexcept;
+
+    // Any thread: the live history is emptied before anything else reads or
+    // appends to it (the audio thread may ask, so nothing is freed here).
+    void requestLiveFramesClear() noexcept;
+
+    // Copies the live history (empty when a clear is pending).
+    std::vector<std::vector<float>> copyLiveFrames();
+
+    const int liveIrLength = 8192;
+    std::mutex liveFramesLock;
+    std::atomic<int> hostSampleRate { 48000 };
+    std::array<float, fftSize> captureBuffer {};
+    std::atomic<int> captureWritePos { 0 };
+    std::array<float, scratchSize> inputMix {};
+    std::array<float, scratchSize> convolverOutput {};
+    WindowMailbox analysisBlock;
+    std::vector<std::vector<float>> liveFrames;
+    std::atomic<bool> needsRecompute { false };
+    FrequencyResponse targetResponse;
+    FrequencyResponse sourceResponse;
+    std::array<float, fftSize> deltaResponse {};
+    std::vector<float> liveIr;
+    std::vector<float> exportedIr;
+    std::atomic<float> irPeak { 0.0f };
+    ConvolverExchange convolvers;
+    juce::dsp::FFT inverseFft { 14 };
+    std::thread workerThread;
+    std::atomic<bool> stopWorker { false };
+
+    std::array<std::atomic<float>, numParameters> paramValues {};
+    std::atomic<float> smoothing { 0.0f };
+    std::atomic<float> lowCutHz { 0.0f };
+    std::atomic<float> highCutHz { 0.0f };
+    std::atomic<float> amount { 0.0f };
+    std::atomic<int> irLength { 0 };
+    std::atomic<int> irSampleRate { 0 };
+    std::atomic<bool> normalizeOutput { false };
+    std::atomic<bool> stereoIn { false };
+    std::atomic<bool> deltaValid { false };
+    std::atomic<bool> captureTarget { false };
+    std::atomic<bool> captureSource { false };
+    std::atomic<float> gainTarget { 0.0f };
+    std::atomic<float> gainSource { 0.0f };
+    std::atomic<bool> audition { false };
+    std::atomic<bool> live { false };
+    std::atomic<float> inputPower { 0.0f };
+    float sourceGateDb = -90.0f;
+    float targetGateDb = -90.0f;
+    std::atomic<int> updateCounter { 1 };
+
+    // Serialises accumulation, curve and impulse-response work with the
+    // message thread's clear, swap, restore, load and export. Never taken by
+    // the audio thread.
+    std::mutex engineLock;
+
+private:
+    struct CurveScratch
+    {
+        std::array<float, fftSize> ratio {};
+        std::array<float, fftSize> smoothed {};
+        std::array<float, fftSize> shaped {};
+    };
+
+    void runWorker();
+    void appendLiveFrame (std::vector<float> frame);
+    void publishConvolvers (const std::vector<float>& response);
+
+    CurveScratch curveScratch;
+
+    std::atomic<bool> liveFramesClearPending { false };
+};
+
+} // namespace Quillmatch

@@ -1,0 +1,140 @@
+#include "plugin/PluginProcessor.h"
+
+#include "plugin/ParameterLayout.h"
+#include "plugin/ParameterTables.h"
+
+MarlowickAudioProcessor::MarlowickAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      valueTreeState (*this, nullptr, "Quillmatch", createParameterLayout (this))
+{
+    reapplyAllParams();
+
+    spectrumController.hostSampleRate.store (48000);
+    spectrumController.ReapplyAllParams();
+    spectrumController.captureWritePos.store (0);
+    spectrumController.needsRecompute.store (true, std::memory_order_release);
+}
+
+MarlowickAudioProcessor::~MarlowickAudioProcessor() = default;
+
+const juce::String MarlowickAudioProcessor::getName() const
+{
+    return "Quillmatch";
+}
+
+void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    auto& engine = spectrumController;
+
+    if (sampleRate == static_cast<double> (engine.hostSampleRate.load()))
+        return;
+
+    engine.hostSampleRate.store (static_cast<int> (sampleRate));
+    engine.ReapplyAllParams();
+    engine.captureWritePos.store (0);
+    engine.needsRecompute.store (true, std::memory_order_release);
+
+    if (auto* parameter = valueTreeState.getParameter (ParameterIds[Quillmatch::Samplerate]))
+        parameter->setValueNotifyingHost (Quillmatch::samplerateValueForHostRate (sampleRate));
+}
+
+void MarlowickAudioProcessor::releaseResources() {}
+
+void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    auto& engine = spectrumController;
+    constexpr auto relaxed = std::memory_order_relaxed;
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto numInputs = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
+
+    // A mono input feeding a stereo output: the host leaves the extra output
+    // channels undefined, so they carry the input instead.
+    for (int channel = std::max (numInputs, 1); channel < buffer.getNumChannels(); ++channel)
+        buffer.copyFrom (channel, 0, buffer, 0, 0, numSamples);
+
+    const auto capturing = engine.captureTarget.load (relaxed) || engine.captureSource.load (relaxed);
+    const auto feedCapture = capturing || engine.live.load (relaxed);
+    const auto convolve = ! capturing && engine.audition.load (relaxed);
+    const auto sumChannels = engine.stereoIn.load (relaxed) && numInputs >= 2;
+
+    if (numInputs < 1 || (! feedCapture && ! convolve))
+        return;
+
+    const Quillmatch::ConvolverExchange::BlockScope convolvers (engine.convolvers);
+    auto* pair = convolve ? convolvers.pair() : nullptr;
+
+    for (int start = 0; start < numSamples; start += Quillmatch::SpectrumController::scratchSize)
+    {
+        const auto slice = std::min (Quillmatch::SpectrumController::scratchSize, numSamples - start);
+
+        if (feedCapture)
+            captureSlice (buffer, start, slice, sumChannels);
+
+        if (pair != nullptr)
+            convolveSlice (buffer, start, slice, *pair);
+    }
+}
+
+void MarlowickAudioProcessor::captureSlice (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool sumChannels) noexcept
+{
+    auto& engine = spectrumController;
+    auto* mix = engine.inputMix.data();
+
+    std::fill (engine.inputMix.begin(), engine.inputMix.end(), 0.0f);
+
+    const auto numInputs = sumChannels ? std::min (getTotalNumInputChannels(), buffer.getNumChannels()) : 1;
+
+    for (int channel = 0; channel < numInputs; ++channel)
+        juce::FloatVectorOperations::add (mix, buffer.getReadPointer (channel, start), numSamples);
+
+    engine.captureSamples (mix, numSamples);
+}
+
+void MarlowickAudioProcessor::convolveSlice (juce::AudioBuffer<float>& buffer, int start, int numSamples, Quillmatch::ConvolverPair& pair) noexcept
+{
+    auto& engine = spectrumController;
+    auto* output = engine.convolverOutput.data();
+    const auto length = static_cast<size_t> (numSamples);
+
+    pair.leftConvolver.process (buffer.getReadPointer (0, start), output, length);
+    juce::FloatVectorOperations::copy (buffer.getWritePointer (0, start), output, numSamples);
+
+    if (buffer.getNumChannels() >= 2)
+    {
+        pair.rightConvolver.process (buffer.getReadPointer (1, start), output, length);
+        juce::FloatVectorOperations::copy (buffer.getWritePointer (1, start), output, numSamples);
+    }
+}
+
+double MarlowickAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool MarlowickAudioProcessor::acceptsMidi() const { return false; }
+bool MarlowickAudioProcessor::producesMidi() const { return false; }
+bool MarlowickAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* MarlowickAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool MarlowickAudioProcessor::hasEditor() const { return true; }
+int MarlowickAudioProcessor::getNumPrograms() { return 1; }
+int MarlowickAudioProcessor::getCurrentProgram() { return 0; }
+void MarlowickAudioProcessor::setCurrentProgram (int) {}
+const juce::String MarlowickAudioProcessor::getProgramName (int) { return "Default"; }
+void MarlowickAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool MarlowickAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.inputBuses.isEmpty() ? 0 : layouts.getMainInputChannels();
+    const auto out = layouts.outputBuses.isEmpty() ? 0 : layouts.getMainOutputChannels();
+    return (in == 1 && (out == 1 || out == 2)) || (in == 2 && out == 2);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new MarlowickAudioProcessor();
+}

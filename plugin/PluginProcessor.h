@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/SpectrumController.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The object the host talks to: buses, parameters, the real-time signal path
+// (capture feed and convolution) and the saved state.
+class MarlowickAudioProcessor : public juce::AudioProcessor,
+                                public juce::AudioProcessorParameter::Listener
+{
+public:
+    MarlowickAudioProcessor();
+    ~MarlowickAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void parameterValueChanged (int parameterIndex, float value) override;
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+
+    void reapplyAllParams();
+
+    juce::AudioProcessorValueTreeState valueTreeState;
+    Quillmatch::SpectrumController spectrumController;
+
+private:
+    void captureSlice (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool sumChannels) noexcept;
+    void convolveSlice (juce::AudioBuffer<float>& buffer, int start, int numSamples, Quillmatch::ConvolverPair& pair) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarlowickAudioProcessor)
+};

@@ -1,0 +1,74 @@
+#include "plugin/PluginProcessor.h"
+
+#include "plugin/ResponseCoding.h"
+
+namespace
+{
+const char* const targetTag = "TargetFrequencyResponse";
+const char* const sourceTag = "SourceFrequencyResponse";
+const char* const countAttribute = "blocksProcessed";
+
+// Takes the named response element out of the document (so it never enters
+// the parameter tree) and decodes it into the response.
+void takeResponse (juce::XmlElement& root, const char* tag, Quillmatch::FrequencyResponse& response)
+{
+    for (auto* child : root.getChildIterator())
+    {
+        if (! child->getTagName().equalsIgnoreCase (tag))
+            continue;
+
+        const auto text = child->getAllSubText();
+        const auto count = child->hasAttribute (countAttribute) ? parseBlockCount (child->getStringAttribute (countAttribute)) : 1;
+        root.removeChildElement (child, true);
+
+        decodeMagnitudes (text, response);
+        response.blocksProcessed = count;
+        return;
+    }
+}
+} // namespace
+
+void MarlowickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto xml = valueTreeState.copyState().createXml();
+    auto& engine = spectrumController;
+
+    if (xml == nullptr)
+        return;
+
+    {
+        const std::scoped_lock guard (engine.engineLock);
+
+        for (auto [tag, response] : { std::pair { targetTag, &engine.targetResponse }, std::pair { sourceTag, &engine.sourceResponse } })
+        {
+            auto* element = new juce::XmlElement (tag);
+            element->addTextElement (encodeMagnitudes (*response));
+            element->setAttribute (countAttribute, response->blocksProcessed);
+            xml->addChildElement (element);
+        }
+    }
+
+    copyXmlToBinary (*xml, destData);
+}
+
+void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto& engine = spectrumController;
+    auto xml = data != nullptr && sizeInBytes > 0 ? getXmlFromBinary (data, sizeInBytes) : nullptr;
+
+    if (xml != nullptr)
+    {
+        {
+            const std::scoped_lock guard (engine.engineLock);
+            takeResponse (*xml, targetTag, engine.targetResponse);
+            takeResponse (*xml, sourceTag, engine.sourceResponse);
+        }
+
+        if (xml->getTagName().equalsIgnoreCase (valueTreeState.state.getType().toString()))
+            valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+    }
+
+    reapplyAllParams();
+    engine.captureWritePos.store (0);
+    engine.refreshDeltaResponse();
+}

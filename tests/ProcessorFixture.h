@@ -1,0 +1,25 @@
+#pragma once
+
+#include "plugin/ParameterTables.h"
+#include "plugin/PluginProcessor.h"
+
+#include <memory>
+
+// A processor whose engine worker is stopped, so the test drives the engine's
+// turns itself and every observation is deterministic.
+inline std::unique_ptr<MarlowickAudioProcessor> makeQuietProcessor()
+{
+    auto processor = std::make_unique<MarlowickAudioProcessor>();
+    processor->spectrumController.stopWorkerThread();
+    return processor;
+}
+
+inline juce::RangedAudioParameter& parameter (MarlowickAudioProcessor& processor, int index)
+{
+    return *processor.valueTreeState.getParameter (ParameterIds[index]);
+}
+
+inline void setParameter (MarlowickAudioProcessor& processor, int index, float value)
+{
+    parameter (processor, index).setValueNotifyingHost (value);
+}

@@ -1,0 +1,360 @@
+#include "ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+using namespace Quillmatch;
+
+namespace
+{
+juce::AudioBuffer<float> rampBuffer (int channels, int samples, float start, float step = 1.0f)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample (c, i, (start + step * static_cast<float> (i)) * static_cast<float> (c + 1));
+
+    return buffer;
+}
+
+void process (MarlowickAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+}
+
+// Publishes a pair running the given response on both channels.
+void publishResponse (SpectrumController& engine, const std::vector<float>& response)
+{
+    auto pair = std::make_unique<ConvolverPair>();
+    pair->leftConvolver.init (64, response.data(), response.size());
+    pair->rightConvolver.init (64, response.data(), response.size());
+    engine.convolvers.publish (std::move (pair));
+}
+
+std::vector<float> directConvolution (const std::vector<float>& x, const std::vector<float>& h)
+{
+    std::vector<float> y (x.size());
+
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        double sum = 0.0;
+
+        for (size_t k = 0; k < h.size() && k <= n; ++k)
+            sum += static_cast<double> (h[k]) * x[n - k];
+
+        y[n] = static_cast<float> (sum);
+    }
+
+    return y;
+}
+} // namespace
+
+TEST (Processor, DeclaresItselfAsAZeroLatencyEffectWithOneProgram)
+{
+    auto processor = makeQuietProcessor();
+
+    EXPECT_EQ (processor->getName(), "Quillmatch");
+    EXPECT_EQ (processor->getLatencySamples(), 0);
+    EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (processor->acceptsMidi());
+    EXPECT_FALSE (processor->producesMidi());
+    EXPECT_FALSE (processor->isMidiEffect());
+    EXPECT_TRUE (processor->hasEditor());
+    EXPECT_EQ (processor->getNumPrograms(), 1);
+    EXPECT_EQ (processor->getCurrentProgram(), 0);
+    EXPECT_EQ (processor->getProgramName (0), "Default");
+    EXPECT_EQ (processor->getProgramName (3), "Default");
+    EXPECT_EQ (processor->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (processor->getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (processor->getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor->getBus (false, 0)->getName(), "Output");
+}
+
+TEST (Processor, AcceptsMonoAndStereoLayoutsButRefusesStereoToMono)
+{
+    struct Case
+    {
+        int in;
+        int out;
+        bool supported;
+    };
+
+    const Case table[] = { { 1, 1, true }, { 1, 2, true }, { 2, 2, true }, { 2, 1, false },
+                           { 0, 2, false }, { 2, 0, false }, { 0, 1, false }, { 6, 6, false } };
+
+    auto processor = makeQuietProcessor();
+
+    for (const auto& c : table)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+
+        if (c.in > 0)
+            layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (c.in));
+        if (c.out > 0)
+            layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (c.out));
+
+        EXPECT_EQ (processor->checkBusesLayoutSupported (layout), c.supported) << c.in << " in, " << c.out << " out";
+    }
+}
+
+TEST (CaptureRing, FirstWindowCompletesOnThe16384thSampleThenEvery2048)
+{
+    auto processor = makeQuietProcessor();
+    auto& engine = processor->spectrumController;
+    engine.setCaptureTarget (true);
+
+    auto buffer = rampBuffer (2, 16383, 1.0f);
+    process (*processor, buffer);
+    EXPECT_FALSE (engine.analysisBlock.isReady());
+
+    auto one = rampBuffer (2, 1, 16384.0f);
+    process (*processor, one);
+    ASSERT_TRUE (engine.analysisBlock.isReady());
+
+    // Stereo In is on by default: the analysis input is left + right, 3x the ramp.
+    const auto* window = engine.analysisBlock.take();
+    EXPECT_EQ (window[0], 3.0f);
+    EXPECT_EQ (window[16383], 3.0f * 16384.0f);
+    EXPECT_EQ (engine.captureWritePos.load(), 14336);
+
+    auto almost = rampBuffer (2, 2047, 16385.0f);
+    process (*processor, almost);
+    EXPECT_FALSE (engine.analysisBlock.isReady());
+
+    auto last = rampBuffer (2, 1, 18432.0f);
+    process (*processor, last);
+    ASSERT_TRUE (engine.analysisBlock.isReady());
+    window = engine.analysisBlock.take();
+    EXPECT_EQ (window[0], 3.0f * 2049.0f);
+    EXPECT_EQ (window[16383], 3.0f * 18432.0f);
+}
+
+TEST (CaptureRing, ABlockOf4096RefreshesTwiceAndLeavesTheNewerWindow)
+{
+    auto processor = makeQuietProcessor();
+    auto& engine = processor->spectrumController;
+    setParameter (*processor, StereoIn, 0.0f);
+    engine.setCaptureSource (true);
+
+    auto first = rampBuffer (1, 16384, 1.0f);
+    process (*processor, first);
+    engine.analysisBlock.take();
+
+    auto big = rampBuffer (1, 4096, 16385.0f);
+    process (*processor, big);
+    const auto* window = engine.analysisBlock.take();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window[16383], 16384.0f + 4096.0f);
+    EXPECT_EQ (window[0], 4097.0f);
+    EXPECT_EQ (engine.analysisBlock.take(), nullptr);
+}
+
+TEST (CaptureRing, StereoInSumsEveryChannelElseTakesChannelZero)
+{
+    struct Case
+    {
+        int channels;
+        float stereoIn;
+        float expected;
+    };
+
+    // Channel c carries (c + 1) x the ramp.
+    const Case table[] = { { 2, 1.0f, 3.0f }, { 2, 0.0f, 1.0f }, { 1, 1.0f, 1.0f } };
+
+    for (const auto& c : table)
+    {
+        auto processor = makeQuietProcessor();
+
+        if (c.channels == 1)
+        {
+            ASSERT_TRUE (processor->setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } }));
+        }
+
+        setParameter (*processor, StereoIn, c.stereoIn);
+        processor->spectrumController.setCaptureTarget (true);
+
+        auto buffer = rampBuffer (c.channels, 16384, 1.0f);
+        process (*processor, buffer);
+
+        const auto* window = processor->spectrumController.analysisBlock.take();
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (window[100], c.expected * 101.0f) << c.channels << " channels, Stereo In " << c.stereoIn;
+    }
+}
+
+TEST (SignalPath, FollowsTheModeTable)
+{
+    struct Case
+    {
+        bool captureTarget;
+        bool captureSource;
+        bool live;
+        bool audition;
+        bool captures;
+        bool convolves;
+    };
+
+    const Case table[] = {
+        { true, false, false, true, true, false },   { false, true, false, true, true, false },
+        { true, false, true, true, true, false },    { false, false, true, true, true, true },
+        { false, false, true, false, true, false },  { false, false, false, true, false, true },
+        { false, false, false, false, false, false },
+    };
+
+    for (const auto& c : table)
+    {
+        SCOPED_TRACE (testing::Message() << "target " << c.captureTarget << " source " << c.captureSource << " live " << c.live
+                                         << " audition " << c.audition);
+        auto processor = makeQuietProcessor();
+        auto& engine = processor->spectrumController;
+        publishResponse (engine, { 0.5f });
+        engine.captureTarget.store (c.captureTarget);
+        engine.captureSource.store (c.captureSource);
+        engine.live.store (c.live);
+        engine.audition.store (c.audition);
+
+        auto buffer = rampBuffer (2, 480, 1.0f);
+        process (*processor, buffer);
+
+        EXPECT_EQ (engine.captureWritePos.load(), c.captures ? 480 : 0);
+        const auto gain = c.convolves ? 0.5f : 1.0f;
+        EXPECT_NEAR (buffer.getSample (0, 9), 10.0f * gain, 1e-5f);
+        EXPECT_NEAR (buffer.getSample (1, 9), 20.0f * gain, 1e-5f);
+    }
+}
+
+TEST (SignalPath, ConvolvesAnyBlockSizeWithoutLatencyAcrossSlices)
+{
+    auto processor = makeQuietProcessor();
+    auto& engine = processor->spectrumController;
+    juce::Random random (3);
+
+    std::vector<float> response (300);
+    for (auto& tap : response)
+        tap = random.nextFloat() * 2.0f - 1.0f;
+
+    publishResponse (engine, response);
+    setParameter (*processor, Audition, 1.0f);
+    setParameter (*processor, Live, 1.0f);
+
+    const int sizes[] = { 0, 1, 333, 20000, 20001, 45000, 64, 7 };
+    std::vector<float> input, output;
+
+    for (auto size : sizes)
+    {
+        juce::AudioBuffer<float> buffer (2, size);
+
+        for (int i = 0; i < size; ++i)
+        {
+            const auto x = random.nextFloat() * 2.0f - 1.0f;
+            buffer.setSample (0, i, x);
+            buffer.setSample (1, i, -x);
+            input.push_back (x);
+        }
+
+        process (*processor, buffer);
+
+        for (int i = 0; i < size; ++i)
+        {
+            output.push_back (buffer.getSample (0, i));
+            ASSERT_FLOAT_EQ (buffer.getSample (1, i), -buffer.getSample (0, i));
+        }
+    }
+
+    const auto expected = directConvolution (input, response);
+
+    for (size_t n = 0; n < expected.size(); ++n)
+        ASSERT_NEAR (output[n], expected[n], 1e-4f) << "sample " << n;
+
+    // The capture ring kept counting through the slices.
+    const auto total = static_cast<int> (input.size());
+    EXPECT_EQ (engine.captureWritePos.load(), 14336 + (total - 16384) % 2048);
+}
+
+TEST (SignalPath, AMonoInputFeedsBothSidesOfAStereoOutput)
+{
+    auto processor = makeQuietProcessor();
+    ASSERT_TRUE (processor->setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::stereo() } }));
+    publishResponse (processor->spectrumController, { 0.5f });
+    setParameter (*processor, Audition, 1.0f);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    for (int i = 0; i < 64; ++i)
+    {
+        buffer.setSample (0, i, 1.0f);
+        buffer.setSample (1, i, 123.0f);
+    }
+
+    process (*processor, buffer);
+
+    EXPECT_NEAR (buffer.getSample (0, 10), 0.5f, 1e-6f);
+    EXPECT_NEAR (buffer.getSample (1, 10), 0.5f, 1e-6f);
+}
+
+TEST (SampleRateFollowUp, SetsTheSamplerateParameterAndRestartsCapture)
+{
+    struct Step
+    {
+        double rate;
+        float parameterValue;
+        const char* text;
+        int hostRate;
+    };
+
+    auto processor = makeQuietProcessor();
+    auto& engine = processor->spectrumController;
+    setParameter (*processor, Samplerate, 0.8f);
+
+    // The first rate equals the construction default, so a restored value survives.
+    const Step steps[] = { { 48000.0, 0.8f, "96000", 48000 }, { 44100.0, 0.0f, "44100", 44100 },
+                           { 96000.0, 1.0f, "96000", 96000 }, { 88200.0, 0.73f, "88200", 88200 },
+                           { 192000.0, 0.0f, "44100", 192000 }, { 48000.0, 0.48f, "48000", 48000 } };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.rate);
+        engine.captureWritePos.store (1234);
+        engine.needsRecompute.store (false);
+        const auto changes = engine.hostSampleRate.load() != step.hostRate;
+
+        processor->prepareToPlay (step.rate, 512);
+
+        auto& samplerate = parameter (*processor, Samplerate);
+        EXPECT_NEAR (samplerate.getValue(), step.parameterValue, 1e-4f);
+        EXPECT_EQ (samplerate.getCurrentValueAsText(), step.text);
+        EXPECT_EQ (engine.hostSampleRate.load(), step.hostRate);
+        EXPECT_EQ (engine.captureWritePos.load(), changes ? 0 : 1234);
+        EXPECT_EQ (engine.needsRecompute.load(), changes);
+    }
+}
+
+TEST (SampleRateFollowUp, ARateChangeMidCaptureKeepsTheSignalPathWorking)
+{
+    auto processor = std::make_unique<MarlowickAudioProcessor>();
+    auto& engine = processor->spectrumController;
+    setParameter (*processor, Audition, 1.0f);
+    processor->prepareToPlay (48000.0, 512);
+
+    for (int block = 0; block < 200; ++block)
+    {
+        if (block == 50)
+            processor->prepareToPlay (44100.0, 512);
+        if (block == 120)
+            processor->prepareToPlay (96000.0, 333);
+
+        auto buffer = rampBuffer (2, block % 2 == 0 ? 512 : 333, 0.001f, 0.0f);
+        process (*processor, buffer);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
+
+        if (block % 20 == 0)
+            juce::Thread::sleep (5);
+    }
+
+    EXPECT_EQ (engine.hostSampleRate.load(), 96000);
+}

@@ -1,0 +1,172 @@
+#include "engine/SpectrumController.h"
+#include "engine/Transforms.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Quillmatch;
+
+namespace
+{
+std::unique_ptr<SpectrumController> makeManualEngine()
+{
+    return std::make_unique<SpectrumController> (false);
+}
+} // namespace
+
+TEST (Transforms, UnitImpulseIsFlatAndOddLengthsAreRefused)
+{
+    std::vector<std::complex<float>> impulse (16384);
+    impulse[0] = 1.0f;
+    const auto spectrum = fft (impulse);
+
+    ASSERT_EQ (spectrum.size(), 16384u);
+    for (const auto& bin : spectrum)
+    {
+        ASSERT_EQ (bin.real(), 1.0f);
+        ASSERT_EQ (bin.imag(), 0.0f);
+    }
+
+    EXPECT_TRUE (fft (std::vector<std::complex<float>> (100)).empty());
+    EXPECT_TRUE (fft (std::vector<std::complex<float>> (32)).empty());
+    EXPECT_TRUE (fft (std::vector<std::complex<float>> (131072)).empty());
+    EXPECT_EQ (fft (std::vector<std::complex<float>> (64)).size(), 64u);
+    EXPECT_EQ (toMagnitude ({ { 3.0f, 4.0f } }), std::vector<float> { 5.0f });
+}
+
+TEST (Transforms, ForwardTransformMatchesADoublePrecisionDft)
+{
+    constexpr int size = 256;
+    std::vector<std::complex<float>> values (size);
+    juce::Random random (11);
+
+    for (auto& v : values)
+        v = { random.nextFloat() - 0.5f, random.nextFloat() - 0.5f };
+
+    const auto spectrum = fft (values);
+
+    for (int k = 0; k < size; ++k)
+    {
+        std::complex<double> sum;
+
+        for (int n = 0; n < size; ++n)
+            sum += std::complex<double> (values[n]) * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * k * n / size);
+
+        ASSERT_NEAR (spectrum[k].real(), sum.real(), 1e-4);
+        ASSERT_NEAR (spectrum[k].imag(), sum.imag(), 1e-4);
+    }
+}
+
+TEST (SpectrumController, StartsWithTheSettingsOfAllZeroParameters)
+{
+    auto engine = makeManualEngine();
+
+    EXPECT_EQ (engine->smoothing.load(), 0.0f);
+    EXPECT_EQ (engine->lowCutHz.load(), 20.0f);
+    EXPECT_EQ (engine->highCutHz.load(), 2000.0f);
+    EXPECT_EQ (engine->amount.load(), 0.0f);
+    EXPECT_EQ (engine->irLength.load(), 1024);
+    EXPECT_EQ (engine->irSampleRate.load(), 44100);
+    EXPECT_FALSE (engine->normalizeOutput.load() || engine->stereoIn.load() || engine->audition.load() || engine->live.load());
+    EXPECT_NEAR (engine->gainTarget.load(), 0.001f, 1e-9f);
+    EXPECT_NEAR (engine->gainSource.load(), 0.001f, 1e-9f);
+    EXPECT_TRUE (engine->needsRecompute.load());
+    EXPECT_EQ (engine->updateCounter.load(), 2);
+    EXPECT_EQ (engine->hostSampleRate.load(), 48000);
+    EXPECT_EQ (engine->liveIrLength, 8192);
+    EXPECT_EQ (engine->targetResponse.blocksProcessed, 0);
+    EXPECT_EQ (engine->sourceGateDb, -90.0f);
+    EXPECT_FALSE (engine->deltaValid.load());
+}
+
+TEST (SpectrumController, ReapplyAllParamsLeavesTheCaptureFlagsAlone)
+{
+    auto engine = makeManualEngine();
+    engine->captureTarget.store (true);
+    engine->paramValues[Live].store (1.0f);
+    engine->live.store (true);
+
+    std::vector<float> window (SpectrumController::fftSize, 0.1f);
+    engine->analyseWindow (window.data(), -20.0f);
+    ASSERT_EQ (engine->copyLiveFrames().size(), 1u);
+    engine->captureWritePos.store (777);
+
+    engine->ReapplyAllParams();
+
+    EXPECT_TRUE (engine->copyLiveFrames().empty());
+    EXPECT_EQ (engine->captureWritePos.load(), 0);
+    EXPECT_TRUE (engine->live.load());
+    EXPECT_TRUE (engine->captureTarget.load());
+    EXPECT_FALSE (engine->captureSource.load());
+}
+
+TEST (WindowMailbox, TheWorkerAlwaysGetsTheNewestWindowAndKeepsItsOwn)
+{
+    auto mailbox = std::make_unique<WindowMailbox>();
+    EXPECT_EQ (mailbox->take(), nullptr);
+
+    const auto post = [&] (float value)
+    {
+        std::fill_n (mailbox->writeBuffer(), WindowMailbox::windowSize, value);
+        mailbox->publish();
+    };
+
+    post (1.0f);
+    post (2.0f);
+    ASSERT_TRUE (mailbox->isReady());
+    auto* held = mailbox->take();
+    ASSERT_NE (held, nullptr);
+    EXPECT_EQ (held[0], 2.0f);
+    EXPECT_FALSE (mailbox->isReady());
+
+    // While the worker holds a window, newer ones never land in it.
+    post (3.0f);
+    post (4.0f);
+    post (5.0f);
+    EXPECT_EQ (held[WindowMailbox::windowSize - 1], 2.0f);
+    EXPECT_EQ (mailbox->take()[0], 5.0f);
+    EXPECT_EQ (mailbox->take(), nullptr);
+
+    post (6.0f);
+    mailbox->discardPending();
+    EXPECT_EQ (mailbox->take(), nullptr);
+}
+
+TEST (ConvolverExchange, KeepsAReplacedPairUntilTheBlockThatReadItEnds)
+{
+    ConvolverExchange exchange;
+    const float unit[] = { 1.0f };
+    const auto makePair = [&]
+    {
+        auto pair = std::make_unique<ConvolverPair>();
+        pair->leftConvolver.init (64, unit, 1);
+        pair->rightConvolver.init (64, unit, 1);
+        return pair;
+    };
+
+    exchange.publish (makePair());
+    EXPECT_TRUE (exchange.hasPair());
+    EXPECT_EQ (exchange.retiredCount(), 0u);
+
+    {
+        ConvolverExchange::BlockScope block (exchange);
+        auto* held = block.pair();
+        ASSERT_NE (held, nullptr);
+
+        exchange.publish (makePair());
+        exchange.freeRetired();
+        EXPECT_EQ (exchange.retiredCount(), 1u);
+
+        float in[8] = { 1, 2, 3, 4, 5, 6, 7, 8 }, out[8] {};
+        held->leftConvolver.process (in, out, 8);
+        EXPECT_NEAR (out[7], 8.0f, 1e-5f);
+    }
+
+    exchange.freeRetired();
+    EXPECT_EQ (exchange.retiredCount(), 0u);
+
+    // Replaced outside any block: freed at once.
+    exchange.publish (makePair());
+    EXPECT_EQ (exchange.retiredCount(), 0u);
+}
