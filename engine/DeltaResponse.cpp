@@ -79,9 +79,19 @@ void SpectrumController::ComputeDeltaResponse()
 
     const auto width = smoothing.load() * 4.0f;
 
+    if (curveScratch.kernelWidth != width || curveScratch.kernels.empty())
+    {
+        curveScratch.kernels.resize (half);
+
+        for (int i = 0; i < half; ++i)
+            curveScratch.kernels[static_cast<size_t> (i)] = getWindow (i, width);
+
+        curveScratch.kernelWidth = width;
+    }
+
     for (int i = 0; i < half; ++i)
     {
-        const auto kernel = getWindow (i, width);
+        const auto& kernel = curveScratch.kernels[static_cast<size_t> (i)];
         auto sum = ratio[i];
         auto weight = 1.0f;
 

@@ -147,6 +147,11 @@ private:
         std::array<float, fftSize> ratio {};
         std::array<float, fftSize> smoothed {};
         std::array<float, fftSize> shaped {};
+
+        // The smoothing kernels of every bin for the width they were made
+        // for: the width only changes with Smooth.
+        std::vector<std::vector<float>> kernels;
+        float kernelWidth = -1.0f;
     };
 
     void runWorker();

@@ -4,6 +4,56 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+ #define QUILLMATCH_SANITIZED_ALLOCATOR 1
+#elif defined(__has_feature)
+ #if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+  #define QUILLMATCH_SANITIZED_ALLOCATOR 1
+ #endif
+#endif
+
+#if QUILLMATCH_SANITIZED_ALLOCATOR
+// Under a sanitizer the allocator belongs to the sanitizer's runtime; its hooks
+// see every allocation and release instead.
+#include <sanitizer/allocator_interface.h>
+
+namespace
+{
+thread_local bool counting = false;
+thread_local long events = 0;
+
+void onAllocate (const volatile void*, size_t)
+{
+    if (counting)
+        ++events;
+}
+
+void onFree (const volatile void*)
+{
+    if (counting)
+        ++events;
+}
+} // namespace
+
+namespace allocationCounter
+{
+void start()
+{
+    static const int installed = __sanitizer_install_malloc_and_free_hooks (onAllocate, onFree);
+    (void) installed;
+    events = 0;
+    counting = true;
+}
+
+long stop()
+{
+    counting = false;
+    return events;
+}
+} // namespace allocationCounter
+
+#else
+
 extern "C"
 {
     void* __libc_malloc (size_t);
@@ -146,3 +196,5 @@ void operator delete (void* p, size_t, std::align_val_t) noexcept { free (p); }
 void operator delete[] (void* p, size_t, std::align_val_t) noexcept { free (p); }
 void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { free (p); }
 void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { free (p); }
+
+#endif

@@ -22,6 +22,23 @@ struct ExpectedParameter
     const char* defaultText;
 };
 
+// LV2 carries parameter changes between host and plug-in inside process
+// calls, so hosts run a few blocks for them to arrive.
+void runBlocks (juce::AudioPluginInstance& plugin, int count)
+{
+    plugin.enableAllBuses();
+    plugin.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (std::max (2, plugin.getTotalNumOutputChannels()), 512);
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < count; ++i)
+    {
+        buffer.clear();
+        plugin.processBlock (buffer, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+}
+
 const ExpectedParameter expectedParameters[] = {
     { "Smooth", 0.0f, "0%" },          { "Lows", 0.0f, "Disabled" },      { "Highs", 1.0f, "Disabled" },
     { "Amount", 1.0f, "100%" },        { "IR Length", 1.0f, "8192" },     { "Samplerate", 0.35f, "48000" },
@@ -51,12 +68,15 @@ TEST_P (HostedBundle, ExposesTheTwelveParametersWithTheirDefaultsAndTexts)
         ASSERT_NE (parameter, nullptr);
         EXPECT_NEAR (parameter->getDefaultValue(), expected.defaultValue, 1e-4f);
         EXPECT_NEAR (parameter->getValue(), expected.defaultValue, 1e-4f);
-        EXPECT_EQ (parameter->getText (parameter->getValue(), 100), expected.defaultText);
         EXPECT_TRUE (parameter->isAutomatable());
+
+        // LV2 carries no value-to-text function to the host; VST3 does.
+        if (juce::String (GetParam().name) == "VST3")
+            EXPECT_EQ (parameter->getText (parameter->getValue(), 100), expected.defaultText);
     }
 
-    auto* lows = findParameter (*plugin, "Lows");
-    EXPECT_EQ (lows->getText (0.5f, 100), "109Hz");
+    if (juce::String (GetParam().name) == "VST3")
+        EXPECT_EQ (findParameter (*plugin, "Lows")->getText (0.5f, 100), "109Hz");
 }
 
 TEST_P (HostedBundle, PassesAudioUnchangedWhileIdleWithZeroLatency)
@@ -92,6 +112,7 @@ TEST_P (HostedBundle, RestoresItsParametersFromSavedState)
     ASSERT_NE (first, nullptr);
     findParameter (*first, "Smooth")->setValueNotifyingHost (0.35f);
     findParameter (*first, "Gain Target")->setValueNotifyingHost (0.75f);
+    runBlocks (*first, 4);
 
     juce::MemoryBlock state;
     first->getStateInformation (state);
@@ -101,13 +122,12 @@ TEST_P (HostedBundle, RestoresItsParametersFromSavedState)
     ASSERT_NE (second, nullptr);
     second->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 
-    // Hosts deliver restored values asynchronously in some formats.
-    for (int i = 0; i < 50 && std::abs (findParameter (*second, "Smooth")->getValue() - 0.35f) > 1e-4f; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    runBlocks (*second, 4);
 
     EXPECT_NEAR (findParameter (*second, "Smooth")->getValue(), 0.35f, 1e-4f);
     EXPECT_NEAR (findParameter (*second, "Gain Target")->getValue(), 0.75f, 1e-4f);
-    EXPECT_EQ (findParameter (*second, "Gain Target")->getCurrentValueAsText(), "30.0dB");
+    if (juce::String (GetParam().name) == "VST3")
+        EXPECT_EQ (findParameter (*second, "Gain Target")->getCurrentValueAsText(), "30.0dB");
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedBundle, testing::ValuesIn (hostedFormats), formatName);

@@ -26,8 +26,15 @@ juce::OwnedArray<juce::PluginDescription> scanBundle (const HostedFormat& format
 {
     juce::OwnedArray<juce::PluginDescription> found;
 
+    // Scanning the bundle's folder is what a host's plug-in scan does; LV2
+    // then names plug-ins by URI, VST3 by bundle path.
     if (auto* pluginFormat = findFormat (format.name))
-        pluginFormat->findAllTypesForFile (found, format.bundle);
+    {
+        const juce::FileSearchPath folder (juce::File (format.bundle).getParentDirectory().getFullPathName());
+
+        for (const auto& identifier : pluginFormat->searchPathsForPlugins (folder, false, false))
+            pluginFormat->findAllTypesForFile (found, identifier);
+    }
 
     return found;
 }

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <ostream>
 
 // The built plug-in bundles, scanned and instantiated through JUCE's hosting
 // as a DAW would.
@@ -11,6 +12,11 @@ struct HostedFormat
     const char* name;
     const char* bundle;
 };
+
+inline void PrintTo (const HostedFormat& format, std::ostream* stream)
+{
+    *stream << format.name;
+}
 
 inline const HostedFormat hostedFormats[] = {
     { "VST3", QUILLMATCH_VST3_BUNDLE },

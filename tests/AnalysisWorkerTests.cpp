@@ -1,0 +1,233 @@
+#include "EngineFixture.h"
+#include "ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+using namespace Quillmatch;
+
+namespace
+{
+constexpr int size = SpectrumController::fftSize;
+
+std::vector<float> constantWindow (float value)
+{
+    return std::vector<float> (size, value);
+}
+
+// Waits (without asserting any speed) until the condition holds or a
+// generous limit passes.
+template <typename Condition>
+bool eventually (Condition&& condition)
+{
+    for (int i = 0; i < 2000; ++i)
+    {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    return condition();
+}
+} // namespace
+
+TEST (AnalysisWorker, TheAdaptiveGateFollowsTheTabledSteps)
+{
+    struct Step
+    {
+        float gateBefore;
+        float level;
+        bool accepted;
+        float gateAfter;
+    };
+
+    const Step steps[] = {
+        { -90.0f, -20.0f, true, -70.0f },   // -76, raised to the floor
+        { -70.0f, -20.0f, true, -60.0f },
+        { -30.0f, -45.0f, true, -30.15f },
+        { -30.0f, -51.0f, false, -30.0f },
+        { -90.0f, -90.0f, false, -90.0f },
+        { -90.0f, -INFINITY, false, -90.0f },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (testing::Message() << "gate " << step.gateBefore << " level " << step.level);
+        auto engine = makeManualEngine();
+        engine->setCaptureTarget (true);
+        engine->targetGateDb = step.gateBefore;
+        auto window = constantWindow (0.5f);
+
+        engine->analyseWindow (window.data(), step.level);
+
+        EXPECT_NEAR (engine->targetGateDb, step.gateAfter, 1e-4f);
+        EXPECT_EQ (engine->targetResponse.blocksProcessed, step.accepted ? 1 : 0);
+        EXPECT_EQ (engine->targetResponse.magnitudes[0] > 0.0f, step.accepted);
+        EXPECT_EQ (engine->sourceResponse.blocksProcessed, 0);
+        EXPECT_TRUE (engine->needsRecompute.load());
+    }
+}
+
+TEST (AnalysisWorker, ScalesTheSpectrumSoAConstantOneGivesTheWindowSum)
+{
+    auto engine = makeManualEngine();
+    engine->captureTarget.store (true);
+    engine->captureSource.store (true);
+    auto window = constantWindow (1.0f);
+
+    engine->analyseWindow (window.data(), -10.0f);
+
+    EXPECT_NEAR (engine->targetResponse.magnitudes[0], (0.54f * 16384.0f - 0.38f) / 8192.0f, 1e-3f);
+    EXPECT_EQ (engine->sourceResponse.magnitudes[0], engine->targetResponse.magnitudes[0]);
+
+    // A sine centred on bin 512 reads about 0.54 x its amplitude there and at the mirror.
+    auto sineEngine = makeManualEngine();
+    sineEngine->captureSource.store (true);
+    std::vector<float> sine (size);
+    for (int i = 0; i < size; ++i)
+        sine[i] = 0.8f * std::sin (2.0f * juce::MathConstants<float>::pi * 512.0f * static_cast<float> (i) / 16384.0f);
+
+    sineEngine->analyseWindow (sine.data(), -10.0f);
+
+    EXPECT_NEAR (sineEngine->sourceResponse.magnitudes[512], 0.54f * 0.8f, 0.005f);
+    EXPECT_NEAR (sineEngine->sourceResponse.magnitudes[size - 512], 0.54f * 0.8f, 0.005f);
+}
+
+TEST (AnalysisWorker, LiveFftKeepsTheLastSixteenFramesOldestFirst)
+{
+    auto engine = makeManualEngine();
+    engine->live.store (true);
+    engine->needsRecompute.store (false);
+
+    for (int frame = 1; frame <= 20; ++frame)
+    {
+        auto window = constantWindow (static_cast<float> (frame));
+        engine->analyseWindow (window.data(), -100.0f);
+    }
+
+    const auto frames = engine->copyLiveFrames();
+    ASSERT_EQ (frames.size(), 16u);
+
+    for (size_t i = 0; i < frames.size(); ++i)
+        EXPECT_NEAR (frames[i][0] / frames[0][0], static_cast<float> (i + 5) / 5.0f, 1e-4f);
+
+    EXPECT_EQ (engine->targetResponse.blocksProcessed, 0);
+    EXPECT_FALSE (engine->needsRecompute.load());
+}
+
+TEST (AnalysisWorker, ATurnTakesTheNewestWindowAndRecomputesWhenAsked)
+{
+    auto engine = makeManualEngine();
+    engine->setCaptureTarget (true);
+    engine->inputPower.store (0.01f);
+
+    juce::Random random (9);
+
+    for (int value : { 1, 2 })
+    {
+        auto* window = engine->analysisBlock.writeBuffer();
+        for (int i = 0; i < size; ++i)
+            window[i] = static_cast<float> (value) + 0.01f * (random.nextFloat() - 0.5f);
+        engine->analysisBlock.publish();
+    }
+
+    const auto counter = engine->updateCounter.load();
+    EXPECT_TRUE (engine->runTurn());
+    EXPECT_FALSE (engine->runTurn());
+
+    EXPECT_EQ (engine->targetResponse.blocksProcessed, 1);
+    EXPECT_NEAR (engine->targetResponse.magnitudes[0], 2.0f * 1.07995f, 2e-3f);
+    EXPECT_EQ (engine->updateCounter.load(), counter + 2);
+    EXPECT_TRUE (engine->deltaValid.load());
+    EXPECT_EQ (engine->liveIr.size(), 8192u);
+    EXPECT_EQ (engine->exportedIr.size(), 1024u);
+    EXPECT_TRUE (engine->convolvers.hasPair());
+}
+
+TEST (AnalysisWorker, ClearAndSwapActOnTheWholeResponses)
+{
+    auto engine = makeManualEngine();
+    applyParameters (*engine);
+    fillResponse (engine->targetResponse, 3, [] (int) { return 2.0f; });
+    fillResponse (engine->sourceResponse, 5, [] (int) { return 1.0f; });
+    engine->targetGateDb = -40.0f;
+    engine->sourceGateDb = -50.0f;
+
+    engine->swapResponses();
+    EXPECT_EQ (engine->targetResponse.blocksProcessed, 5);
+    EXPECT_EQ (engine->sourceResponse.blocksProcessed, 3);
+    EXPECT_EQ (engine->targetGateDb, -40.0f);
+    EXPECT_NEAR (engine->deltaResponse[100], 0.5f, 1e-6f);
+    EXPECT_TRUE (engine->needsRecompute.exchange (false));
+
+    engine->clearSource();
+    EXPECT_EQ (engine->sourceResponse.blocksProcessed, 0);
+    EXPECT_EQ (engine->sourceResponse.magnitudes[100], 0.0f);
+    EXPECT_EQ (engine->sourceGateDb, -90.0f);
+    EXPECT_NEAR (engine->deltaResponse[100], 1.0f, 1e-6f);
+    EXPECT_TRUE (engine->needsRecompute.load());
+}
+
+TEST (AnalysisWorker, ASmoothChangeWithNoAudioRebuildsEverythingWithinATurn)
+{
+    auto processor = std::make_unique<MarlowickAudioProcessor>();
+    auto& engine = processor->spectrumController;
+
+    {
+        const std::scoped_lock guard (engine.engineLock);
+        fillResponse (engine.targetResponse, 1, [] (int k) { return 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.05f); });
+        fillResponse (engine.sourceResponse, 1, [] (int) { return 1.0f; });
+    }
+    engine.needsRecompute.store (true);
+    ASSERT_TRUE (eventually ([&] { return ! engine.needsRecompute.load() && engine.deltaValid.load(); }));
+
+    // Let the recompute that cleared the flag finish publishing.
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    const auto before = engine.takeSnapshot();
+    const auto* pairBefore = ConvolverExchange::BlockScope (engine.convolvers).pair();
+    std::vector<float> liveBefore;
+    {
+        const std::scoped_lock guard (engine.engineLock);
+        liveBefore = engine.liveIr;
+    }
+
+    setParameter (*processor, Smooth, 0.8f);
+    ASSERT_TRUE (eventually ([&] { return engine.updateCounter.load() > before.updateCounter; }));
+
+    const auto after = engine.takeSnapshot();
+    EXPECT_EQ (after.updateCounter, before.updateCounter + 1);
+    EXPECT_NE (after.deltaResponse, before.deltaResponse);
+    EXPECT_NE (after.exportedIr, before.exportedIr);
+    EXPECT_NE (ConvolverExchange::BlockScope (engine.convolvers).pair(), pairBefore);
+    const std::scoped_lock guard (engine.engineLock);
+    EXPECT_NE (engine.liveIr, liveBefore);
+}
+
+TEST (AnalysisWorker, StoppingMidCaptureEndsAfterTheCurrentTurn)
+{
+    auto engine = std::make_unique<SpectrumController>();
+    engine->setCaptureTarget (true);
+    std::vector<float> noise (4096);
+    juce::Random random (5);
+
+    for (int block = 0; block < 40; ++block)
+    {
+        for (auto& x : noise)
+            x = random.nextFloat() - 0.5f;
+        engine->captureSamples (noise.data(), static_cast<int> (noise.size()));
+        std::this_thread::sleep_for (std::chrono::milliseconds (3));
+    }
+
+    engine->stopWorkerThread();
+    EXPECT_FALSE (engine->workerThread.joinable());
+    const auto count = engine->targetResponse.blocksProcessed;
+    EXPECT_GT (count, 0);
+
+    for (int block = 0; block < 10; ++block)
+        engine->captureSamples (noise.data(), static_cast<int> (noise.size()));
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+    EXPECT_EQ (engine->targetResponse.blocksProcessed, count);
+}

@@ -1,0 +1,48 @@
+#include "BandLevels.h"
+
+#include "engine/Transforms.h"
+
+#include <cmath>
+
+std::vector<double> thirdOctaveLevels (const std::vector<float>& signal, double sampleRate, int firstBand, int lastBand)
+{
+    constexpr int size = 16384;
+    constexpr int hop = size / 2;
+    std::vector<double> power (size / 2 + 1);
+    std::vector<std::complex<float>> frame (size);
+
+    for (size_t start = 0; start + size <= signal.size(); start += hop)
+    {
+        for (int i = 0; i < size; ++i)
+        {
+            const auto hann = 0.5f - 0.5f * std::cos (2.0f * 3.14159265f * static_cast<float> (i) / static_cast<float> (size));
+            frame[static_cast<size_t> (i)] = signal[start + static_cast<size_t> (i)] * hann;
+        }
+
+        const auto spectrum = fft (frame);
+
+        for (size_t k = 0; k < power.size(); ++k)
+            power[k] += std::norm (std::complex<double> (spectrum[k]));
+    }
+
+    std::vector<double> levels;
+
+    for (int band = firstBand; band <= lastBand; ++band)
+    {
+        const auto centre = 1000.0 * std::pow (2.0, band / 3.0);
+        const auto low = centre * std::pow (2.0, -1.0 / 6.0);
+        const auto high = centre * std::pow (2.0, 1.0 / 6.0);
+        double sum = 0.0;
+
+        for (size_t k = 1; k < power.size(); ++k)
+        {
+            const auto hz = static_cast<double> (k) * sampleRate / size;
+            if (hz >= low && hz < high)
+                sum += power[k];
+        }
+
+        levels.push_back (10.0 * std::log10 (sum));
+    }
+
+    return levels;
+}
