@@ -46,6 +46,27 @@ void SpectrumController::swapResponses()
     updateCounter.fetch_add (1);
 }
 
+void SpectrumController::loadHalfSpectrum (bool intoSource, const std::vector<float>& values)
+{
+    constexpr int half = fftSize / 2;
+
+    if (values.size() < static_cast<size_t> (half))
+        return;
+
+    {
+        const std::scoped_lock guard (engineLock);
+        auto& response = intoSource ? sourceResponse : targetResponse;
+        response.magnitudes[0] = values[0];
+
+        for (int k = 1; k < half; ++k)
+            response.magnitudes[static_cast<size_t> (k)] = response.magnitudes[static_cast<size_t> (fftSize - k)] = values[static_cast<size_t> (k)];
+
+        response.blocksProcessed = 1;
+    }
+
+    needsRecompute.store (true, std::memory_order_release);
+}
+
 void SpectrumController::refreshDeltaResponse()
 {
     const std::scoped_lock guard (engineLock);

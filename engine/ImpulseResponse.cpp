@@ -1,5 +1,6 @@
 #include "engine/SpectrumController.h"
 
+#include "engine/Regrid.h"
 #include "engine/Transforms.h"
 
 #include <cmath>
@@ -23,33 +24,6 @@ void scale (ComplexVector& values, float factor) noexcept
 {
     for (auto& v : values)
         v = { v.real() * factor, v.imag() * factor };
-}
-
-// The curve re-gridded to bins of sampleRate / 16384 Hz. Above the host's
-// Nyquist frequency there is no data: the gain decays geometrically from the
-// last known value instead.
-std::vector<float> regrid (const std::array<float, size>& curve, float ratio)
-{
-    std::vector<float> regridded (half + 1);
-
-    for (int k = 0; k <= half; ++k)
-    {
-        const auto x = static_cast<float> (k) * ratio;
-
-        if (x <= static_cast<float> (half))
-        {
-            const auto i0 = static_cast<int> (x);
-            const auto i1 = static_cast<int> (x + 1.0f);
-            const auto frac = x - static_cast<float> (i0);
-            regridded[k] = (1.0f - frac) * curve[i0] + frac * curve[i1];
-        }
-        else
-        {
-            regridded[k] = static_cast<float> (static_cast<double> (regridded[k - 1]) * 0.9998);
-        }
-    }
-
-    return regridded;
 }
 
 // Real-cepstrum minimum phase of a magnitude spectrum: fold the cepstrum of
@@ -106,7 +80,7 @@ std::vector<float> SpectrumController::ComputeIr (int length, int sampleRate)
     if (! deltaValid.load() || length < 1 || length > size || sampleRate <= 0)
         return {};
 
-    const auto curve = regrid (deltaResponse, static_cast<float> (sampleRate) / static_cast<float> (hostSampleRate.load()));
+    const auto curve = regrid (deltaResponse.data(), half + 1, static_cast<float> (sampleRate) / static_cast<float> (hostSampleRate.load()));
 
     // Zero-phase spectrum without DC, taken once through the time domain
     // (centred) to get the spectrum the minimum phase is built from.

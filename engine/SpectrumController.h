@@ -80,6 +80,11 @@ public:
     void clearTarget();
     void clearSource();
     void swapResponses();
+
+    // Replaces one side with a single spectrum of bins 0..8191 (mirrored
+    // above; bin 8192 keeps its value), counted as one window, and asks for a
+    // recompute. Fewer than 8192 values change nothing.
+    void loadHalfSpectrum (bool intoSource, const std::vector<float>& values);
     void refreshDeltaResponse();
     EngineSnapshot takeSnapshot();
 

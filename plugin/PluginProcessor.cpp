@@ -2,6 +2,7 @@
 
 #include "plugin/ParameterLayout.h"
 #include "plugin/ParameterTables.h"
+#include "settings/PluginSettings.h"
 
 MarlowickAudioProcessor::MarlowickAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -10,6 +11,7 @@ MarlowickAudioProcessor::MarlowickAudioProcessor()
       valueTreeState (*this, nullptr, "Quillmatch", createParameterLayout (this))
 {
     reapplyAllParams();
+    PluginSettings::Load();
 
     spectrumController.hostSampleRate.store (48000);
     spectrumController.ReapplyAllParams();

@@ -1,6 +1,8 @@
 #include "plugin/PluginProcessor.h"
 
+#include "files/DecimalText.h"
 #include "plugin/ResponseCoding.h"
+#include "plugin/StateBlob.h"
 
 namespace
 {
@@ -18,7 +20,7 @@ void takeResponse (juce::XmlElement& root, const char* tag, Quillmatch::Frequenc
             continue;
 
         const auto text = child->getAllSubText();
-        const auto count = child->hasAttribute (countAttribute) ? parseBlockCount (child->getStringAttribute (countAttribute)) : 1;
+        const auto count = child->hasAttribute (countAttribute) ? parseLeadingInt (child->getStringAttribute (countAttribute)) : 1;
         root.removeChildElement (child, true);
 
         decodeMagnitudes (text, response);
@@ -54,7 +56,7 @@ void MarlowickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     auto& engine = spectrumController;
-    auto xml = data != nullptr && sizeInBytes > 0 ? getXmlFromBinary (data, sizeInBytes) : nullptr;
+    auto xml = parseStateBlob (data, sizeInBytes);
 
     if (xml != nullptr)
     {

@@ -12,7 +12,3 @@ juce::String encodeMagnitudes (const Quillmatch::FrequencyResponse& response);
 // first character outside the alphabet, bytes past the array are dropped and
 // bytes not written keep their values.
 void decodeMagnitudes (const juce::String& base64, Quillmatch::FrequencyResponse& response);
-
-// A decimal count: leading blanks, an optional sign, then digits up to the
-// first other character; 0 without digits. Saturates instead of overflowing.
-int parseBlockCount (const juce::String& text);

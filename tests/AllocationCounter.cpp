@@ -15,7 +15,7 @@
 #if QUILLMATCH_SANITIZED_ALLOCATOR
 // Under a sanitizer the allocator belongs to the sanitizer's runtime; its hooks
 // see every allocation and release instead.
-#include <sanitizer/allocator_interface.h>
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, size_t), void (*) (const volatile void*));
 
 namespace
 {

@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "../TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P (Formats, HostedBundle, testing::ValuesIn (hostedFormat
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+    const TemporaryHome home;
     const juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

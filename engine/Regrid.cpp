@@ -1,0 +1,31 @@
+#include "engine/Regrid.h"
+
+namespace Quillmatch
+{
+
+std::vector<float> regrid (const float* spectrum, int count, float ratio)
+{
+    constexpr float nyquistBin = 8192.0f;
+    std::vector<float> regridded (static_cast<size_t> (count));
+
+    for (int k = 0; k < count; ++k)
+    {
+        const auto x = static_cast<float> (k) * ratio;
+
+        if (x <= nyquistBin)
+        {
+            const auto i0 = static_cast<int> (x);
+            const auto i1 = static_cast<int> (x + 1.0f);
+            const auto frac = x - static_cast<float> (i0);
+            regridded[static_cast<size_t> (k)] = (1.0f - frac) * spectrum[i0] + frac * spectrum[i1];
+        }
+        else
+        {
+            regridded[static_cast<size_t> (k)] = static_cast<float> (static_cast<double> (regridded[static_cast<size_t> (k - 1)]) * 0.9998);
+        }
+    }
+
+    return regridded;
+}
+
+} // namespace Quillmatch

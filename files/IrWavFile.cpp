@@ -1,0 +1,137 @@
+#include "files/IrWavFile.h"
+
+#include "engine/Regrid.h"
+#include "engine/SpectrumController.h"
+#include "engine/Transforms.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+namespace IrWavFile
+{
+namespace
+{
+constexpr int size = Quillmatch::SpectrumController::fftSize;
+constexpr int half = size / 2;
+constexpr double lowestRate = 1000.0;
+constexpr double highestRate = 1536000.0;
+
+void writeLittleEndian (juce::MemoryOutputStream& out, juce::uint32 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.writeByte (static_cast<char> ((value >> (8 * i)) & 0xff));
+}
+} // namespace
+
+juce::MemoryBlock encode (const std::vector<float>& samples, int sampleRate)
+{
+    const auto dataBytes = static_cast<juce::uint32> (3 * samples.size());
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+
+    out.write ("RIFF", 4);
+    writeLittleEndian (out, 36 + dataBytes, 4);
+    out.write ("WAVE", 4);
+    out.write ("fmt ", 4);
+    writeLittleEndian (out, 16, 4);
+    writeLittleEndian (out, 1, 2);
+    writeLittleEndian (out, 1, 2);
+    writeLittleEndian (out, static_cast<juce::uint32> (sampleRate), 4);
+    writeLittleEndian (out, static_cast<juce::uint32> (3 * sampleRate), 4);
+    writeLittleEndian (out, 3, 2);
+    writeLittleEndian (out, 24, 2);
+    out.write ("data", 4);
+    writeLittleEndian (out, dataBytes, 4);
+
+    for (auto sample : samples)
+    {
+        const auto value = std::lround (std::clamp (sample, -1.0f, 1.0f) * 8388607.0f);
+        writeLittleEndian (out, static_cast<juce::uint32> (value), 3);
+    }
+
+    out.flush();
+    return block;
+}
+
+ExportOutcome exportIr (Quillmatch::SpectrumController& engine, const juce::File& file)
+{
+    std::vector<float> response;
+    const auto sampleRate = engine.irSampleRate.load();
+
+    {
+        const std::scoped_lock guard (engine.engineLock);
+        engine.exportedIr = engine.ComputeIr (engine.irLength.load(), sampleRate);
+        response = engine.exportedIr;
+    }
+
+    engine.updateCounter.fetch_add (1);
+
+    if (response.empty())
+        return ExportOutcome::noResponse;
+
+    const auto bytes = encode (response, sampleRate);
+    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+
+    if (! temporary.getFile().replaceWithData (bytes.getData(), bytes.getSize()) || ! temporary.overwriteTargetFileWithTemporary())
+        return ExportOutcome::notWritable;
+
+    return ExportOutcome::written;
+}
+
+juce::Result readSpectrum (const juce::File& file, int hostSampleRate, std::vector<float>& spectrum)
+{
+    auto stream = std::make_unique<juce::FileInputStream> (file);
+
+    if (! stream->openedOk())
+        return juce::Result::fail ("cannot open " + file.getFullPathName());
+
+    return readSpectrum (std::move (stream), file.getFileName(), hostSampleRate, spectrum);
+}
+
+juce::Result readSpectrum (std::unique_ptr<juce::InputStream> stream, const juce::String& name, int hostSampleRate, std::vector<float>& spectrum)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.get(), false));
+
+    if (reader == nullptr)
+        return juce::Result::fail (name + " is not a WAV file this program can read");
+
+    stream.release();
+
+    if (reader->numChannels < 1 || reader->lengthInSamples < 1)
+        return juce::Result::fail (name + " holds no audio");
+
+    if (! (reader->sampleRate >= lowestRate && reader->sampleRate <= highestRate))
+        return juce::Result::fail (name + " has an unsupported sample rate");
+
+    // Only the first 16384 samples of the first channel count, so only those
+    // are read, however long the file claims to be.
+    const auto count = static_cast<int> (std::min<juce::int64> (reader->lengthInSamples, size));
+    juce::AudioBuffer<float> samples (1, size);
+    samples.clear();
+
+    if (! reader->read (&samples, 0, count, 0, true, false))
+        return juce::Result::fail ("cannot read the samples of " + name);
+
+    std::vector<std::complex<float>> values (samples.getReadPointer (0), samples.getReadPointer (0) + size);
+    const auto magnitudes = toMagnitude (fft (std::move (values)));
+
+    const auto ratio = static_cast<float> (hostSampleRate) / static_cast<float> (static_cast<int> (reader->sampleRate));
+    spectrum = Quillmatch::regrid (magnitudes.data(), half, ratio);
+
+    return juce::Result::ok();
+}
+
+juce::Result import (const juce::File& file, Quillmatch::SpectrumController& engine, bool intoSource)
+{
+    std::vector<float> spectrum;
+    const auto result = readSpectrum (file, engine.hostSampleRate.load(), spectrum);
+
+    if (result.wasOk())
+        engine.loadHalfSpectrum (intoSource, spectrum);
+
+    return result;
+}
+
+} // namespace IrWavFile

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace Quillmatch
+{
+class SpectrumController;
+}
+
+// Impulse responses as WAV files: the 24-bit mono PCM export and the import
+// of any WAV as a target or source spectrum.
+namespace IrWavFile
+{
+inline const char* const exportFailedTitle = "Failed to save IR";
+inline const char* const exportFailedMessage = "Failed to export IR. Unable to apply minimum phase transform correctly";
+
+// The canonical 44-byte header and the samples, each clamped to +-1 and
+// scaled by 8388607, 3 bytes little-endian.
+juce::MemoryBlock encode (const std::vector<float>& samples, int sampleRate);
+
+enum class ExportOutcome
+{
+    written,
+    noResponse,
+    notWritable
+};
+
+// Synthesises the export response with the current settings (replacing the
+// engine's exportedIr) and writes it through a temporary file, so a failed
+// write never leaves a truncated file behind.
+ExportOutcome exportIr (Quillmatch::SpectrumController& engine, const juce::File& file);
+
+// The first 16384 samples of the file's first channel, zero-padded, as an
+// unwindowed magnitude spectrum re-gridded from the file's rate to the host's.
+// Fails with a reason for files that are missing, not WAV, empty or at a rate
+// no audio file has.
+juce::Result readSpectrum (const juce::File& file, int hostSampleRate, std::vector<float>& spectrum);
+juce::Result readSpectrum (std::unique_ptr<juce::InputStream> stream, const juce::String& name, int hostSampleRate, std::vector<float>& spectrum);
+
+// readSpectrum, then the spectrum replaces one side of the engine.
+juce::Result import (const juce::File& file, Quillmatch::SpectrumController& engine, bool intoSource);
+} // namespace IrWavFile

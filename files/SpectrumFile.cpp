@@ -1,0 +1,73 @@
+#include "files/SpectrumFile.h"
+
+#include "engine/SpectrumController.h"
+#include "files/DecimalText.h"
+#include "files/TextFileReading.h"
+
+namespace SpectrumFile
+{
+
+std::array<float, 16384> valuesToSave (const Quillmatch::FrequencyResponse& response, float gain)
+{
+    std::array<float, 16384> values {};
+    const auto scale = gain / static_cast<float> (response.blocksProcessed);
+
+    for (size_t k = 0; k < values.size(); ++k)
+        values[k] = response.magnitudes[k] * scale;
+
+    return values;
+}
+
+juce::String format (int sampleRate, const std::array<float, 16384>& values)
+{
+    juce::StringArray lines;
+    lines.add (juce::String (sampleRate));
+
+    for (int k = 0; k < storedBins; ++k)
+        lines.add (juce::String (static_cast<double> (values[static_cast<size_t> (k)]), 8));
+
+    return lines.joinIntoString ("\r\n");
+}
+
+Contents parse (const juce::String& text)
+{
+    juce::StringArray lines;
+    lines.addLines (text);
+
+    Contents contents;
+
+    if (lines.isEmpty())
+        return contents;
+
+    contents.sampleRate = parseLeadingInt (lines[0]);
+    contents.values.reserve (static_cast<size_t> (lines.size() - 1));
+
+    for (int i = 1; i < lines.size(); ++i)
+        contents.values.push_back (static_cast<float> (lines[i].getDoubleValue()));
+
+    return contents;
+}
+
+bool save (const juce::File& file, int sampleRate, const std::array<float, 16384>& values)
+{
+    return file.replaceWithText (format (sampleRate, values));
+}
+
+LoadResult load (const juce::File& file, Quillmatch::SpectrumController& engine, bool intoSource)
+{
+    const auto contents = parse (readTextFile (file));
+
+    LoadResult result;
+    result.fileRate = contents.sampleRate;
+    result.rateDiffers = contents.sampleRate != engine.hostSampleRate.load();
+
+    if (contents.values.size() == static_cast<size_t> (storedBins))
+    {
+        engine.loadHalfSpectrum (intoSource, contents.values);
+        result.loaded = true;
+    }
+
+    return result;
+}
+
+} // namespace SpectrumFile

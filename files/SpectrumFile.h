@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/FrequencyResponse.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <vector>
+
+namespace Quillmatch
+{
+class SpectrumController;
+}
+
+// ".spectrum" files: the host rate on the first line, then the values of
+// bins 0..8191 with 8 decimals, CR LF between lines and none after the last.
+namespace SpectrumFile
+{
+constexpr int storedBins = 8192;
+
+inline const char* const rateWarningTitle = "Samplerate Difference";
+inline const char* const rateWarningMessage = "The samplerate of this spectrum does not match your currently selected samplerate";
+
+struct Contents
+{
+    int sampleRate = -1;
+    std::vector<float> values;
+};
+
+// The values a save writes: the average spectrum scaled by the side's gain.
+std::array<float, 16384> valuesToSave (const Quillmatch::FrequencyResponse& response, float gain);
+
+juce::String format (int sampleRate, const std::array<float, 16384>& values);
+Contents parse (const juce::String& text);
+
+// Writes through a temporary file, so a failed write leaves any earlier file whole.
+bool save (const juce::File& file, int sampleRate, const std::array<float, 16384>& values);
+
+struct LoadResult
+{
+    bool loaded = false;
+    bool rateDiffers = false;
+    int fileRate = -1;
+};
+
+// Reads the file and, when it holds exactly 8192 values, writes them into one
+// side of the engine (mirrored, bin 8192 kept, count 1) and asks for a
+// recompute. A file that cannot be read counts as having no lines.
+LoadResult load (const juce::File& file, Quillmatch::SpectrumController& engine, bool intoSource);
+} // namespace SpectrumFile

@@ -1,0 +1,11 @@
+#include "settings/PluginSettings.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    PluginSettings record;
+    PluginSettings::applyJson (juce::String::createStringFromData (data, static_cast<int> (size)), record);
+    return 0;
+}

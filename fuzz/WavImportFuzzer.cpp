@@ -1,0 +1,16 @@
+#include "files/IrWavFile.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    std::vector<float> spectrum;
+    auto stream = std::make_unique<juce::MemoryInputStream> (data, size, false);
+    const auto result = IrWavFile::readSpectrum (std::move (stream), "fuzz.wav", 48000, spectrum);
+
+    if (result.wasOk() && spectrum.size() != 8192)
+        __builtin_trap();
+
+    return 0;
+}

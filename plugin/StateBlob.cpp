@@ -1,0 +1,69 @@
+#include "plugin/StateBlob.h"
+
+namespace
+{
+constexpr juce::uint32 magic = 0x21324356;
+constexpr int deepestNesting = 32;
+
+// Counts element nesting without parsing: "<name" opens, "</" and "/>" close;
+// declarations, comments and processing instructions do neither.
+bool nestingWithin (const char* text, size_t length, int limit)
+{
+    auto depth = 0;
+
+    for (size_t i = 0; i + 1 < length; ++i)
+    {
+        if (text[i] == '<')
+        {
+            const auto next = text[i + 1];
+
+            if (next == '/')
+                --depth;
+            else if (next != '?' && next != '!' && ++depth > limit)
+                return false;
+        }
+        else if (text[i] == '/' && text[i + 1] == '>')
+        {
+            --depth;
+        }
+    }
+
+    return true;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes < 9)
+        return nullptr;
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != magic)
+        return nullptr;
+
+    // Read as the framework reads it: a length that is not positive as a
+    // signed 32-bit value means there is no text.
+    const auto declaredLength = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+
+    if (declaredLength <= 0)
+        return nullptr;
+
+    auto length = static_cast<size_t> (std::min (declaredLength, sizeInBytes - 8));
+    const auto* text = bytes + 8;
+
+    // The text ends at its first zero byte, as the framework reads it.
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (text[i] == 0)
+        {
+            length = i;
+            break;
+        }
+    }
+
+    if (length == 0 || ! nestingWithin (text, length, deepestNesting))
+        return nullptr;
+
+    return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (length)));
+}

@@ -1,0 +1,117 @@
+#include "settings/PluginSettings.h"
+
+#include "files/TextFileReading.h"
+#include "settings/PluginPaths.h"
+
+namespace
+{
+const juce::Identifier widthKey ("PluginWidth");
+const juce::Identifier irPathKey ("IrSavePath");
+const juce::Identifier spectrumPathKey ("SpectrumSavePath");
+
+// The framework's JSON parser recurses once per nesting level; a file nested
+// deeper than any settings file could be is refused before it can exhaust
+// the stack.
+bool nestingWithin (const juce::String& text, int limit)
+{
+    auto depth = 0;
+    auto inString = false;
+    auto escaped = false;
+
+    for (auto t = text.getCharPointer(); ! t.isEmpty(); ++t)
+    {
+        const auto c = *t;
+
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+        {
+            inString = true;
+        }
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > limit)
+                return false;
+        }
+        else if (c == ']' || c == '}')
+        {
+            --depth;
+        }
+    }
+
+    return true;
+}
+
+PluginSettings defaults()
+{
+    PluginSettings record;
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName();
+    record.irSavePath = documents;
+    record.spectrumSavePath = documents;
+    return record;
+}
+} // namespace
+
+PluginSettings PluginSettings::settings = defaults();
+
+juce::String PluginSettings::toJson (const PluginSettings& record)
+{
+    auto object = std::make_unique<juce::DynamicObject>();
+    object->setProperty (widthKey, record.pluginWidth);
+    object->setProperty (irPathKey, record.irSavePath);
+    object->setProperty (spectrumPathKey, record.spectrumSavePath);
+    return juce::JSON::toString (juce::var (object.release()));
+}
+
+void PluginSettings::applyJson (const juce::String& text, PluginSettings& record)
+{
+    if (! nestingWithin (text, 64))
+        return;
+
+    const auto parsed = juce::JSON::parse (text);
+    auto* object = parsed.getDynamicObject();
+
+    if (object == nullptr)
+        return;
+
+    if (object->hasProperty (widthKey))
+        record.pluginWidth = static_cast<int> (object->getProperty (widthKey));
+
+    if (object->hasProperty (irPathKey))
+        record.irSavePath = object->getProperty (irPathKey).toString();
+
+    if (object->hasProperty (spectrumPathKey))
+        record.spectrumSavePath = object->getProperty (spectrumPathKey).toString();
+}
+
+void PluginSettings::Save()
+{
+    const auto text = toJson (settings);
+    PluginPaths::EnsureDirs();
+    const juce::File file (PluginPaths::getSettingsFile());
+
+    // A folder in the file's place is the user's, not ours to replace.
+    if (! file.isDirectory())
+        file.replaceWithText (text);
+}
+
+void PluginSettings::Load()
+{
+    PluginPaths::EnsureDirs();
+    const juce::File file (PluginPaths::getSettingsFile());
+
+    if (! file.existsAsFile())
+    {
+        Save();
+        return;
+    }
+
+    applyJson (readTextFile (file, 1024 * 1024), settings);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The preferences kept outside any host project, shared by every instance in
+// the host process and stored in Settings.json in the plug-in's folder.
+struct PluginSettings
+{
+    int pluginWidth = -1;
+    juce::String irSavePath;
+    juce::String spectrumSavePath;
+
+    static PluginSettings settings;
+
+    // Writes the record to the settings file (through a temporary file, so a
+    // failed write never leaves it truncated). Failures are ignored.
+    static void Save();
+
+    // Reads the settings file into the record, or writes it when there is
+    // none. A file that is not a JSON object is left alone and read nothing.
+    static void Load();
+
+    static juce::String toJson (const PluginSettings& record);
+    static void applyJson (const juce::String& text, PluginSettings& record);
+};

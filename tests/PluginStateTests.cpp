@@ -1,0 +1,234 @@
+#include "ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace Quillmatch;
+
+namespace
+{
+juce::MemoryBlock saveState (MarlowickAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void restore (MarlowickAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
+juce::MemoryBlock wrap (const juce::String& xml)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (xml.getNumBytesAsUTF8()));
+    out << xml;
+    out.writeByte (0);
+    out.flush();
+    return block;
+}
+
+std::unique_ptr<juce::XmlElement> unwrap (const juce::MemoryBlock& block)
+{
+    return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, static_cast<int> (block.getSize()) - 9));
+}
+
+void fillRandom (FrequencyResponse& response, juce::Random& random, int count)
+{
+    for (auto& value : response.magnitudes)
+        value = random.nextFloat() * 100.0f;
+    response.blocksProcessed = count;
+}
+
+juce::String base64Of (const std::vector<float>& values)
+{
+    return juce::Base64::toBase64 (values.data(), values.size() * sizeof (float));
+}
+} // namespace
+
+TEST (PluginState, AFreshInstanceSavesEmptyResponsesInTheFrameworksBlob)
+{
+    auto processor = makeQuietProcessor();
+    const auto block = saveState (*processor);
+    const auto* bytes = static_cast<const unsigned char*> (block.getData());
+
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), 0x21324356u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+    EXPECT_EQ (bytes[block.getSize() - 2], '>');
+    EXPECT_EQ (std::memcmp (bytes + 8, "<?xml", 5), 0);
+    EXPECT_EQ (std::memchr (bytes + 8, '\n', block.getSize() - 9), nullptr);
+
+    const auto xml = unwrap (block);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Quillmatch");
+    ASSERT_EQ (xml->getNumChildElements(), numParameters + 2);
+
+    juce::StringArray ids;
+    for (int index = 0; index < numParameters; ++index)
+        ids.add (xml->getChildElement (index)->getStringAttribute ("id"));
+    for (auto* id : ParameterIds)
+        EXPECT_TRUE (ids.contains (id)) << id;
+
+    for (auto [position, tag] : { std::pair { static_cast<int> (numParameters), "TargetFrequencyResponse" }, std::pair { numParameters + 1, "SourceFrequencyResponse" } })
+    {
+        const auto* element = xml->getChildElement (position);
+        EXPECT_EQ (element->getTagName(), tag);
+        EXPECT_EQ (element->getStringAttribute ("blocksProcessed"), "0");
+
+        const auto text = element->getAllSubText();
+        EXPECT_EQ (text.length(), 87384);
+        EXPECT_TRUE (text.endsWith ("=="));
+
+        juce::MemoryOutputStream decoded;
+        ASSERT_TRUE (juce::Base64::convertFromBase64 (decoded, text));
+        ASSERT_EQ (decoded.getDataSize(), 65536u);
+        const auto* data = static_cast<const char*> (decoded.getData());
+        EXPECT_TRUE (std::all_of (data, data + 65536, [] (char c) { return c == 0; }));
+    }
+}
+
+TEST (PluginState, SaveThenRestoreIsBitExact)
+{
+    auto first = makeQuietProcessor();
+    juce::Random random (42);
+    fillRandom (first->spectrumController.targetResponse, random, 117);
+    fillRandom (first->spectrumController.sourceResponse, random, 3);
+    first->spectrumController.sourceResponse.magnitudes[5] = -0.0f;
+
+    for (int index = 0; index < numParameters; ++index)
+        setParameter (*first, index, static_cast<float> (random.nextInt (10001)) * 0.0001f);
+
+    auto second = makeQuietProcessor();
+    restore (*second, saveState (*first));
+
+    const auto& a = first->spectrumController;
+    const auto& b = second->spectrumController;
+    EXPECT_EQ (std::memcmp (a.targetResponse.magnitudes.data(), b.targetResponse.magnitudes.data(), 65536), 0);
+    EXPECT_EQ (std::memcmp (a.sourceResponse.magnitudes.data(), b.sourceResponse.magnitudes.data(), 65536), 0);
+    EXPECT_EQ (b.targetResponse.blocksProcessed, 117);
+    EXPECT_EQ (b.sourceResponse.blocksProcessed, 3);
+
+    for (int index = 0; index < numParameters; ++index)
+    {
+        EXPECT_EQ (parameter (*second, index).getValue(), parameter (*first, index).getValue()) << ParameterIds[index];
+        EXPECT_EQ (b.paramValues[static_cast<size_t> (index)].load(), parameter (*first, index).getValue());
+    }
+
+    EXPECT_TRUE (b.deltaValid.load());
+    EXPECT_EQ (b.captureWritePos.load(), 0);
+}
+
+TEST (PluginState, RootTagDecidesWhetherParametersAreReplaced)
+{
+    struct Case
+    {
+        const char* root;
+        const char* targetTag;
+        bool replacesParameters;
+    };
+
+    const Case table[] = { { "QUILLMATCH", "TargetFrequencyResponse", true },
+                           { "quillmatch", "targetfrequencyresponse", true },
+                           { "SomeOtherPlugin", "TARGETFREQUENCYRESPONSE", false } };
+
+    const std::vector<float> loaded (16384, 0.25f);
+
+    for (const auto& c : table)
+    {
+        SCOPED_TRACE (c.root);
+        auto processor = makeQuietProcessor();
+        const auto xml = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><") + c.root + "><PARAM id=\"Smooth\" value=\"0.7\"/><"
+                         + c.targetTag + " blocksProcessed=\"9\">" + base64Of (loaded) + "</" + c.targetTag + "></" + c.root + ">";
+
+        restore (*processor, wrap (xml));
+
+        EXPECT_NEAR (parameter (*processor, Smooth).getValue(), c.replacesParameters ? 0.7f : 0.0f, 1e-6f);
+        EXPECT_EQ (processor->spectrumController.targetResponse.magnitudes[100], 0.25f);
+        EXPECT_EQ (processor->spectrumController.targetResponse.blocksProcessed, 9);
+        EXPECT_EQ (processor->spectrumController.sourceResponse.blocksProcessed, 0);
+        EXPECT_EQ (processor->valueTreeState.state.getChildWithName ("TargetFrequencyResponse").isValid(), false);
+    }
+}
+
+TEST (PluginState, CountsAndPartialBase64)
+{
+    struct Case
+    {
+        const char* attribute;
+        int count;
+    };
+
+    const Case table[] = { { "", 1 }, { " blocksProcessed=\"abc\"", 0 }, { " blocksProcessed=\"  42x\"", 42 },
+                           { " blocksProcessed=\"-3\"", -3 }, { " blocksProcessed=\"99999999999999\"", 2147483647 } };
+
+    for (const auto& c : table)
+    {
+        SCOPED_TRACE (c.attribute);
+        auto processor = makeQuietProcessor();
+        auto& response = processor->spectrumController.sourceResponse;
+        response.magnitudes.fill (7.0f);
+
+        // 100 floats' worth of Base64, then garbage: only the leading part lands.
+        const auto text = base64Of (std::vector<float> (100, 0.5f)).dropLastCharacters (4) + "!!!!AAAA";
+        restore (*processor, wrap ("<?xml version=\"1.0\"?><Quillmatch><SourceFrequencyResponse" + juce::String (c.attribute) + ">" + text
+                                   + "</SourceFrequencyResponse></Quillmatch>"));
+
+        EXPECT_EQ (response.blocksProcessed, c.count);
+        EXPECT_EQ (response.magnitudes[0], 0.5f);
+        EXPECT_EQ (response.magnitudes[98], 0.5f);
+        EXPECT_EQ (response.magnitudes[100], 7.0f);
+        EXPECT_EQ (response.magnitudes[16383], 7.0f);
+    }
+}
+
+TEST (PluginState, BrokenBlobsOnlyReapplyParametersAndRecompute)
+{
+    juce::Random random (3);
+    std::vector<juce::MemoryBlock> blobs;
+    blobs.emplace_back();
+    blobs.push_back (wrap ("<?xml version=\"1.0\"?><Quillmatch><unclosed"));
+    blobs.push_back (wrap (juce::String::repeatedString ("<a>", 100000)));
+
+    juce::MemoryBlock garbage (5000);
+    for (size_t i = 0; i < garbage.getSize(); ++i)
+        garbage[i] = static_cast<char> (random.nextInt (256));
+    blobs.push_back (garbage);
+
+    auto hugeLength = wrap ("<?xml version=\"1.0\"?><Quillmatch/>");
+    static_cast<juce::uint32*> (hugeLength.getData())[1] = 0xffffffffu;
+    blobs.push_back (hugeLength);
+
+    auto zeroLength = wrap ("<?xml version=\"1.0\"?><Quillmatch/>");
+    static_cast<juce::uint32*> (zeroLength.getData())[1] = 0;
+    blobs.push_back (zeroLength);
+
+    auto source = makeQuietProcessor();
+    fillRandom (source->spectrumController.targetResponse, random, 5);
+    const auto good = saveState (*source);
+    blobs.emplace_back (good.getData(), good.getSize() / 2);
+
+    for (size_t i = 0; i < blobs.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        auto processor = makeQuietProcessor();
+        auto& engine = processor->spectrumController;
+        setParameter (*processor, Smooth, 0.4f);
+        engine.smoothing.store (-1.0f);
+        engine.captureWritePos.store (999);
+        fillRandom (engine.targetResponse, random, 2);
+        engine.deltaValid.store (false);
+
+        processor->setStateInformation (blobs[i].getSize() > 0 ? blobs[i].getData() : nullptr, static_cast<int> (blobs[i].getSize()));
+
+        EXPECT_NEAR (engine.smoothing.load(), 0.4f, 1e-6f);
+        EXPECT_EQ (engine.captureWritePos.load(), 0);
+        EXPECT_TRUE (engine.deltaValid.load());
+        EXPECT_TRUE (engine.needsRecompute.load());
+    }
+}

@@ -1,0 +1,135 @@
+#include "EngineFixture.h"
+
+#include "files/SpectrumFile.h"
+
+#include <gtest/gtest.h>
+
+using namespace Quillmatch;
+
+namespace
+{
+juce::File scratchFile (const char* name)
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+}
+} // namespace
+
+TEST (SpectrumFile, WritesTheRateThen8192ValuesWithEightDecimalsAndCrLf)
+{
+    std::array<float, 16384> values {};
+    values[0] = 0.012345678f;
+    values[1] = -2.5f;
+    values[8191] = 1.0f;
+    values[8192] = 99.0f;
+
+    const auto text = SpectrumFile::format (48000, values);
+
+    EXPECT_TRUE (text.startsWith ("48000\r\n0.01234568\r\n-2.50000000\r\n0.00000000\r\n"));
+    EXPECT_TRUE (text.endsWith ("\r\n1.00000000"));
+    EXPECT_EQ (text.indexOf ("99.0"), -1);
+    juce::StringArray lines;
+    lines.addTokens (text, "\n", "");
+    EXPECT_EQ (lines.size(), 8193);
+    EXPECT_EQ (text.replace ("\r\n", "").indexOfAnyOf ("\r\n"), -1);
+}
+
+TEST (SpectrumFile, SaveThenLoadReproducesTheAverageMirroredWithCountOne)
+{
+    auto engine = makeManualEngine();
+    applyParameters (*engine);
+    fillResponse (engine->sourceResponse, 6, [] (int k) { return 0.001f + 0.37f * std::abs (std::sin (static_cast<float> (k) * 0.1f)); });
+    const auto values = SpectrumFile::valuesToSave (engine->sourceResponse, engine->gainSource.load());
+
+    const auto file = scratchFile ("roundtrip.spectrum");
+    ASSERT_TRUE (SpectrumFile::save (file, engine->hostSampleRate.load(), values));
+
+    auto other = makeManualEngine();
+    other->targetResponse.magnitudes[8192] = 5.5f;
+    other->needsRecompute.store (false);
+    const auto result = SpectrumFile::load (file, *other, false);
+
+    EXPECT_TRUE (result.loaded);
+    EXPECT_FALSE (result.rateDiffers);
+    EXPECT_EQ (other->targetResponse.blocksProcessed, 1);
+    EXPECT_EQ (other->targetResponse.magnitudes[8192], 5.5f);
+    EXPECT_TRUE (other->needsRecompute.load());
+
+    for (int k = 0; k < 8192; ++k)
+    {
+        const auto average = engine->sourceResponse.magnitudes[static_cast<size_t> (k)] / 6.0f;
+        ASSERT_NEAR (other->targetResponse.magnitudes[static_cast<size_t> (k)], average, 5e-9f + average * 2.5e-7f) << k;
+
+        if (k > 0)
+            ASSERT_EQ (other->targetResponse.magnitudes[static_cast<size_t> (16384 - k)], other->targetResponse.magnitudes[static_cast<size_t> (k)]);
+    }
+
+    EXPECT_EQ (other->sourceResponse.blocksProcessed, 0);
+    file.deleteFile();
+}
+
+TEST (SpectrumFile, ParsesTheRateLineAndRejectsTheWrongNumberOfValues)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        int rate;
+        bool loads;
+    };
+
+    const auto values = [] (int count, const char* ending = "")
+    {
+        juce::StringArray lines;
+        for (int i = 0; i < count; ++i)
+            lines.add ("0.5");
+        return lines.joinIntoString ("\r\n") + ending;
+    };
+
+    const Case table[] = {
+        { "fractional rate", "48000.5\r\n" + values (8192), 48000, true },
+        { "other rate", "44100\r\n" + values (8192), 44100, true },
+        { "LF endings", "48000\n" + values (8192).replace ("\r\n", "\n"), 48000, true },
+        { "rate only", "48000", 48000, false },
+        { "final line break", "48000\r\n" + values (8192, "\r\n"), 48000, false },
+        { "one value short", "48000\r\n" + values (8191), 48000, false },
+        { "empty", "", -1, false },
+        { "garbage rate", "abc\r\n" + values (8192), 0, true },
+    };
+
+    for (const auto& c : table)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = scratchFile ("case.spectrum");
+        ASSERT_TRUE (file.replaceWithText (c.text));
+        auto engine = makeManualEngine();
+
+        const auto result = SpectrumFile::load (file, *engine, true);
+
+        EXPECT_EQ (result.fileRate, c.rate);
+        EXPECT_EQ (result.rateDiffers, c.rate != 48000);
+        EXPECT_EQ (result.loaded, c.loads);
+        EXPECT_EQ (engine->sourceResponse.blocksProcessed, c.loads ? 1 : 0);
+        EXPECT_EQ (engine->sourceResponse.magnitudes[3], c.loads ? 0.5f : 0.0f);
+        file.deleteFile();
+    }
+}
+
+TEST (SpectrumFile, NonNumbersReadAsZeroAndAMissingFileLoadsNothing)
+{
+    juce::StringArray lines { "48000", "1e-3", "-0.25", "x", "  7junk" };
+    while (lines.size() < 8193)
+        lines.add ("1");
+
+    const auto contents = SpectrumFile::parse (lines.joinIntoString ("\r\n"));
+    ASSERT_EQ (contents.values.size(), 8192u);
+    EXPECT_FLOAT_EQ (contents.values[0], 0.001f);
+    EXPECT_EQ (contents.values[1], -0.25f);
+    EXPECT_EQ (contents.values[2], 0.0f);
+    EXPECT_EQ (contents.values[3], 7.0f);
+
+    auto engine = makeManualEngine();
+    const auto result = SpectrumFile::load (scratchFile ("does-not-exist.spectrum"), *engine, false);
+    EXPECT_FALSE (result.loaded);
+    EXPECT_EQ (result.fileRate, -1);
+    EXPECT_TRUE (result.rateDiffers);
+}
