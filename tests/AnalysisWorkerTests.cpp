@@ -183,8 +183,14 @@ TEST (AnalysisWorker, ASmoothChangeWithNoAudioRebuildsEverythingWithinATurn)
     engine.needsRecompute.store (true);
     ASSERT_TRUE (eventually ([&] { return ! engine.needsRecompute.load() && engine.deltaValid.load(); }));
 
-    // Let the recompute that cleared the flag finish publishing.
-    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    // The counter moves last in a recompute: once it stays put, the one that
+    // cleared the flag has published everything.
+    for (auto previous = -1; previous != engine.updateCounter.load();)
+    {
+        previous = engine.updateCounter.load();
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    }
+
     const auto before = engine.takeSnapshot();
     const auto* pairBefore = ConvolverExchange::BlockScope (engine.convolvers).pair();
     std::vector<float> liveBefore;

@@ -131,6 +131,102 @@ TEST_P (HostedBundle, RestoresItsParametersFromSavedState)
         EXPECT_EQ (findParameter (*second, "Gain Target")->getCurrentValueAsText(), "30.0dB");
 }
 
+namespace
+{
+// A project state as the plug-in writes it: the parameters, a target spectrum
+// twice the source's (a flat +6 dB correction) and Audition on.
+juce::MemoryBlock projectWithMatch()
+{
+    // Averages: 4 / 4 for the target against 1 / 2 for the source.
+    std::vector<float> target (16384, 4.0f), source (16384, 1.0f);
+    juce::String xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Quillmatch>"
+                       "<PARAM id=\"Audition\" value=\"1.0\"/><PARAM id=\"Smooth\" value=\"0.25\"/>"
+                       "<TargetFrequencyResponse blocksProcessed=\"4\">"
+                       + juce::Base64::toBase64 (target.data(), 65536) + "</TargetFrequencyResponse>"
+                       + "<SourceFrequencyResponse blocksProcessed=\"2\">" + juce::Base64::toBase64 (source.data(), 65536)
+                       + "</SourceFrequencyResponse></Quillmatch>";
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), block);
+    return block;
+}
+
+std::unique_ptr<juce::XmlElement> stateXml (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock block;
+    plugin.getStateInformation (block);
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+}
+} // namespace
+
+TEST_P (HostedBundle, AReopenedProjectPlaysTheCorrectedSoundAndSavesItBack)
+{
+    auto plugin = instantiate (GetParam(), 48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    const auto project = projectWithMatch();
+    plugin->setStateInformation (project.getData(), static_cast<int> (project.getSize()));
+
+    // The worker builds the correction within a few of its 10 ms turns.
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (std::max (2, plugin->getTotalNumOutputChannels()), 512);
+    juce::MidiBuffer midi;
+    const auto sine = [] (int n) { return 0.25f * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f * static_cast<float> (n) / 48000.0f); };
+    auto gain = 0.0f;
+    auto block = 0;
+
+    for (; block < 400 && std::abs (gain - 2.0f) > 0.05f; ++block)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (c, i, sine (block * 512 + i));
+
+        plugin->processBlock (buffer, midi);
+        gain = buffer.getMagnitude (0, 0, 512) / 0.25f;
+        juce::Thread::sleep (2);
+    }
+
+    EXPECT_NEAR (gain, 2.0f, 0.05f);
+
+    // No added latency: the corrected sine stays in phase with the input.
+    const auto lastBlock = block - 1;
+    for (int i = 0; i < 512; ++i)
+        ASSERT_NEAR (buffer.getSample (0, i), 2.0f * sine (lastBlock * 512 + i), 0.02f) << i;
+
+    const auto saved = stateXml (*plugin);
+    ASSERT_NE (saved, nullptr);
+    juce::MemoryBlock savedBlock;
+    plugin->getStateInformation (savedBlock);
+
+    auto reopened = instantiate (GetParam(), 48000.0, 512);
+    ASSERT_NE (reopened, nullptr);
+    reopened->setStateInformation (savedBlock.getData(), static_cast<int> (savedBlock.getSize()));
+    runBlocks (*reopened, 4);
+    const auto restored = stateXml (*reopened);
+    ASSERT_NE (restored, nullptr);
+
+    for (auto* tag : { "TargetFrequencyResponse", "SourceFrequencyResponse" })
+    {
+        SCOPED_TRACE (tag);
+        auto* before = saved->getChildByName (tag);
+        auto* after = restored->getChildByName (tag);
+        ASSERT_NE (before, nullptr);
+        ASSERT_NE (after, nullptr);
+        EXPECT_EQ (after->getAllSubText(), before->getAllSubText());
+        EXPECT_EQ (after->getStringAttribute ("blocksProcessed"), before->getStringAttribute ("blocksProcessed"));
+    }
+
+    EXPECT_EQ (saved->getChildByName ("TargetFrequencyResponse")->getStringAttribute ("blocksProcessed"), "4");
+
+    for (auto* parameter : saved->getChildWithTagNameIterator ("PARAM"))
+    {
+        const auto id = parameter->getStringAttribute ("id");
+        auto* match = restored->getChildByAttribute ("id", id);
+        ASSERT_NE (match, nullptr) << id;
+        EXPECT_EQ (match->getStringAttribute ("value"), parameter->getStringAttribute ("value")) << id;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedBundle, testing::ValuesIn (hostedFormats), formatName);
 
 int main (int argc, char** argv)
