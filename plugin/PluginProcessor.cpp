@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/ParameterTables.h"
 #include "settings/PluginSettings.h"
@@ -119,7 +120,7 @@ bool MarlowickAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* MarlowickAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new MarlowickAudioProcessorEditor (*this);
 }
 
 bool MarlowickAudioProcessor::hasEditor() const { return true; }

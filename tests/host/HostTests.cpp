@@ -1,9 +1,12 @@
+#include "HostProject.h"
 #include "HostedPlugin.h"
 #include "../TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -151,11 +154,13 @@ juce::MemoryBlock projectWithMatch()
     return block;
 }
 
-std::unique_ptr<juce::XmlElement> stateXml (juce::AudioPluginInstance& plugin)
+// The plug-in's own state inside what the host saved.
+std::unique_ptr<juce::XmlElement> stateXml (const char* formatName, juce::AudioPluginInstance& plugin)
 {
     juce::MemoryBlock block;
     plugin.getStateInformation (block);
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    const auto blob = pluginBlobFrom (formatName, block);
+    return juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
 }
 } // namespace
 
@@ -163,7 +168,8 @@ TEST_P (HostedBundle, AReopenedProjectPlaysTheCorrectedSoundAndSavesItBack)
 {
     auto plugin = instantiate (GetParam(), 48000.0, 512);
     ASSERT_NE (plugin, nullptr);
-    const auto project = projectWithMatch();
+    const auto project = hostProjectFor (GetParam().name, projectWithMatch(), *plugin);
+    ASSERT_FALSE (project.isEmpty());
     plugin->setStateInformation (project.getData(), static_cast<int> (project.getSize()));
 
     // The worker builds the correction within a few of its 10 ms turns.
@@ -193,7 +199,7 @@ TEST_P (HostedBundle, AReopenedProjectPlaysTheCorrectedSoundAndSavesItBack)
     for (int i = 0; i < 512; ++i)
         ASSERT_NEAR (buffer.getSample (0, i), 2.0f * sine (lastBlock * 512 + i), 0.02f) << i;
 
-    const auto saved = stateXml (*plugin);
+    const auto saved = stateXml (GetParam().name, *plugin);
     ASSERT_NE (saved, nullptr);
     juce::MemoryBlock savedBlock;
     plugin->getStateInformation (savedBlock);
@@ -202,7 +208,7 @@ TEST_P (HostedBundle, AReopenedProjectPlaysTheCorrectedSoundAndSavesItBack)
     ASSERT_NE (reopened, nullptr);
     reopened->setStateInformation (savedBlock.getData(), static_cast<int> (savedBlock.getSize()));
     runBlocks (*reopened, 4);
-    const auto restored = stateXml (*reopened);
+    const auto restored = stateXml (GetParam().name, *reopened);
     ASSERT_NE (restored, nullptr);
 
     for (auto* tag : { "TargetFrequencyResponse", "SourceFrequencyResponse" })
@@ -225,6 +231,65 @@ TEST_P (HostedBundle, AReopenedProjectPlaysTheCorrectedSoundAndSavesItBack)
         ASSERT_NE (match, nullptr) << id;
         EXPECT_EQ (match->getStringAttribute ("value"), parameter->getStringAttribute ("value")) << id;
     }
+}
+
+TEST_P (HostedBundle, OpensAndClosesItsEditorWhileAudioRuns)
+{
+    auto plugin = instantiate (GetParam(), 48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (48000.0, 512);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::atomic<bool> finite { true };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (std::max (2, plugin->getTotalNumOutputChannels()), 512);
+        juce::MidiBuffer midi;
+
+        while (running.load())
+        {
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (c, i, 0.1f * std::sin (static_cast<float> (i) * 0.05f));
+
+            plugin->processBlock (buffer, midi);
+
+            if (! std::isfinite (buffer.getMagnitude (0, 512)))
+                finite.store (false);
+
+            blocks.fetch_add (1);
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    });
+
+    for (int round = 0; round < 2; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
+
+        // The window opens at the design proportions, at least at the
+        // smallest width the display allows.
+        EXPECT_GE (editor->getWidth(), 600);
+        EXPECT_NEAR (static_cast<double> (editor->getWidth()) / editor->getHeight(), 1400.0 / 760.0, 0.02);
+
+        plugin->editorBeingDeleted (editor.get());
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    }
+
+    running.store (false);
+    audio.join();
+    plugin->releaseResources();
+
+    EXPECT_GT (blocks.load(), 20);
+    EXPECT_TRUE (finite.load());
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedBundle, testing::ValuesIn (hostedFormats), formatName);

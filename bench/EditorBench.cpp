@@ -1,0 +1,87 @@
+// The editor's costs: a full repaint of the frequency plot at design size
+// (target, source, correction and live curves, with the hover read-out) and
+// opening the whole window.
+#include "editor/FrequencyPlot.h"
+#include "plugin/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+
+using namespace Quillmatch;
+
+namespace
+{
+void populate (SpectrumController& engine, float smoothing)
+{
+    const float parameters[] = { smoothing, 0.2f, 0.9f, 1.0f, 1.0f, 0.35f, 0.0f, 1.0f, 0.5f, 0.5f, 0.0f, 0.0f };
+
+    for (int i = 0; i < numParameters; ++i)
+        engine.paramValues[static_cast<size_t> (i)].store (parameters[i]);
+
+    engine.ReapplyAllParams();
+
+    for (int k = 1; k < SpectrumController::fftSize; ++k)
+    {
+        const auto bin = static_cast<float> (std::min (k, SpectrumController::fftSize - k));
+        engine.targetResponse.magnitudes[static_cast<size_t> (k)] = 0.2f / std::sqrt (bin) * (1.0f + 0.3f * std::sin (bin * 0.01f));
+        engine.sourceResponse.magnitudes[static_cast<size_t> (k)] = 0.1f / std::pow (bin, 0.3f);
+    }
+
+    engine.targetResponse.blocksProcessed = 1;
+    engine.sourceResponse.blocksProcessed = 1;
+    engine.recompute();
+
+    std::vector<float> frame (SpectrumController::fftSize, 0.01f);
+    for (int i = 0; i < SpectrumController::maxLiveFrames; ++i)
+        engine.liveFrames.push_back (frame);
+}
+
+// One paint as the timer's repaint triggers it, into a software image.
+void plotRepaint (benchmark::State& state)
+{
+    SpectrumController engine (false);
+    populate (engine, static_cast<float> (state.range (0)) / 100.0f);
+
+    FrequencyPlot plot;
+    plot.controller = &engine;
+    plot.setSize (954, 598);
+    plot.hoverX = 509;
+
+    juce::Image image (juce::Image::ARGB, 954, 598, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        plot.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (500, 300));
+    }
+}
+BENCHMARK (plotRepaint)->Arg (0)->Arg (50)->Arg (100)->ArgName ("smooth%")->Unit (benchmark::kMillisecond);
+
+// Creating the editor for a live processor, as a host does when the user
+// opens the window, and closing it again.
+void openEditor (benchmark::State& state)
+{
+    MarlowickAudioProcessor processor;
+
+    for (auto _ : state)
+    {
+        auto* editor = processor.createEditorIfNeeded();
+        benchmark::DoNotOptimize (editor);
+        processor.editorBeingDeleted (editor);
+        delete editor;
+    }
+}
+BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,162 @@
+#include "editor/PluginEditor.h"
+
+#include "files/SpectrumFile.h"
+#include "plugin/PluginProcessor.h"
+#include "settings/PluginSettings.h"
+
+namespace
+{
+void switchOff (juce::AudioProcessorValueTreeState& state, const char* parameterId)
+{
+    if (auto* parameter = state.getParameter (parameterId))
+        parameter->setValueNotifyingHost (0.0f);
+}
+} // namespace
+
+void MarlowickAudioProcessorEditor::installActions()
+{
+    targetButton.onClick = [this] { onCaptureClicked (true); };
+    sourceButton.onClick = [this] { onCaptureClicked (false); };
+    clearTargetButton.onClick = [this] { audioProcessor.spectrumController.clearTarget(); };
+    clearSourceButton.onClick = [this] { audioProcessor.spectrumController.clearSource(); };
+    swapButton.onClick = [this] { swapTargetAndSource(); };
+    exportButton.onClick = [this] { exportIr(); };
+
+    plotViewButton.onClick = [this]
+    {
+        plot.showImpulseResponse = plotViewButton.getToggleState();
+        plot.lastUpdateCounter -= 100;
+    };
+
+    targetButton.addMouseListener (this, false);
+    sourceButton.addMouseListener (this, false);
+
+    // An editor opened while a capture runs shows it.
+    const auto& engine = audioProcessor.spectrumController;
+    setCaptureState (engine.captureTarget.load(), engine.captureSource.load());
+}
+
+void MarlowickAudioProcessorEditor::setCaptureState (bool targetOn, bool sourceOn)
+{
+    targetButton.setToggleState (targetOn, juce::dontSendNotification);
+    sourceButton.setToggleState (sourceOn, juce::dontSendNotification);
+
+    const auto idle = ! targetOn && ! sourceOn;
+    auditionButton.setEnabled (idle);
+    liveButton.setEnabled (idle);
+}
+
+void MarlowickAudioProcessorEditor::onCaptureClicked (bool isTarget)
+{
+    auto& clicked = isTarget ? targetButton : sourceButton;
+    const auto on = clicked.getToggleState();
+
+    switchOff (audioProcessor.valueTreeState, "Audition");
+    switchOff (audioProcessor.valueTreeState, "Live");
+
+    auto& engine = audioProcessor.spectrumController;
+
+    if (isTarget)
+        engine.setCaptureTarget (on);
+    else
+        engine.setCaptureSource (on);
+
+    setCaptureState (isTarget && on, ! isTarget && on);
+    plotViewButton.setToggleState (false, juce::dontSendNotification);
+}
+
+void MarlowickAudioProcessorEditor::swapTargetAndSource()
+{
+    audioProcessor.spectrumController.swapResponses();
+
+    const auto gainTarget = gainTargetKnob.getValue();
+    const auto gainSource = gainSourceKnob.getValue();
+    gainTargetKnob.setValue (gainSource, juce::sendNotificationAsync);
+    gainSourceKnob.setValue (gainTarget, juce::sendNotificationAsync);
+}
+
+bool MarlowickAudioProcessorEditor::isInTitleArea (juce::Point<int> position) const
+{
+    const auto scale = static_cast<float> (getWidth()) / static_cast<float> (designWidth);
+    const auto x = static_cast<float> (position.x);
+    const auto y = static_cast<float> (position.y);
+    return y <= 38.0f * scale && 550.0f * scale < x && x < 850.0f * scale;
+}
+
+void MarlowickAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
+{
+    const auto popup = event.mods.isPopupMenu();
+
+    if (popup)
+    {
+        if (event.eventComponent == this)
+            showWindowMenu();
+        else if (event.eventComponent == &targetButton)
+            showCaptureMenu (false);
+        else if (event.eventComponent == &sourceButton)
+            showCaptureMenu (true);
+
+        return;
+    }
+
+    if (event.eventComponent == &cornerHandle)
+    {
+        isResizing = true;
+        resizeStartWidth = getWidth();
+        return;
+    }
+
+    if (event.eventComponent == this && isInTitleArea (event.getPosition()))
+        juce::URL (productPage).launchInDefaultBrowser();
+}
+
+void MarlowickAudioProcessorEditor::mouseMove (const juce::MouseEvent& event)
+{
+    if (event.eventComponent != this)
+        return;
+
+    setMouseCursor (isInTitleArea (event.getPosition()) ? juce::MouseCursor (juce::MouseCursor::PointingHandCursor)
+                                                        : juce::MouseCursor());
+}
+
+void MarlowickAudioProcessorEditor::showWindowMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&lookAndFeel);
+    menu.addItem (1, "Reset UI Size");
+    menu.showMenuAsync (juce::PopupMenu::Options(),
+                        [editor = juce::Component::SafePointer<MarlowickAudioProcessorEditor> (this)] (int result)
+                        {
+                            if (editor != nullptr && result == 1)
+                                editor->resetUiSize();
+                        });
+}
+
+void MarlowickAudioProcessorEditor::resetUiSize()
+{
+    const auto width = defaultEditorWidth();
+    setSize (width, static_cast<int> (width / WindowSizing::exactAspectRatio));
+    PluginSettings::settings.pluginWidth = width;
+    PluginSettings::Save();
+}
+
+void MarlowickAudioProcessorEditor::showCaptureMenu (bool forSource)
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "Load .wav IR");
+    menu.addItem (2, "Load Spectrum");
+    menu.addItem (3, "Save Spectrum");
+    menu.showMenuAsync (juce::PopupMenu::Options(),
+                        [editor = juce::Component::SafePointer<MarlowickAudioProcessorEditor> (this), forSource] (int result)
+                        {
+                            if (editor == nullptr)
+                                return;
+
+                            if (result == 1)
+                                editor->loadIr (forSource);
+                            else if (result == 2)
+                                editor->loadSpectrum (forSource);
+                            else if (result == 3)
+                                editor->saveSpectrum (editor->valuesToSave (forSource));
+                        });
+}

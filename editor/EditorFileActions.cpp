@@ -1,0 +1,105 @@
+#include "editor/PluginEditor.h"
+
+#include "files/IrWavFile.h"
+#include "files/SpectrumFile.h"
+#include "plugin/PluginProcessor.h"
+#include "settings/PluginSettings.h"
+
+namespace
+{
+constexpr auto openFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+constexpr auto saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting;
+
+juce::File folderOf (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+// A cancelled dialog returns no file at all.
+bool wasChosen (const juce::FileChooser& chooser)
+{
+    return chooser.getResult().getFileName().isNotEmpty();
+}
+} // namespace
+
+std::array<float, 16384> MarlowickAudioProcessorEditor::valuesToSave (bool fromSource)
+{
+    auto& engine = audioProcessor.spectrumController;
+    const std::scoped_lock guard (engine.engineLock);
+    return fromSource ? SpectrumFile::valuesToSave (engine.sourceResponse, engine.gainSource.load())
+                      : SpectrumFile::valuesToSave (engine.targetResponse, engine.gainTarget.load());
+}
+
+void MarlowickAudioProcessorEditor::loadIr (bool toSource)
+{
+    fileChooser = std::make_unique<juce::FileChooser> ("Load Spectrum", folderOf (PluginSettings::settings.spectrumSavePath), "*.wav");
+    fileChooser->launchAsync (openFlags, [this, toSource] (const juce::FileChooser& chooser)
+    {
+        if (! wasChosen (chooser))
+            return;
+
+        const auto file = chooser.getResult();
+        PluginSettings::settings.spectrumSavePath = file.getParentDirectory().getFullPathName();
+        const auto result = IrWavFile::import (file, audioProcessor.spectrumController, toSource);
+
+        if (result.wasOk())
+            PluginSettings::Save();
+    });
+}
+
+void MarlowickAudioProcessorEditor::loadSpectrum (bool intoSource)
+{
+    fileChooser = std::make_unique<juce::FileChooser> ("Load Spectrum", folderOf (PluginSettings::settings.spectrumSavePath), "*.spectrum");
+    fileChooser->launchAsync (openFlags, [this, intoSource] (const juce::FileChooser& chooser)
+    {
+        if (! wasChosen (chooser))
+            return;
+
+        const auto file = chooser.getResult();
+        PluginSettings::settings.spectrumSavePath = file.getParentDirectory().getFullPathName();
+        const auto outcome = SpectrumFile::load (file, audioProcessor.spectrumController, intoSource);
+
+        if (outcome.rateDiffers)
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, SpectrumFile::rateWarningTitle,
+                                                    SpectrumFile::rateWarningMessage, "OK", this);
+
+        PluginSettings::Save();
+    });
+}
+
+void MarlowickAudioProcessorEditor::saveSpectrum (std::array<float, 16384> values)
+{
+    fileChooser = std::make_unique<juce::FileChooser> ("Save Spectrum", folderOf (PluginSettings::settings.spectrumSavePath), "*.spectrum");
+    fileChooser->launchAsync (saveFlags, [this, values] (const juce::FileChooser& chooser)
+    {
+        if (! wasChosen (chooser))
+            return;
+
+        const auto file = chooser.getResult();
+        PluginSettings::settings.spectrumSavePath = file.getParentDirectory().getFullPathName();
+        SpectrumFile::save (file, audioProcessor.spectrumController.hostSampleRate.load(), values);
+        PluginSettings::Save();
+    });
+}
+
+void MarlowickAudioProcessorEditor::exportIr()
+{
+    fileChooser = std::make_unique<juce::FileChooser> ("Save Impulse Response", folderOf (PluginSettings::settings.irSavePath), "*.wav");
+    fileChooser->launchAsync (saveFlags, [this] (const juce::FileChooser& chooser)
+    {
+        if (! wasChosen (chooser))
+            return;
+
+        const auto file = chooser.getResult();
+        PluginSettings::settings.irSavePath = file.getParentDirectory().getFullPathName();
+
+        if (IrWavFile::exportIr (audioProcessor.spectrumController, file) == IrWavFile::ExportOutcome::noResponse)
+        {
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, IrWavFile::exportFailedTitle,
+                                                    IrWavFile::exportFailedMessage, "OK", this);
+            return;
+        }
+
+        PluginSettings::Save();
+    });
+}

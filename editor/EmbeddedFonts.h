@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// The two typefaces compiled into the plug-in, created once per process from
+// the embedded font data.
+namespace EmbeddedFonts
+{
+juce::Typeface::Ptr regular();
+juce::Typeface::Ptr semiBold();
+
+juce::Font regularFont (float height);
+} // namespace EmbeddedFonts

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// A flat rounded two-state button with its own caption and fill for each
+// state.
+class FlatToggleButton : public juce::ToggleButton
+{
+public:
+    FlatToggleButton();
+    ~FlatToggleButton() override;
+
+    void mouseEnter (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    bool isHovered = false;
+    juce::String offText { "Off" };
+    juce::String onText { "On" };
+    int cornerRadius = 19;
+    int fontHeight = 26;
+};

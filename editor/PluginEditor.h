@@ -1,0 +1,111 @@
+#pragma once
+
+#include "editor/CornerHandleOstrel.h"
+#include "editor/CustomLookAndFeel.h"
+#include "editor/FlatButton.h"
+#include "editor/FlatToggleButton.h"
+#include "editor/FrequencyPlot.h"
+#include "editor/RotaryKnobOstrel.h"
+#include "editor/RotaryKnobSmall.h"
+#include "editor/StereoButton.h"
+#include "editor/WindowSizing.h"
+#include "engine/ParameterRules.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+
+class MarlowickAudioProcessor;
+
+// The plug-in window: one 1400 x 760 design scaled as a whole to the window
+// width. It polls the engine on a 33 ms timer for plot repaints, warnings and
+// the parameter texts of its labels, so nothing is ever posted to it from the
+// audio thread.
+class MarlowickAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                      private juce::Timer
+{
+public:
+    explicit MarlowickAudioProcessorEditor (MarlowickAudioProcessor& owner);
+    ~MarlowickAudioProcessorEditor() override;
+
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void visibilityChanged() override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void setScaleFactor (float newScale) override;
+
+    void attachParam (juce::Slider* slider, int index);
+    void attachParam (juce::ToggleButton* button, int index);
+    void setSizeLimits (float scale);
+    void setWidthKeepingAspect (int width);
+    int defaultEditorWidth() const;
+
+    void loadIr (bool toSource);
+    void loadSpectrum (bool intoSource);
+    void saveSpectrum (std::array<float, 16384> values);
+    void exportIr();
+    void resetUiSize();
+
+    // True when (x, y), in editor pixels, lies on the clickable title.
+    bool isInTitleArea (juce::Point<int> position) const;
+
+    static constexpr int designWidth = WindowSizing::designWidth;
+    static constexpr float aspectRatio = WindowSizing::aspectRatio;
+    static constexpr auto productPage = "https://ostrel.audio/quillmatch";
+
+    std::array<juce::Label, 6> valueLabels;
+    std::array<juce::Label, 2> gainLabels;
+    juce::Label clippingLabel;
+    juce::Label exportMismatchLabel;
+    juce::Label hostRateLabel;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    MarlowickAudioProcessor& audioProcessor;
+    juce::CriticalSection editorLock;
+    CustomLookAndFeel lookAndFeel;
+    juce::WavAudioFormat wavFormat;
+    FrequencyPlot plot;
+    FlatToggleButton targetButton, sourceButton;
+    FlatButton clearTargetButton, clearSourceButton, swapButton;
+    FlatToggleButton liveButton, plotViewButton;
+    FlatButton exportButton;
+    StereoButton stereoButton;
+    FlatToggleButton outputLevelButton, auditionButton;
+    RotaryKnobOstrel smoothKnob, lowsKnob, highsKnob, amountKnob, irLengthKnob, sampleRateKnob;
+    RotaryKnobSmall gainTargetKnob, gainSourceKnob;
+    CornerHandleOstrel cornerHandle;
+    bool isResizing = false;
+    int resizeStartWidth = 0;
+    int minWidth = 800;
+    int maxWidth = 4000;
+    int maxHeight = 3000;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, Quillmatch::numParameters> sliderAttachments;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, Quillmatch::numParameters> buttonAttachments;
+    juce::Image backgroundImage;
+
+private:
+    void timerCallback() override;
+
+    void styleControls();
+    void addControls();
+    void attachControls();
+    void addLabels();
+    void installActions();
+    void placeControls();
+
+    void setCaptureState (bool targetOn, bool sourceOn);
+    void onCaptureClicked (bool isTarget);
+    void swapTargetAndSource();
+    void showWindowMenu();
+    void showCaptureMenu (bool forSource);
+    std::array<float, 16384> valuesToSave (bool fromSource);
+    void refreshLabels();
+    void refreshHostRateLabel();
+    std::optional<WindowSizing::Display> currentDisplay() const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarlowickAudioProcessorEditor)
+};

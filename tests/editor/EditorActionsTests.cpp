@@ -1,0 +1,190 @@
+#include "EditorFixture.h"
+
+#include "settings/PluginSettings.h"
+
+namespace
+{
+bool parameterOn (MarlowickAudioProcessor& processor, int index)
+{
+    return parameter (processor, index).getValue() >= 0.5f;
+}
+} // namespace
+
+TEST_F (EditorTest, CaptureButtonsFollowTheCaptureStateMachine)
+{
+    using namespace Quillmatch;
+    auto& engine = processor->spectrumController;
+    setParameter (*processor, Audition, 1.0f);
+    pumpMessages();
+    ASSERT_TRUE (editor->auditionButton.getToggleState());
+
+    // Idle -> capturing target: Audition switched off for the host too, and
+    // both switches greyed out.
+    engine.captureWritePos.store (500);
+    click (editor->targetButton);
+    EXPECT_TRUE (engine.captureTarget.load());
+    EXPECT_FALSE (engine.captureSource.load());
+    EXPECT_EQ (engine.captureWritePos.load(), 0);
+    EXPECT_FALSE (parameterOn (*processor, Audition));
+    EXPECT_FALSE (parameterOn (*processor, Live));
+    EXPECT_FALSE (editor->auditionButton.isEnabled());
+    EXPECT_FALSE (editor->liveButton.isEnabled());
+
+    // Capturing target -> capturing source.
+    click (editor->sourceButton);
+    EXPECT_FALSE (engine.captureTarget.load());
+    EXPECT_TRUE (engine.captureSource.load());
+    EXPECT_FALSE (editor->targetButton.getToggleState());
+    EXPECT_TRUE (editor->sourceButton.getToggleState());
+    EXPECT_FALSE (editor->auditionButton.isEnabled());
+
+    // Capturing source -> capturing target, then -> idle.
+    click (editor->targetButton);
+    EXPECT_TRUE (engine.captureTarget.load());
+    EXPECT_FALSE (engine.captureSource.load());
+    EXPECT_FALSE (editor->sourceButton.getToggleState());
+
+    click (editor->targetButton);
+    EXPECT_FALSE (engine.captureTarget.load());
+    EXPECT_FALSE (engine.captureSource.load());
+    EXPECT_TRUE (editor->auditionButton.isEnabled());
+    EXPECT_TRUE (editor->liveButton.isEnabled());
+    EXPECT_FALSE (parameterOn (*processor, Audition));
+}
+
+TEST_F (EditorTest, RightClickOnACaptureButtonOpensItsMenuWithoutCapturing)
+{
+    auto& engine = processor->spectrumController;
+    const auto position = editor->targetButton.getLocalBounds().getCentre().toFloat();
+    const auto event = mouseEventOn (editor->targetButton, position, juce::ModifierKeys::rightButtonModifier);
+
+    auto& button = static_cast<juce::Component&> (editor->targetButton);
+    button.mouseDown (event);
+    editor->mouseDown (event);
+    button.mouseUp (event);
+
+    EXPECT_FALSE (editor->targetButton.getToggleState());
+    EXPECT_FALSE (engine.captureTarget.load());
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    pumpMessages();
+}
+
+TEST_F (EditorTest, SwapExchangesTheResponsesAndTheGains)
+{
+    using namespace Quillmatch;
+    auto& engine = processor->spectrumController;
+    setParameter (*processor, GainTarget, 0.5f);
+    setParameter (*processor, GainSource, 0.75f);
+    pumpMessages();
+
+    {
+        const std::scoped_lock guard (engine.engineLock);
+        engine.targetResponse.magnitudes.fill (1.0f);
+        engine.targetResponse.blocksProcessed = 3;
+        engine.sourceResponse.magnitudes.fill (2.0f);
+        engine.sourceResponse.blocksProcessed = 5;
+        engine.targetGateDb = -70.0f;
+        engine.sourceGateDb = -60.0f;
+    }
+
+    click (editor->swapButton);
+    pumpUntil ([&] { return parameter (*processor, GainTarget).getValue() == 0.75f; });
+
+    EXPECT_FLOAT_EQ (parameter (*processor, GainTarget).getValue(), 0.75f);
+    EXPECT_FLOAT_EQ (parameter (*processor, GainSource).getValue(), 0.5f);
+    EXPECT_EQ (engine.targetResponse.blocksProcessed, 5);
+    EXPECT_EQ (engine.sourceResponse.blocksProcessed, 3);
+    EXPECT_EQ (engine.targetResponse.magnitudes[100], 2.0f);
+    EXPECT_EQ (engine.targetGateDb, -70.0f);
+    EXPECT_EQ (engine.sourceGateDb, -60.0f);
+}
+
+TEST_F (EditorTest, ClearButtonsEmptyTheirSideAndBumpTheCounter)
+{
+    auto& engine = processor->spectrumController;
+    {
+        const std::scoped_lock guard (engine.engineLock);
+        engine.targetResponse.magnitudes.fill (1.0f);
+        engine.targetResponse.blocksProcessed = 3;
+        engine.sourceResponse.magnitudes.fill (1.0f);
+        engine.sourceResponse.blocksProcessed = 3;
+    }
+    const auto counter = engine.updateCounter.load();
+
+    click (editor->clearTargetButton);
+    EXPECT_EQ (engine.targetResponse.blocksProcessed, 0);
+    EXPECT_EQ (engine.sourceResponse.blocksProcessed, 3);
+    EXPECT_GT (engine.updateCounter.load(), counter);
+
+    click (editor->clearSourceButton);
+    EXPECT_EQ (engine.sourceResponse.blocksProcessed, 0);
+    EXPECT_EQ (engine.sourceResponse.magnitudes[7], 0.0f);
+}
+
+TEST_F (EditorTest, ViewToggleRepaintsThePlotWithinOneTick)
+{
+    // Let a first paint settle the plot's counter.
+    editor->plot.lastUpdateCounter = processor->spectrumController.updateCounter.load();
+
+    for (const auto expectIr : { true, false })
+    {
+        click (editor->plotViewButton);
+        EXPECT_EQ (editor->plot.showImpulseResponse, expectIr);
+        EXPECT_NE (editor->plot.lastUpdateCounter, processor->spectrumController.updateCounter.load());
+
+        // The timer's repaint of an editor that is not on screen reaches
+        // the plot through a snapshot render.
+        juce::Image image (juce::Image::ARGB, 954, 598, true);
+        juce::Graphics g (image);
+        editor->plot.paintEntireComponent (g, true);
+        EXPECT_EQ (editor->plot.lastUpdateCounter, processor->spectrumController.updateCounter.load());
+    }
+}
+
+TEST_F (EditorTest, WarningsFollowThePeakAndTheExportSettings)
+{
+    auto& engine = processor->spectrumController;
+    const auto waitForVisible = [this] (juce::Label& label, bool visible)
+    {
+        return pumpUntil ([&] { return label.isVisible() == visible; });
+    };
+
+    // The peak is compared in double precision with 1.001.
+    engine.irPeak.store (1.0011f);
+    EXPECT_TRUE (waitForVisible (editor->clippingLabel, true));
+    engine.irPeak.store (std::nextafter (1.001f, 0.0f));
+    EXPECT_TRUE (waitForVisible (editor->clippingLabel, false));
+
+    engine.hostSampleRate.store (44100);
+    engine.irSampleRate.store (48000);
+    EXPECT_TRUE (waitForVisible (editor->exportMismatchLabel, true));
+    engine.hostSampleRate.store (48000);
+    engine.irLength.store (engine.liveIrLength);
+    EXPECT_TRUE (waitForVisible (editor->exportMismatchLabel, false));
+}
+
+TEST_F (EditorTest, TitleAreaScalesWithTheWindow)
+{
+    editor->setSize (700, 380);
+
+    EXPECT_TRUE (editor->isInTitleArea ({ 300, 10 }));
+    EXPECT_FALSE (editor->isInTitleArea ({ 300, 25 }));
+    EXPECT_FALSE (editor->isInTitleArea ({ 275, 10 }));
+    EXPECT_TRUE (editor->isInTitleArea ({ 424, 19 }));
+    EXPECT_FALSE (editor->isInTitleArea ({ 425, 10 }));
+}
+
+TEST_F (EditorTest, ResetUiSizeStoresTheDefaultWidth)
+{
+    editor->setSize (900, 488);
+    editor->resetUiSize();
+
+    const auto width = editor->defaultEditorWidth();
+    EXPECT_EQ (editor->getWidth(), width);
+    EXPECT_EQ (editor->getHeight(), static_cast<int> (width / (1400.0 / 760.0)));
+    EXPECT_EQ (PluginSettings::settings.pluginWidth, width);
+
+    PluginSettings::settings.pluginWidth = -1;
+    PluginSettings::Load();
+    EXPECT_EQ (PluginSettings::settings.pluginWidth, width);
+}

@@ -1,0 +1,69 @@
+#include "EditorFixture.h"
+
+#include <cmath>
+
+namespace
+{
+// Snapshots go beside the test binary for a person to look at.
+void keep (const juce::Image& image, const char* name)
+{
+    const auto folder = juce::File (QUILLMATCH_ARTEFACT_DIR);
+    folder.createDirectory();
+    const auto file = folder.getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+
+// A pink-ish target and a brighter, tilted source, as after two captures.
+void populate (MarlowickAudioProcessor& processor)
+{
+    auto& engine = processor.spectrumController;
+    {
+        const std::scoped_lock guard (engine.engineLock);
+
+        for (int bin = 1; bin < 16384; ++bin)
+        {
+            const auto k = static_cast<float> (std::min (bin, 16384 - bin));
+            engine.targetResponse.magnitudes[static_cast<size_t> (bin)] = 4.0f * 0.05f / std::sqrt (k) * (1.0f + 0.3f * std::sin (k * 0.01f));
+            engine.sourceResponse.magnitudes[static_cast<size_t> (bin)] = 4.0f * 0.02f / std::pow (k, 0.3f);
+        }
+
+        engine.targetResponse.blocksProcessed = 4;
+        engine.sourceResponse.blocksProcessed = 4;
+    }
+
+    engine.recompute();
+}
+} // namespace
+
+TEST_F (EditorTest, SnapshotsShowTheArtworkUnderTheLayout)
+{
+    editor->setSize (1400, 760);
+    const auto idle = editor->createComponentSnapshot (editor->getLocalBounds());
+    keep (idle, "editor-default.png");
+
+    EXPECT_TRUE (editor->backgroundImage.isValid());
+    EXPECT_EQ (editor->backgroundImage.getWidth(), 2800);
+    EXPECT_EQ (editor->backgroundImage.getHeight(), 1520);
+
+    // Header, panel and plot well of the artwork; the buttons over them.
+    EXPECT_TRUE (coloursMatch (idle.getPixelAt (400, 20), 0xfff0f0f0, 4));
+    EXPECT_TRUE (coloursMatch (idle.getPixelAt (1000, 700), 0xffd5d6d6, 6));
+    EXPECT_TRUE (coloursMatch (idle.getPixelAt (500, 400), 0xff1f1f1f, 4));
+    EXPECT_TRUE (coloursMatch (idle.getPixelAt (40, 80), 0xff357ec2, 4));
+    EXPECT_TRUE (coloursMatch (idle.getPixelAt (855, 80), 0xffe58f2d, 4));
+
+    populate (*processor);
+    editor->plot.hoverX = 509;
+    const auto populated = editor->createComponentSnapshot (editor->getLocalBounds());
+    keep (populated, "editor-populated.png");
+
+    // The curves now cross the plot well.
+    auto lit = 0;
+    for (int y = 140; y < 720; ++y)
+        if (populated.getPixelAt (600, y) != idle.getPixelAt (600, y))
+            ++lit;
+
+    EXPECT_GT (lit, 3);
+}

@@ -1,0 +1,186 @@
+#include "GuiTestHelpers.h"
+
+#include "EngineFixture.h"
+#include "editor/FrequencyPlot.h"
+#include "editor/PlotColumns.h"
+#include "editor/PlotScale.h"
+#include "engine/SpectrumController.h"
+
+#include <cmath>
+
+namespace
+{
+std::vector<float> constant (float value)
+{
+    return std::vector<float> (16384, value);
+}
+
+PlotColumns::Result columnsFor (const std::vector<float>& values, int rate, int width, int hoverX = -1)
+{
+    return PlotColumns::build ({ values.data(), values.data(), values.data(), values.data() }, rate, width, hoverX);
+}
+
+// A plot at design size over an engine without a worker.
+struct PlotTest : ::testing::Test
+{
+    PlotTest()
+    {
+        applyParameters (engine);
+        plot.controller = &engine;
+        plot.setSize (954, 598);
+    }
+
+    void setSide (Quillmatch::FrequencyResponse& response, float value, int count)
+    {
+        const std::scoped_lock guard (engine.engineLock);
+        response.magnitudes.fill (value * static_cast<float> (count));
+        response.blocksProcessed = count;
+    }
+
+    // The height of the read-out box at the right edge: the rows it darkens.
+    int readoutHeight()
+    {
+        const auto image = render (plot);
+        auto height = 0;
+
+        while (height < 200 && image.getPixelAt (954 - 68, height).getBrightness() < juce::Colour (0xff1f1f1f).getBrightness())
+            ++height;
+
+        return height;
+    }
+
+    Quillmatch::SpectrumController engine { false };
+    FrequencyPlot plot;
+};
+} // namespace
+
+TEST (PlotScale, GridLinesAndLabelsSitAtTheirPixels)
+{
+    using namespace PlotScale;
+    EXPECT_EQ (x100Hz (954), 178);
+    EXPECT_EQ (x1kHz (954), 509);
+    EXPECT_EQ (x10kHz (954), 840);
+    EXPECT_EQ (zeroDbY (598), 99);
+    EXPECT_FLOAT_EQ (yForLevel (-20.0f, 598), 198.66667f);
+    EXPECT_EQ (xForFrequency (22000.0f, 954), 953);
+
+    const int labelTops[] = { 74, 174, 274, 373, 473 };
+    for (int line = 1; line <= 5; ++line)
+        EXPECT_EQ (static_cast<int> (static_cast<float> (line * 598) / 6.0f - 25.0f), labelTops[line - 1]);
+
+    EXPECT_EQ (levelDb (0.0f), -160.0f);
+    EXPECT_EQ (levelDb (std::nanf ("")), offScaleDb);
+}
+
+TEST (PlotColumns, DrawnBinsDependOnTheHostRate)
+{
+    const auto flat = constant (1.0f);
+    const struct
+    {
+        int rate, first, last;
+    } cases[] = { { 48000, 6, 7509 }, { 44100, 6, 8173 }, { 88200, 3, 4086 }, { 96000, 3, 3754 } };
+
+    for (const auto& c : cases)
+    {
+        const auto columns = columnsFor (flat, c.rate, 954);
+        EXPECT_EQ (columns.firstBin, c.first) << c.rate;
+        EXPECT_EQ (columns.lastBin, c.last) << c.rate;
+    }
+}
+
+TEST (PlotColumns, LowBinsEnterFromBeyondTheLeftEdge)
+{
+    const auto columns = columnsFor (constant (1.0f), 48000, 954);
+    const int expected[] = { -72, -50, -31, -14, 1 };
+
+    for (size_t i = 0; i < std::size (expected); ++i)
+        EXPECT_EQ (columns.columns[i].x, expected[i]) << i;
+
+    EXPECT_EQ (columns.columns.back().x, 953);
+}
+
+TEST (PlotColumns, BinsSharingAColumnAverageTheirLevelsAndReportTheLowerBin)
+{
+    // Alternate 0 dB and -40 dB bins: a column shows the mean of the levels,
+    // not the level of the mean magnitude.
+    std::vector<float> values (16384);
+    for (size_t bin = 0; bin < values.size(); ++bin)
+        values[bin] = bin % 2 == 0 ? 1.0f : 0.01f;
+
+    constexpr int width = 954;
+    constexpr int column = 950;
+    const auto columns = columnsFor (values, 48000, width, column);
+
+    std::vector<int> bins;
+    for (int bin = 0; bin < 8192; ++bin)
+        if (const auto hz = static_cast<float> (bin) * 48000.0f / 16384.0f; hz >= 15.0f && hz <= 22000.0f
+                                                                             && PlotScale::xForFrequency (hz, width) == column)
+            bins.push_back (bin);
+
+    ASSERT_GE (bins.size(), 2u);
+    auto sum = 0.0f;
+    for (auto bin : bins)
+        sum += bin % 2 == 0 ? 0.0f : -40.0f;
+
+    const auto found = std::find_if (columns.columns.begin(), columns.columns.end(), [] (const auto& c) { return c.x == column; });
+    ASSERT_NE (found, columns.columns.end());
+    EXPECT_NEAR (found->levels[PlotColumns::targetCurve], sum / static_cast<float> (bins.size()), 1e-3f);
+    EXPECT_EQ (columns.hoverBin, bins.front());
+}
+
+TEST_F (PlotTest, ReadoutBoxShrinksByTheRowsWithoutData)
+{
+    setSide (engine.sourceResponse, 0.001f, 2);
+    {
+        const std::scoped_lock guard (engine.engineLock);
+        engine.ComputeDeltaResponse();
+    }
+
+    plot.hoverX = 400;
+    EXPECT_EQ (readoutHeight(), 55);
+
+    setSide (engine.targetResponse, 0.001f, 2);
+    EXPECT_EQ (readoutHeight(), 70);
+
+    engine.live.store (true);
+    EXPECT_EQ (readoutHeight(), 25);
+
+    plot.hoverX = -1;
+    EXPECT_EQ (readoutHeight(), 0);
+}
+
+TEST_F (PlotTest, ImpulseViewReachesTheGuideLinesAtFullScale)
+{
+    plot.showImpulseResponse = true;
+
+    // A response held at +1 (or -1) draws along the upper (lower) guide line,
+    // and a sample that is not a number leaves no gap.
+    for (const auto [level, guideY] : { std::pair { 1.0f, 0.05f * 598.0f }, std::pair { -1.0f, 0.95f * 598.0f } })
+    {
+        {
+            const std::scoped_lock guard (engine.engineLock);
+            engine.exportedIr.assign (100, level);
+            engine.exportedIr[50] = std::nanf ("");
+        }
+
+        const auto image = render (plot);
+
+        for (const auto x : { 100, 478, 900 })
+        {
+            auto brightestRow = 0;
+            for (int y = 0; y < 598; ++y)
+                if (image.getPixelAt (x, y).getBrightness() > image.getPixelAt (x, brightestRow).getBrightness())
+                    brightestRow = y;
+
+            EXPECT_NEAR (static_cast<float> (brightestRow) + 0.5f, guideY, 1.0f) << level << " at x " << x;
+            EXPECT_GT (image.getPixelAt (x, brightestRow).getBrightness(), 0.5f);
+        }
+    }
+}
+
+TEST_F (PlotTest, PaintTakesTheEngineCounter)
+{
+    engine.updateCounter.store (41);
+    render (plot);
+    EXPECT_EQ (plot.lastUpdateCounter, 41);
+}

@@ -1,0 +1,180 @@
+#include "GuiTestHelpers.h"
+
+#include "editor/CornerHandleOstrel.h"
+#include "editor/CustomLookAndFeel.h"
+#include "editor/EditorColours.h"
+#include "editor/FlatButton.h"
+#include "editor/FlatToggleButton.h"
+#include "editor/RotaryKnobOstrel.h"
+#include "editor/RotaryKnobSmall.h"
+#include "editor/StereoButton.h"
+
+namespace
+{
+// The look the editor installs, so the flat buttons find their default
+// colours.
+struct WidgetTest : ::testing::Test
+{
+    CustomLookAndFeel lookAndFeel;
+};
+
+template <typename Knob>
+juce::Image renderKnob (Knob& knob, int width, int height, double value, bool hovered)
+{
+    knob.setSize (width, height);
+    knob.thickness = 2.0;
+    knob.setValue (value, juce::dontSendNotification);
+    knob.isHovered = hovered;
+    return render (knob);
+}
+} // namespace
+
+TEST_F (WidgetTest, LargeKnobDrawsItsArcsRingAndPointerAtTheirRadii)
+{
+    RotaryKnobOstrel knob;
+    knob.setLookAndFeel (&lookAndFeel);
+
+    // At half value the value arc ends at 12 o'clock: up-left of the centre
+    // is value, up-right is remaining; both on radius 28 about (30, 30).
+    const auto image = renderKnob (knob, 60, 70, 0.5, false);
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (10, 10), 0xff67a3ce, 6, 16));
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (49, 10), 0x386199ab, 6, 16));
+
+    // The ring at radius 20, and the pointer straight up from y 11 to 28.
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (9, 29), 0xb2000000, 6, 16));
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (29, 20), 0xb2000000, 6, 16));
+    EXPECT_EQ (image.getPixelAt (29, 8).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (29, 29).getAlpha(), 0);
+
+    const auto hovered = renderKnob (knob, 60, 70, 0.5, true);
+    EXPECT_TRUE (coloursMatch (hovered.getPixelAt (10, 10), 0xff74abd2, 6, 16));
+    EXPECT_TRUE (coloursMatch (hovered.getPixelAt (49, 10), 0x386fa2b2, 6, 16));
+    EXPECT_TRUE (coloursMatch (hovered.getPixelAt (29, 20), 0xb23a3a3a, 6, 16));
+
+    knob.setLookAndFeel (nullptr);
+}
+
+TEST_F (WidgetTest, LargeKnobArcsSpanTheWholeRangeAtTheEnds)
+{
+    RotaryKnobOstrel knob;
+    knob.setLookAndFeel (&lookAndFeel);
+
+    // Left of the centre at 9 o'clock (radius 28): remaining at 0, value at 1.
+    const auto empty = renderKnob (knob, 60, 70, 0.0, false);
+    EXPECT_TRUE (coloursMatch (empty.getPixelAt (2, 29), 0x386199ab, 6, 16));
+    const auto full = renderKnob (knob, 60, 70, 1.0, false);
+    EXPECT_TRUE (coloursMatch (full.getPixelAt (2, 29), 0xff67a3ce, 6, 16));
+
+    knob.setLookAndFeel (nullptr);
+}
+
+TEST_F (WidgetTest, KnobDragSensitivityFollowsTheHeightButNotBelowOneHundred)
+{
+    const struct
+    {
+        int height, sensitivity;
+    } cases[] = { { 70, 140 }, { 40, 100 }, { 200, 400 } };
+
+    for (const auto& c : cases)
+    {
+        RotaryKnobOstrel knob;
+        knob.setSize (60, c.height);
+        EXPECT_EQ (knob.getMouseDragSensitivity(), c.sensitivity) << c.height;
+    }
+}
+
+TEST_F (WidgetTest, SmallKnobDrawsARingOfRadiusSeventeenAndAnInwardPointer)
+{
+    RotaryKnobSmall knob;
+    knob.setLookAndFeel (&lookAndFeel);
+
+    // At half value the pointer hangs from the top of the ring (y 1 to 12).
+    const auto image = renderKnob (knob, 38, 38, 0.5, false);
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (1, 18), 0x80000000, 6, 16));
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (18, 8), 0x80000000, 6, 16));
+    EXPECT_EQ (image.getPixelAt (18, 16).getAlpha(), 0);
+
+    const auto hovered = renderKnob (knob, 38, 38, 0.5, true);
+    EXPECT_TRUE (coloursMatch (hovered.getPixelAt (18, 8), 0x803a3a3a, 6, 16));
+
+    knob.setLookAndFeel (nullptr);
+}
+
+TEST_F (WidgetTest, FlatButtonsBrightenWhileHoveredAndKeepTheirAlpha)
+{
+    const struct
+    {
+        juce::uint32 fill, hoveredFill;
+    } cases[] = { { 0xb2367d93, 0xb2508da1 }, { 0xb2171d1f, 0xb2353a3c } };
+
+    for (const auto& c : cases)
+    {
+        FlatButton button;
+        button.setLookAndFeel (&lookAndFeel);
+        button.setSize (140, 38);
+        button.setColour (buttonFillOnColourId, juce::Colour (c.fill));
+
+        EXPECT_TRUE (coloursMatch (render (button).getPixelAt (6, 19), c.fill));
+        button.isHovered = true;
+        EXPECT_TRUE (coloursMatch (render (button).getPixelAt (6, 19), c.hoveredFill));
+        button.setLookAndFeel (nullptr);
+    }
+
+    EXPECT_EQ (ColourNearWhite.brighter (0.3f).getARGB(), 0xfff3f3f3u);
+}
+
+TEST_F (WidgetTest, ToggleButtonShowsTheFillOfItsState)
+{
+    FlatToggleButton button;
+    button.setLookAndFeel (&lookAndFeel);
+    button.setSize (140, 38);
+
+    EXPECT_TRUE (coloursMatch (render (button).getPixelAt (6, 19), 0x8c171d1f));
+    button.setToggleState (true, juce::dontSendNotification);
+    EXPECT_TRUE (coloursMatch (render (button).getPixelAt (6, 19), 0xb2171d1f));
+    button.setLookAndFeel (nullptr);
+}
+
+TEST_F (WidgetTest, RightButtonReleaseNeverClicksAFlatButton)
+{
+    FlatToggleButton toggle;
+    FlatButton push;
+    auto pushes = 0;
+    push.onClick = [&pushes] { ++pushes; };
+
+    for (auto* button : std::initializer_list<juce::Button*> { &toggle, &push })
+    {
+        button->setSize (140, 38);
+        button->setVisible (true);
+        click (*button, juce::ModifierKeys::rightButtonModifier);
+    }
+
+    EXPECT_FALSE (toggle.getToggleState());
+    EXPECT_EQ (pushes, 0);
+
+    click (toggle);
+    click (push);
+    EXPECT_TRUE (toggle.getToggleState());
+    EXPECT_EQ (pushes, 1);
+}
+
+TEST_F (WidgetTest, StereoButtonVeilsTheArtworkOnlyWhileOff)
+{
+    StereoButton button;
+    button.setSize (60, 40);
+
+    EXPECT_TRUE (coloursMatch (render (button).getPixelAt (30, 20), 0x99f0f0f0));
+    button.setToggleState (true, juce::dontSendNotification);
+    EXPECT_EQ (render (button).getPixelAt (30, 20).getAlpha(), 0);
+}
+
+TEST_F (WidgetTest, CornerHandleFillsTheBottomRightTriangle)
+{
+    CornerHandleOstrel handle;
+    handle.setSize (34, 34);
+    const auto image = render (handle);
+
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (33, 33), 0x40ffffff, 6, 16));
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (30, 10), 0x40ffffff, 6, 16));
+    EXPECT_EQ (image.getPixelAt (10, 10).getAlpha(), 0);
+}
