@@ -69,7 +69,9 @@ TEST (WindowSizing, TheDisplayIsTheOneHoldingTheWindowElseTheNearest)
     EXPECT_EQ (displayAt (displays, { 5000, 100 })->totalArea.getWidth(), 2560);
     EXPECT_EQ (displayAt (displays, { -500, 100 })->totalArea.getWidth(), 1920);
     EXPECT_FALSE (displayAt ({}, { 0, 0 }).has_value());
-    EXPECT_EQ (defaultWidth (std::nullopt), 1400);
+
+    // A headless host: no display, the construction limits, the design size.
+    EXPECT_EQ (sizeKeepingAspect (defaultWidth (std::nullopt), Limits {}), juce::Point<int> (1400, 760));
 }
 
 TEST_F (EditorTest, ChildrenScaleWithTheWindowAndTheGripKeepsItsCorner)

@@ -34,7 +34,7 @@ fi
 
 # The window's geometry, e.g. 1400x760+0+0 plus the standalone's own bar.
 echo "$window"
-size=$(echo "$window" | grep -oE '[0-9]+x[0-9]+' | head -n 1)
+size=$(echo "$window" | grep -oE ' [0-9]+x[0-9]+\+' | head -n 1 | tr -d ' +')
 width=${size%x*}
 if [ "$width" -lt 600 ]; then
     echo "the window is only $width pixels wide" >&2
