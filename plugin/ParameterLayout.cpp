@@ -3,6 +3,11 @@
 #include "plugin/ParameterTables.h"
 #include "plugin/ParameterText.h"
 
+juce::NormalisableRange<float> parameterRange()
+{
+    return { 0.0f, 1.0f, 0.0001f };
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (juce::AudioProcessorParameter::Listener* listener)
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
@@ -14,7 +19,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (juce:
 
         auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParameterIds[index], 1 },
                                                                       ParameterLabel[index],
-                                                                      juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f),
+                                                                      parameterRange(),
                                                                       ParameterDefaults[index],
                                                                       attributes);
         parameter->addListener (listener);
