@@ -1,0 +1,222 @@
+#include "cli/CommandLine.h"
+
+#include "cli/ParameterHints.h"
+#include "cli/ParameterOptions.h"
+#include "plugin/ParameterTables.h"
+#include "plugin/ParameterTextParsing.h"
+
+namespace
+{
+constexpr int smallestPlotSide = 200;
+constexpr int largestPlotSide = 8000;
+
+struct FileOption
+{
+    const char* name;
+    juce::File MatchRequest::*member;
+};
+
+constexpr FileOption fileOptions[] = {
+    { "target", &MatchRequest::target },
+    { "target-spectrum", &MatchRequest::targetSpectrum },
+    { "source", &MatchRequest::source },
+    { "source-spectrum", &MatchRequest::sourceSpectrum },
+    { "out", &MatchRequest::out },
+    { "ir", &MatchRequest::ir },
+    { "save-target-spectrum", &MatchRequest::saveTargetSpectrum },
+    { "save-source-spectrum", &MatchRequest::saveSourceSpectrum },
+    { "plot", &MatchRequest::plot },
+};
+
+Failure usage (const juce::String& message)
+{
+    return { ExitCode::usage, message + " (see quillmatch --help)" };
+}
+
+std::optional<Failure> readPlotSize (const juce::String& value, MatchRequest& request)
+{
+    const auto width = value.upToFirstOccurrenceOf ("x", false, true);
+    const auto height = value.fromFirstOccurrenceOf ("x", false, true);
+    const auto valid = [] (const juce::String& side) { return side.containsOnly ("0123456789") && side.isNotEmpty() && side.length() < 6; };
+
+    if (! valid (width) || ! valid (height)
+        || width.getIntValue() < smallestPlotSide || width.getIntValue() > largestPlotSide
+        || height.getIntValue() < smallestPlotSide || height.getIntValue() > largestPlotSide)
+        return usage ("--plot-size takes WIDTHxHEIGHT in pixels, each " + juce::String (smallestPlotSide) + " to " + juce::String (largestPlotSide) + ", not '" + value + "'");
+
+    request.plotWidth = width.getIntValue();
+    request.plotHeight = height.getIntValue();
+    return {};
+}
+
+std::optional<Failure> readBits (const juce::String& value, MatchRequest& request)
+{
+    if (value == "16")
+        request.bits = OutputBits::int16;
+    else if (value == "24")
+        request.bits = OutputBits::int24;
+    else if (value == "32f")
+        request.bits = OutputBits::float32;
+    else
+        return usage ("--bits takes 16, 24 or 32f, not '" + value + "'");
+
+    return {};
+}
+
+std::optional<Failure> readOption (const juce::String& name, const juce::String& value, const juce::File& workingDirectory, MatchRequest& request)
+{
+    for (const auto& option : fileOptions)
+    {
+        if (name == option.name)
+        {
+            request.*option.member = workingDirectory.getChildFile (value);
+            return {};
+        }
+    }
+
+    if (name == "plot-size")
+        return readPlotSize (value, request);
+
+    if (name == "bits")
+        return readBits (value, request);
+
+    // Every other option takesValue() accepts is a parameter.
+    const auto index = *parameterIndexForOption (name);
+    const auto parsed = parameterValueFromText (index, value);
+
+    if (! parsed.has_value())
+        return usage ("--" + name + ": '" + value + "' is not a " + ParameterLabel[index] + " setting; it takes " + acceptedTexts (index));
+
+    request.parameters[static_cast<size_t> (index)] = *parsed;
+    return {};
+}
+
+bool takesValue (const juce::String& name)
+{
+    for (const auto& option : fileOptions)
+        if (name == option.name)
+            return true;
+
+    return name == "plot-size" || name == "bits" || parameterIndexForOption (name).has_value();
+}
+
+std::optional<Failure> checkCombination (const MatchRequest& request)
+{
+    if (isGiven (request.target) == isGiven (request.targetSpectrum))
+        return usage ("give the target as either --target FILE.wav or --target-spectrum FILE.spectrum");
+
+    if (isGiven (request.out) && ! isGiven (request.source))
+        return usage ("--out needs --source, the audio to match");
+
+    if (isGiven (request.saveSourceSpectrum) && ! isGiven (request.source) && ! isGiven (request.sourceSpectrum))
+        return usage ("--save-source-spectrum needs --source or --source-spectrum");
+
+    if (! isGiven (request.out) && ! isGiven (request.ir) && ! isGiven (request.saveTargetSpectrum)
+        && ! isGiven (request.saveSourceSpectrum) && ! isGiven (request.plot) && ! request.report)
+        return usage ("nothing to do: give --out, --ir, --save-target-spectrum, --save-source-spectrum, --plot or --report");
+
+    return {};
+}
+
+// An output named twice, or over an input, is refused before anything is read.
+std::optional<Failure> checkDistinctFiles (const MatchRequest& request)
+{
+    const std::pair<juce::File, const char*> outputs[] = {
+        { request.out, "--out" }, { request.ir, "--ir" }, { request.saveTargetSpectrum, "--save-target-spectrum" },
+        { request.saveSourceSpectrum, "--save-source-spectrum" }, { request.plot, "--plot" },
+    };
+    const juce::File inputs[] = { request.target, request.targetSpectrum, request.source, request.sourceSpectrum };
+
+    for (size_t i = 0; i < std::size (outputs); ++i)
+    {
+        const auto& [file, option] = outputs[i];
+
+        if (! isGiven (file))
+            continue;
+
+        for (size_t j = 0; j < i; ++j)
+            if (outputs[j].first == file)
+                return usage (juce::String (outputs[j].second) + " and " + option + " name the same file " + file.getFullPathName());
+
+        for (const auto& input : inputs)
+            if (input == file)
+                return usage (juce::String (option) + " would overwrite the input " + file.getFullPathName());
+    }
+
+    return {};
+}
+
+bool isHelp (const juce::String& argument)
+{
+    return argument == "--help" || argument == "-h" || argument == "help";
+}
+} // namespace
+
+std::variant<MatchRequest, HelpRequest, Failure> parseCommandLine (const juce::StringArray& arguments, const juce::File& workingDirectory)
+{
+    if (arguments.isEmpty())
+        return usage ("no command given");
+
+    if (isHelp (arguments[0]) || arguments.contains ("--help") || arguments.contains ("-h"))
+        return HelpRequest {};
+
+    if (arguments[0] != "match")
+        return usage ("unknown command '" + arguments[0] + "'");
+
+    MatchRequest request;
+    juce::StringArray seen;
+
+    for (int i = 1; i < arguments.size(); ++i)
+    {
+        const auto& argument = arguments[i];
+
+        if (argument == "--quiet" || argument == "-q")
+        {
+            request.quiet = true;
+            continue;
+        }
+
+        if (argument == "--report")
+        {
+            request.report = true;
+            continue;
+        }
+
+        if (! argument.startsWith ("--") || argument.length() < 3)
+            return usage ("unexpected argument '" + argument + "'");
+
+        const auto hasInlineValue = argument.containsChar ('=');
+        const auto name = argument.substring (2).upToFirstOccurrenceOf ("=", false, false);
+        auto value = argument.fromFirstOccurrenceOf ("=", false, false);
+
+        if (! takesValue (name))
+            return usage ("unknown option --" + name);
+
+        if (! hasInlineValue)
+        {
+            if (i + 1 >= arguments.size() || arguments[i + 1].startsWith ("--"))
+                return usage ("--" + name + " needs a value");
+
+            value = arguments[++i];
+        }
+
+        if (value.isEmpty())
+            return usage ("--" + name + " needs a value");
+
+        if (seen.contains (name))
+            return usage ("--" + name + " is given twice");
+
+        seen.add (name);
+
+        if (auto failure = readOption (name, value, workingDirectory, request))
+            return *failure;
+    }
+
+    if (auto failure = checkCombination (request))
+        return *failure;
+
+    if (auto failure = checkDistinctFiles (request))
+        return *failure;
+
+    return request;
+}

@@ -1,0 +1,103 @@
+#include "cli/HelpText.h"
+
+#include "cli/ParameterHints.h"
+#include "cli/ParameterOptions.h"
+#include "plugin/ParameterText.h"
+
+namespace
+{
+constexpr int unlimitedLength = 1024;
+constexpr int descriptionColumn = 31;
+constexpr int lineWidth = 79;
+
+const char* const introduction = R"(quillmatch gives one recording the tonal balance of another, offline, with
+the engine of the Quillmatch plug-in: the same analysis, curve, impulse
+response and convolution, so the result is what the plug-in would play.
+
+Usage:
+  quillmatch match --target REF.wav --source IN.wav --out OUT.wav [options]
+  quillmatch --help
+
+Inputs (one target is required):
+  --target FILE.wav            the sound to imitate; every analysis window of
+                               it is measured, as in a live capture
+  --target-spectrum FILE       a saved .spectrum file instead of target audio
+  --source FILE.wav            the sound to correct: analysed, and rendered
+                               by --out
+  --source-spectrum FILE       a saved .spectrum file for the source; with
+                               --source as well, that audio is only rendered
+  Mono and stereo WAV files of any rate, PCM or floating point. The match runs
+  at the source's rate: a target or spectrum at another rate is refused
+  (exit 4), so resample it first.
+
+Outputs (each written to a temporary file and renamed when the run
+succeeds; a run that fails writes none of them):
+  --out FILE.wav               the source through the correction, at its rate
+                               and channel count
+  --bits 16|24|32f             the sample format of --out (default 24)
+  --ir FILE.wav                the impulse response as the plug-in exports it
+  --save-target-spectrum FILE  the target spectrum, a .spectrum file
+  --save-source-spectrum FILE  the source spectrum, a .spectrum file
+  --plot FILE.png              the plug-in's plot of target, source and
+                               correction, drawn without a display
+  --plot-size WxH              the plot's size in pixels (default 1200x600)
+  --report                     print the correction at 1/3-octave centres
+
+Parameters (the plug-in's knobs, written as the plug-in shows them; case,
+blanks and units are loose, so 9300hz reads as 9.3kHz):
+)";
+
+const char* const closing = R"(
+Other options:
+  -q, --quiet                  print nothing but the --report on standard
+                               output; warnings and errors still go to
+                               standard error
+  -h, --help                   this text
+
+A progress bar is drawn on standard output when it is a terminal.
+
+Exit codes:
+  0  done
+  1  unexpected failure
+  2  usage: an unknown option, a missing value or a setting no knob shows
+  3  an input is missing, unreadable or not a supported WAV or spectrum file
+  4  the inputs' sample rates differ
+  5  nothing to match: the target or source is shorter than one analysis
+     window (16384 samples) or never rises above the level gate, or no
+     impulse response could be built from the spectra
+  6  an output cannot be written
+)";
+
+juce::String defaultDescription (int index, const ParameterValues& defaults)
+{
+    if (index == Quillmatch::Samplerate)
+        return "default: the source's rate, or 44100";
+
+    const auto text = parameterText (index, defaults[static_cast<size_t> (index)], unlimitedLength);
+
+    if (index == Quillmatch::Audition)
+        return "default " + text + "; Disabled copies the source";
+
+    return "default " + text;
+}
+} // namespace
+
+juce::String helpText()
+{
+    const auto defaults = resolveParameters ({}, 48000);
+    juce::String text (introduction);
+
+    for (int index = 0; index < Quillmatch::numParameters; ++index)
+    {
+        const auto option = ("  --" + parameterOptionName (index) + " TEXT").paddedRight (' ', descriptionColumn);
+        const auto accepted = acceptedTexts (index);
+        const auto byDefault = "(" + defaultDescription (index, defaults) + ")";
+
+        if (descriptionColumn + accepted.length() + 1 + byDefault.length() <= lineWidth)
+            text << option << accepted << " " << byDefault << "\n";
+        else
+            text << option << accepted << "\n" << juce::String::repeatedString (" ", descriptionColumn) << byDefault << "\n";
+    }
+
+    return text + closing;
+}

@@ -1,0 +1,62 @@
+#include "cli/CommandLine.h"
+#include "cli/HelpText.h"
+#include "cli/MatchJob.h"
+
+#include <iostream>
+#include <unistd.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+int main (int argc, char* argv[])
+{
+#if defined(__GLIBC__)
+    // Each analysed window allocates and frees a few hundred kilobytes. By
+    // default glibc hands that back to the system every time and takes it
+    // again, page fault by page fault, which cost more than the transforms.
+    mallopt (M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt (M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
+
+    juce::StringArray arguments;
+
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::CharPointer_UTF8 (argv[i]));
+
+    const auto parsed = parseCommandLine (arguments, juce::File::getCurrentWorkingDirectory());
+
+    if (std::holds_alternative<HelpRequest> (parsed))
+    {
+        std::cout << helpText();
+        return static_cast<int> (ExitCode::ok);
+    }
+
+    std::optional<Failure> failure;
+
+    if (const auto* request = std::get_if<MatchRequest> (&parsed))
+    {
+        Console console { std::cout, std::cerr, isatty (STDOUT_FILENO) != 0 };
+
+        try
+        {
+            failure = runMatch (*request, console);
+        }
+        catch (const std::exception& error)
+        {
+            failure = Failure { ExitCode::failed, juce::String ("unexpected failure: ") + error.what() };
+        }
+    }
+    else
+    {
+        failure = std::get<Failure> (parsed);
+    }
+
+    if (failure.has_value())
+    {
+        std::cerr << "quillmatch: " << failure->message << std::endl;
+        return static_cast<int> (failure->code);
+    }
+
+    return static_cast<int> (ExitCode::ok);
+}

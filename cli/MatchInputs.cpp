@@ -1,0 +1,90 @@
+#include "cli/MatchInputs.h"
+
+#include "cli/InputChecks.h"
+#include "files/SpectrumFile.h"
+
+namespace
+{
+struct RatedInput
+{
+    juce::String name;
+    int sampleRate;
+};
+
+std::variant<std::unique_ptr<WavInput>, Failure> openAudio (const juce::File& file, const juce::String& role)
+{
+    if (! isGiven (file))
+        return std::unique_ptr<WavInput>();
+
+    return WavInput::open (file, role);
+}
+
+// Loads a spectrum file through the plug-in's own loader.
+std::variant<int, Failure> loadSpectrum (const juce::File& file, const juce::String& role, Quillmatch::SpectrumController& engine, bool intoSource)
+{
+    if (auto failure = checkReadable (file, role))
+        return *failure;
+
+    const auto name = role + " " + file.getFullPathName();
+    const auto loaded = SpectrumFile::load (file, engine, intoSource);
+
+    if (! loaded.loaded)
+        return Failure { ExitCode::badInput, name + " is not a spectrum file (a sample-rate line, then " + juce::String (SpectrumFile::storedBins) + " values)" };
+
+    if (loaded.fileRate <= 0)
+        return Failure { ExitCode::badInput, name + " has no sample rate on its first line" };
+
+    return loaded.fileRate;
+}
+} // namespace
+
+std::variant<MatchInputs, Failure> openInputs (const MatchRequest& request, Quillmatch::SpectrumController& engine)
+{
+    MatchInputs inputs;
+    std::vector<RatedInput> rated;
+
+    // In order of precedence for the host rate: the source before the target.
+    const auto openSide = [&] (const juce::File& audio, const juce::File& spectrum, bool isSource) -> std::optional<Failure>
+    {
+        const juce::String role (isSource ? "source" : "target");
+        auto opened = openAudio (audio, role);
+
+        if (const auto* failure = std::get_if<Failure> (&opened))
+            return *failure;
+
+        auto& slot = isSource ? inputs.source : inputs.target;
+        slot = std::move (std::get<std::unique_ptr<WavInput>> (opened));
+
+        if (slot != nullptr)
+            rated.push_back ({ role + " " + audio.getFullPathName(), slot->sampleRate() });
+
+        if (isGiven (spectrum))
+        {
+            const auto loaded = loadSpectrum (spectrum, role + " spectrum", engine, isSource);
+
+            if (const auto* failure = std::get_if<Failure> (&loaded))
+                return *failure;
+
+            rated.push_back ({ role + " spectrum " + spectrum.getFullPathName(), std::get<int> (loaded) });
+        }
+
+        return {};
+    };
+
+    if (auto failure = openSide (request.source, request.sourceSpectrum, true))
+        return *failure;
+
+    if (auto failure = openSide (request.target, request.targetSpectrum, false))
+        return *failure;
+
+    const auto& host = rated.front();
+
+    for (const auto& input : rated)
+        if (input.sampleRate != host.sampleRate)
+            return Failure { ExitCode::rateMismatch, input.name + " is at " + juce::String (input.sampleRate) + " Hz but the " + host.name + " is at "
+                                                         + juce::String (host.sampleRate) + " Hz: nothing was matched, as the match runs at one rate; resample it to "
+                                                         + juce::String (host.sampleRate) + " Hz" };
+
+    inputs.hostSampleRate = host.sampleRate;
+    return inputs;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "cli/ExitCode.h"
+#include "cli/MatchRequest.h"
+#include "cli/WavInput.h"
+#include "engine/SpectrumController.h"
+
+#include <memory>
+#include <variant>
+
+// The inputs of one run, opened and checked: the audio files ready to
+// stream, the spectrum files loaded into the engine, and the host rate the
+// whole match runs at.
+struct MatchInputs
+{
+    std::unique_ptr<WavInput> target;
+    std::unique_ptr<WavInput> source;
+    int hostSampleRate = 0;
+};
+
+// The host rate is the source's (the rate the matched audio is rendered
+// at), or the target's when there is no source; every input must share it,
+// since spectra of different rates put different frequencies in each bin.
+std::variant<MatchInputs, Failure> openInputs (const MatchRequest& request, Quillmatch::SpectrumController& engine);

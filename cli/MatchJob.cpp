@@ -1,0 +1,300 @@
+#include "cli/MatchJob.h"
+
+#include "cli/CurveReport.h"
+#include "cli/MatchInputs.h"
+#include "cli/OfflineCapture.h"
+#include "cli/OfflineRender.h"
+#include "cli/OutputNames.h"
+#include "cli/ParallelCapture.h"
+#include "cli/ParameterOptions.h"
+#include "cli/StagedOutputs.h"
+#include "files/IrWavFile.h"
+#include "files/SpectrumFile.h"
+
+namespace
+{
+using Quillmatch::SpectrumController;
+
+// Shorter runs finish before a bar would be worth drawing.
+constexpr double progressFromSeconds = 10.0;
+
+int bitsPerSample (OutputBits bits)
+{
+    switch (bits)
+    {
+        case OutputBits::int16:
+            return 16;
+        case OutputBits::float32:
+            return 32;
+        case OutputBits::int24:
+            break;
+    }
+
+    return 24;
+}
+
+// A line of the closing summary: "Matched audio: /path (details)".
+juce::String noteLine (const char* name, const juce::File& file, const juce::String& details = {})
+{
+    const juce::String text (name);
+    return text.substring (0, 1).toUpperCase() + text.substring (1) + ": " + file.getFullPathName() + (details.isEmpty() ? "" : " (" + details + ")");
+}
+
+class MatchJob
+{
+public:
+    MatchJob (const MatchRequest& matchRequest, Console& matchConsole)
+        : request (matchRequest), console (matchConsole)
+    {
+    }
+
+    std::optional<Failure> run()
+    {
+        auto opened = openInputs (request, engine);
+
+        if (const auto* failure = std::get_if<Failure> (&opened))
+            return *failure;
+
+        inputs = std::move (std::get<MatchInputs> (opened));
+        configureEngine();
+
+        auto failure = stageOutputs();
+
+        if (! failure.has_value())
+            failure = analyseAndWrite();
+
+        if (progress != nullptr)
+            progress->finish();
+
+        if (! failure.has_value())
+            failure = outputs.commit();
+
+        if (failure.has_value())
+            return failure;
+
+        if (! request.quiet)
+            for (const auto& line : notes)
+                console.out << line << "\n";
+
+        if (request.report)
+            console.out << curveReport (engine.takeSnapshot());
+
+        return {};
+    }
+
+private:
+    void configureEngine()
+    {
+        const auto values = resolveParameters (request.parameters, inputs.hostSampleRate);
+
+        for (size_t index = 0; index < values.size(); ++index)
+            engine.paramValues[index].store (values[index]);
+
+        engine.hostSampleRate.store (inputs.hostSampleRate);
+        engine.ReapplyAllParams();
+    }
+
+    std::optional<Failure> stageOutputs()
+    {
+        const std::tuple<juce::File, juce::File*, const char*> wanted[] = {
+            { request.out, &staged.out, outputNames::audio },
+            { request.ir, &staged.ir, outputNames::impulseResponse },
+            { request.saveTargetSpectrum, &staged.targetSpectrum, outputNames::targetSpectrum },
+            { request.saveSourceSpectrum, &staged.sourceSpectrum, outputNames::sourceSpectrum },
+            { request.plot, &staged.plot, outputNames::plot },
+        };
+
+        for (const auto& [destination, slot, role] : wanted)
+        {
+            if (! isGiven (destination))
+                continue;
+
+            auto file = outputs.stage (destination, role);
+
+            if (const auto* failure = std::get_if<Failure> (&file))
+                return *failure;
+
+            *slot = std::get<juce::File> (file);
+        }
+
+        return {};
+    }
+
+    bool analysesSource() const
+    {
+        return inputs.source != nullptr && ! isGiven (request.sourceSpectrum);
+    }
+
+    std::optional<Failure> analyseAndWrite()
+    {
+        juce::int64 frames = 0;
+        frames += inputs.target != nullptr ? inputs.target->length() : 0;
+        frames += analysesSource() ? inputs.source->length() : 0;
+        frames += isGiven (request.out) ? inputs.source->length() : 0;
+
+        const auto showProgress = ! request.quiet && console.outIsTerminal && frames >= static_cast<juce::int64> (progressFromSeconds * inputs.hostSampleRate);
+        progress = std::make_unique<Progress> (console.out, showProgress, frames);
+
+        if (auto failure = analyse())
+            return failure;
+
+        engine.recompute();
+
+        if (engine.liveIr.empty())
+            return Failure { ExitCode::nothingToMatch, "the correction could not be built: " + juce::String (IrWavFile::exportFailedMessage) };
+
+        if (isGiven (request.out))
+            if (auto failure = render())
+                return failure;
+
+        if (isGiven (request.ir))
+            if (auto failure = exportIr())
+                return failure;
+
+        if (isGiven (request.saveTargetSpectrum))
+            if (auto failure = saveSpectrum (staged.targetSpectrum, request.saveTargetSpectrum, false))
+                return failure;
+
+        if (isGiven (request.saveSourceSpectrum))
+            if (auto failure = saveSpectrum (staged.sourceSpectrum, request.saveSourceSpectrum, true))
+                return failure;
+
+        return {};
+    }
+
+    std::optional<Failure> analyse()
+    {
+        if (inputs.target != nullptr && analysesSource())
+        {
+            progress->setPhase ("Analysing the target and the source");
+            const auto both = captureBothSides (engine, *inputs.target, *inputs.source, *progress);
+
+            if (auto failure = checkCapture (both.target, *inputs.target, false))
+                return failure;
+
+            return checkCapture (both.source, *inputs.source, true);
+        }
+
+        if (inputs.target != nullptr)
+        {
+            progress->setPhase ("Analysing the target");
+            return checkCapture (captureFile (engine, *inputs.target, false, *progress), *inputs.target, false);
+        }
+
+        if (analysesSource())
+        {
+            progress->setPhase ("Analysing the source");
+            return checkCapture (captureFile (engine, *inputs.source, true, *progress), *inputs.source, true);
+        }
+
+        return {};
+    }
+
+    std::optional<Failure> checkCapture (const std::variant<CaptureCount, Failure>& captured, const WavInput& input, bool isSource)
+    {
+        if (const auto* failure = std::get_if<Failure> (&captured))
+            return *failure;
+
+        const auto count = std::get<CaptureCount> (captured);
+        const auto name = juce::String (isSource ? "source " : "target ") + input.file().getFullPathName();
+
+        if (count.accepted == 0 && count.windows == 0)
+            return Failure { ExitCode::nothingToMatch, "the " + name + " is shorter than one analysis window (" + juce::String (SpectrumController::fftSize)
+                                                           + " samples, " + juce::String (SpectrumController::fftSize / static_cast<double> (input.sampleRate()), 2)
+                                                           + " s at " + juce::String (input.sampleRate()) + " Hz): nothing to match" };
+
+        if (count.accepted == 0)
+            return Failure { ExitCode::nothingToMatch, "nothing in the " + name + " passed the level gate (it is silent, or quieter than -90 dBFS): nothing to match" };
+
+        notes.add (juce::String (isSource ? "Source " : "Target ") + input.file().getFullPathName() + ": " + juce::String (count.windows)
+                   + " windows analysed, " + juce::String (count.accepted) + " passed the level gate");
+        return {};
+    }
+
+    std::optional<Failure> render()
+    {
+        auto& source = *inputs.source;
+        auto stream = std::make_unique<juce::FileOutputStream> (staged.out);
+
+        if (! stream->openedOk())
+            return Failure { ExitCode::cannotWrite, "cannot write the " + juce::String (outputNames::audio) + " " + request.out.getFullPathName() + ": " + stream->getStatus().getErrorMessage() };
+
+        const auto bits = bitsPerSample (request.bits);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), source.sampleRate(), static_cast<unsigned int> (source.numChannels()), bits, {}, 0));
+
+        if (writer == nullptr)
+            return Failure { ExitCode::failed, "cannot make a " + juce::String (bits) + "-bit WAV writer" };
+
+        stream.release();
+        progress->setPhase ("Rendering the matched audio");
+        const auto rendered = renderFile (engine, source, engine.audition.load(), *writer, *progress);
+        writer.reset();
+
+        if (const auto* failure = std::get_if<Failure> (&rendered))
+            return *failure;
+
+        const auto peak = std::get<RenderResult> (rendered).peak;
+
+        if (peak > 1.0f && request.bits != OutputBits::float32)
+            console.err << "quillmatch: warning: the matched audio peaks at +" << juce::String (juce::Decibels::gainToDecibels (peak), 1) << " dBFS and is clipped in the "
+                        << bits << "-bit file; use --bits 32f, or lower its level with --gain-target\n";
+
+        notes.add (noteLine (outputNames::audio, request.out,
+                             juce::String (source.sampleRate()) + " Hz, " + (source.numChannels() == 1 ? "mono" : "stereo") + ", "
+                                 + (request.bits == OutputBits::float32 ? "32-bit float" : juce::String (bits) + "-bit") + ", "
+                                 + juce::String (static_cast<double> (source.length()) / source.sampleRate(), 2) + " s"));
+        return {};
+    }
+
+    std::optional<Failure> exportIr()
+    {
+        switch (IrWavFile::exportIr (engine, staged.ir))
+        {
+            case IrWavFile::ExportOutcome::noResponse:
+                return Failure { ExitCode::nothingToMatch, "the impulse response could not be built: " + juce::String (IrWavFile::exportFailedMessage) };
+            case IrWavFile::ExportOutcome::notWritable:
+                return Failure { ExitCode::cannotWrite, "cannot write the " + juce::String (outputNames::impulseResponse) + " " + request.ir.getFullPathName() };
+            case IrWavFile::ExportOutcome::written:
+                break;
+        }
+
+        notes.add (noteLine (outputNames::impulseResponse, request.ir,
+                             juce::String (engine.irLength.load()) + " samples at " + juce::String (engine.irSampleRate.load()) + " Hz, 24-bit mono"));
+        return {};
+    }
+
+    std::optional<Failure> saveSpectrum (const juce::File& file, const juce::File& destination, bool isSource)
+    {
+        const auto& response = isSource ? engine.sourceResponse : engine.targetResponse;
+        const auto gain = (isSource ? engine.gainSource : engine.gainTarget).load();
+        const auto* name = isSource ? outputNames::sourceSpectrum : outputNames::targetSpectrum;
+
+        if (! SpectrumFile::save (file, inputs.hostSampleRate, SpectrumFile::valuesToSave (response, gain)))
+            return Failure { ExitCode::cannotWrite, "cannot write the " + juce::String (name) + " " + destination.getFullPathName() };
+
+        notes.add (noteLine (name, destination));
+        return {};
+    }
+
+    struct StagedFiles
+    {
+        juce::File out, ir, targetSpectrum, sourceSpectrum, plot;
+    };
+
+    const MatchRequest& request;
+    Console& console;
+    SpectrumController engine { false };
+    MatchInputs inputs;
+    StagedOutputs outputs;
+    StagedFiles staged;
+    std::unique_ptr<Progress> progress;
+    juce::StringArray notes;
+};
+} // namespace
+
+std::optional<Failure> runMatch (const MatchRequest& request, Console& console)
+{
+    // The engine's buffers are large: keep them off the stack.
+    return std::make_unique<MatchJob> (request, console)->run();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/ParameterRules.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <optional>
+
+enum class OutputBits
+{
+    int16,
+    int24,
+    float32
+};
+
+// One `match` run as given on the command line. Empty files are options that
+// were not given; parameter values are the stored values of the texts typed.
+struct MatchRequest
+{
+    juce::File target;
+    juce::File targetSpectrum;
+    juce::File source;
+    juce::File sourceSpectrum;
+
+    juce::File out;
+    juce::File ir;
+    juce::File saveTargetSpectrum;
+    juce::File saveSourceSpectrum;
+    juce::File plot;
+    int plotWidth = 1200;
+    int plotHeight = 600;
+    bool report = false;
+
+    OutputBits bits = OutputBits::int24;
+    bool quiet = false;
+
+    std::array<std::optional<float>, Quillmatch::numParameters> parameters;
+};
+
+// Whether a file option was given.
+inline bool isGiven (const juce::File& file)
+{
+    return file != juce::File();
+}

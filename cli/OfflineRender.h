@@ -1,0 +1,20 @@
+#pragma once
+
+#include "cli/ExitCode.h"
+#include "cli/Progress.h"
+#include "cli/WavInput.h"
+#include "engine/SpectrumController.h"
+
+#include <variant>
+
+// Renders the whole source through the engine's published convolvers, as
+// the audio thread does while Audition is on: channel 0 through the left
+// one, channel 1 through the right one, no latency. With convolve false the
+// source passes unchanged, as with Audition off.
+struct RenderResult
+{
+    float peak = 0.0f;
+};
+
+// Fails with the reason when the source cannot be read or the output written.
+std::variant<RenderResult, Failure> renderFile (Quillmatch::SpectrumController& engine, WavInput& source, bool convolve, juce::AudioFormatWriter& writer, Progress& progress);

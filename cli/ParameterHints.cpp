@@ -1,0 +1,41 @@
+#include "cli/ParameterHints.h"
+
+#include "plugin/ParameterText.h"
+#include "plugin/ParameterTextParsing.h"
+
+namespace
+{
+constexpr int gridSteps = 10000;
+constexpr int unlimitedLength = 1024;
+constexpr int shortListLength = 6;
+
+bool isWord (const juce::String& text)
+{
+    return ! text.containsAnyOf ("0123456789");
+}
+} // namespace
+
+juce::String acceptedTexts (int parameterIndex)
+{
+    juce::StringArray texts;
+
+    for (int step = 0; step <= gridSteps; ++step)
+    {
+        const auto text = parameterText (parameterIndex, parameterGridValue (step), unlimitedLength);
+
+        if (texts.isEmpty() || texts[texts.size() - 1] != text)
+            texts.add (text);
+    }
+
+    if (texts.size() <= shortListLength)
+    {
+        const auto last = texts[texts.size() - 1];
+        texts.remove (texts.size() - 1);
+        return texts.isEmpty() ? last : texts.joinIntoString (", ") + " or " + last;
+    }
+
+    const auto first = isWord (texts[0]) ? texts[0] + ", " + texts[1] : texts[0];
+    const auto lastIndex = texts.size() - 1;
+    const auto last = isWord (texts[lastIndex]) ? texts[lastIndex - 1] + ", " + texts[lastIndex] : texts[lastIndex];
+    return first + " ... " + last;
+}

@@ -1,0 +1,36 @@
+#include "cli/ParameterOptions.h"
+
+#include "plugin/ParameterLayout.h"
+#include "plugin/ParameterTables.h"
+
+juce::String parameterOptionName (int parameterIndex)
+{
+    return juce::String (ParameterLabel[parameterIndex]).toLowerCase().replaceCharacter (' ', '-');
+}
+
+std::optional<int> parameterIndexForOption (const juce::String& optionName)
+{
+    for (int index = 0; index < Quillmatch::numParameters; ++index)
+        if (parameterOptionName (index) == optionName)
+            return index;
+
+    return {};
+}
+
+ParameterValues resolveParameters (const std::array<std::optional<float>, Quillmatch::numParameters>& given, int hostSampleRate)
+{
+    const auto range = parameterRange();
+    ParameterValues values {};
+
+    for (int index = 0; index < Quillmatch::numParameters; ++index)
+        values[static_cast<size_t> (index)] = range.snapToLegalValue (ParameterDefaults[index]);
+
+    values[Quillmatch::Samplerate] = range.snapToLegalValue (Quillmatch::samplerateValueForHostRate (hostSampleRate));
+    values[Quillmatch::Audition] = 1.0f;
+
+    for (size_t index = 0; index < given.size(); ++index)
+        if (given[index].has_value())
+            values[index] = *given[index];
+
+    return values;
+}

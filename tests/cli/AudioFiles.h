@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <vector>
+
+// Test audio on disk: WAV files written and read back whole.
+struct AudioFile
+{
+    double sampleRate = 0.0;
+    int bitsPerSample = 0;
+    bool floatingPoint = false;
+    std::vector<std::vector<float>> channels;
+};
+
+// Writes every channel at the given format (32 bits means floating point).
+void writeWav (const juce::File& file, const std::vector<std::vector<float>>& channels, double sampleRate, int bitsPerSample = 24);
+
+AudioFile readWav (const juce::File& file);

@@ -1,0 +1,102 @@
+#include "cli/CommandLine.h"
+#include "plugin/ParameterTextParsing.h"
+
+#include <gtest/gtest.h>
+
+using namespace Quillmatch;
+
+namespace
+{
+const juce::File workingDirectory ("/work/folder");
+
+std::variant<MatchRequest, HelpRequest, Failure> parse (const juce::String& line)
+{
+    return parseCommandLine (juce::StringArray::fromTokens (line, " ", "\""), workingDirectory);
+}
+} // namespace
+
+TEST (CommandLine, ReadsAFullMatch)
+{
+    const auto parsed = parse ("match --target ref.wav --source /abs/in.wav --out out.wav --ir=ir.wav --save-target-spectrum t.spectrum "
+                               "--save-source-spectrum s.spectrum --plot plot.png --plot-size 800x400 --bits 32f --report -q "
+                               "--smooth 35% --lows 109Hz --highs=9.3kHz --amount 80% --ir-length 4096 --samplerate 44100 "
+                               "--output-level normalized --stereo-in mono --gain-target -3dB --gain-source +1.5dB --audition disabled --live-fft active");
+    ASSERT_TRUE (std::holds_alternative<MatchRequest> (parsed)) << std::get<Failure> (parsed).message;
+    const auto& request = std::get<MatchRequest> (parsed);
+
+    EXPECT_EQ (request.target, workingDirectory.getChildFile ("ref.wav"));
+    EXPECT_EQ (request.source, juce::File ("/abs/in.wav"));
+    EXPECT_EQ (request.out, workingDirectory.getChildFile ("out.wav"));
+    EXPECT_EQ (request.ir, workingDirectory.getChildFile ("ir.wav"));
+    EXPECT_EQ (request.saveTargetSpectrum, workingDirectory.getChildFile ("t.spectrum"));
+    EXPECT_EQ (request.saveSourceSpectrum, workingDirectory.getChildFile ("s.spectrum"));
+    EXPECT_EQ (request.plot, workingDirectory.getChildFile ("plot.png"));
+    EXPECT_EQ (request.plotWidth, 800);
+    EXPECT_EQ (request.plotHeight, 400);
+    EXPECT_EQ (request.bits, OutputBits::float32);
+    EXPECT_TRUE (request.report);
+    EXPECT_TRUE (request.quiet);
+
+    const int expectedSteps[] = { 3500, 5000, 5000, 8000, 6000, 0, 10000, 0, 4750, 5125, 0, 10000 };
+
+    for (int index = 0; index < numParameters; ++index)
+    {
+        ASSERT_TRUE (request.parameters[static_cast<size_t> (index)].has_value()) << index;
+        EXPECT_EQ (*request.parameters[static_cast<size_t> (index)], parameterGridValue (expectedSteps[index])) << index;
+    }
+}
+
+TEST (CommandLine, LeavesParametersNotGivenUnset)
+{
+    const auto parsed = parse ("match --target-spectrum t.spectrum --ir ir.wav");
+    ASSERT_TRUE (std::holds_alternative<MatchRequest> (parsed));
+
+    for (const auto& value : std::get<MatchRequest> (parsed).parameters)
+        EXPECT_FALSE (value.has_value());
+
+    EXPECT_EQ (std::get<MatchRequest> (parsed).bits, OutputBits::int24);
+}
+
+TEST (CommandLine, AsksForHelpFromAnywhere)
+{
+    for (const auto* line : { "--help", "-h", "help", "match --target a.wav --help", "match -h --bits 99" })
+        EXPECT_TRUE (std::holds_alternative<HelpRequest> (parse (line))) << line;
+}
+
+TEST (CommandLine, RefusesMalformedCommandsWithAUsageMessageNamingTheProblem)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "", "no command given" },
+        { "mtach --target a.wav --report", "unknown command 'mtach'" },
+        { "match --target a.wav --report --colour red", "unknown option --colour" },
+        { "match --target a.wav --report extra", "unexpected argument 'extra'" },
+        { "match --report --target", "--target needs a value" },
+        { "match --target --report", "--target needs a value" },
+        { "match --target= --report", "--target needs a value" },
+        { "match --target a.wav --report --smooth 1% --smooth 2%", "--smooth is given twice" },
+        { "match --target a.wav --report --lows 5Hz", "--lows: '5Hz' is not a Lows setting; it takes Disabled, 20Hz ... 1000Hz" },
+        { "match --target a.wav --report --ir-length 3000", "it takes 1024, 2048, 4096 or 8192" },
+        { "match --target a.wav --report --bits 32", "--bits takes 16, 24 or 32f, not '32'" },
+        { "match --target a.wav --report --plot-size 800", "--plot-size takes WIDTHxHEIGHT" },
+        { "match --target a.wav --report --plot-size 100x400", "--plot-size takes WIDTHxHEIGHT" },
+        { "match --source a.wav --out b.wav", "give the target as either --target FILE.wav or --target-spectrum FILE.spectrum" },
+        { "match --target a.wav --target-spectrum a.spectrum --report", "give the target as either" },
+        { "match --target a.wav --out b.wav", "--out needs --source" },
+        { "match --target a.wav --source-spectrum s.spectrum --out b.wav", "--out needs --source" },
+        { "match --target a.wav --save-source-spectrum s.spectrum", "--save-source-spectrum needs --source or --source-spectrum" },
+        { "match --target a.wav --source b.wav", "nothing to do" },
+        { "match --target a.wav --source b.wav --out c.wav --ir c.wav", "--out and --ir name the same file" },
+        { "match --target a.wav --source b.wav --out b.wav", "--out would overwrite the input" },
+        { "match --target-spectrum t.spectrum --save-target-spectrum t.spectrum", "--save-target-spectrum would overwrite the input" },
+    };
+
+    for (const auto& [line, message] : cases)
+    {
+        const auto parsed = parse (line);
+        ASSERT_TRUE (std::holds_alternative<Failure> (parsed)) << line;
+        const auto& failure = std::get<Failure> (parsed);
+        EXPECT_EQ (failure.code, ExitCode::usage) << line;
+        EXPECT_TRUE (failure.message.contains (message)) << line << " gave: " << failure.message;
+        EXPECT_TRUE (failure.message.endsWith ("(see quillmatch --help)")) << line;
+    }
+}
