@@ -7,6 +7,7 @@
 #include "cli/OutputNames.h"
 #include "cli/ParallelCapture.h"
 #include "cli/ParameterOptions.h"
+#include "cli/PlotImage.h"
 #include "cli/StagedOutputs.h"
 #include "files/IrWavFile.h"
 #include "files/SpectrumFile.h"
@@ -159,6 +160,10 @@ private:
             if (auto failure = saveSpectrum (staged.sourceSpectrum, request.saveSourceSpectrum, true))
                 return failure;
 
+        if (isGiven (request.plot))
+            if (auto failure = drawPlot())
+                return failure;
+
         return {};
     }
 
@@ -274,6 +279,15 @@ private:
             return Failure { ExitCode::cannotWrite, "cannot write the " + juce::String (name) + " " + destination.getFullPathName() };
 
         notes.add (noteLine (name, destination));
+        return {};
+    }
+
+    std::optional<Failure> drawPlot()
+    {
+        if (! writePlotImage (engine, staged.plot, request.plotWidth, request.plotHeight))
+            return Failure { ExitCode::cannotWrite, "cannot write the " + juce::String (outputNames::plot) + " " + request.plot.getFullPathName() };
+
+        notes.add (noteLine (outputNames::plot, request.plot, juce::String (request.plotWidth) + " x " + juce::String (request.plotHeight) + " pixels"));
         return {};
     }
 

@@ -363,6 +363,37 @@ TEST (CliConsole, DrawsTheProgressBarOnlyOnATerminalForLongRuns)
     EXPECT_FALSE (drawsBar (3.0, true));
 }
 
+TEST (CliEndToEnd, DrawsThePlotWithoutADisplay)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 3.0);
+
+    // Nothing in this suite needs a display, so it can go for all of it.
+    unsetenv ("DISPLAY");
+    const auto run = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--plot", scratch.path ("plot.png"), "--plot-size", "640x360" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    const auto image = juce::ImageFileFormat::loadFrom (scratch["plot.png"]);
+    ASSERT_EQ (image.getWidth(), 640);
+    ASSERT_EQ (image.getHeight(), 360);
+
+    // The target is drawn in blue and the source in orange.
+    auto bluish = 0, orangeish = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            bluish += pixel.getBlue() - pixel.getRed() > 60 ? 1 : 0;
+            orangeish += pixel.getRed() - pixel.getBlue() > 60 ? 1 : 0;
+        }
+    }
+
+    EXPECT_GT (bluish, 640);
+    EXPECT_GT (orangeish, 640);
+}
+
 TEST (CliEndToEnd, HelpListsEveryParameterAndNoCommandIsAUsageError)
 {
     const auto help = runQuillmatch ({ "--help" });
