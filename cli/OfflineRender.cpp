@@ -1,56 +1,80 @@
 #include "cli/OfflineRender.h"
 
+#include <array>
 #include <thread>
 
 namespace
 {
 constexpr int renderBlockSize = 262144;
+
+int blockLength (const WavInput& source, juce::int64 start)
+{
+    return static_cast<int> (std::min<juce::int64> (renderBlockSize, source.length() - start));
+}
 } // namespace
 
 std::variant<RenderResult, Failure> renderFile (Quillmatch::SpectrumController& engine, WavInput& source, bool convolve, juce::AudioFormatWriter& writer, Progress& progress)
 {
     const Quillmatch::ConvolverExchange::BlockScope convolvers (engine.convolvers);
     auto* pair = convolve ? convolvers.pair() : nullptr;
+    const auto numChannels = source.numChannels();
 
-    juce::AudioBuffer<float> input (source.numChannels(), renderBlockSize);
-    juce::AudioBuffer<float> output (source.numChannels(), renderBlockSize);
+    // Two of each, so one block can be read and the one before written while
+    // the current one is convolved.
+    std::array<juce::AudioBuffer<float>, 2> inputs { juce::AudioBuffer<float> (numChannels, renderBlockSize), juce::AudioBuffer<float> (numChannels, renderBlockSize) };
+    std::array<juce::AudioBuffer<float>, 2> outputs { juce::AudioBuffer<float> (numChannels, renderBlockSize), juce::AudioBuffer<float> (numChannels, renderBlockSize) };
     RenderResult result;
 
-    for (juce::int64 start = 0; start < source.length(); start += renderBlockSize)
+    const auto renderChannel = [&] (int channel, int slot, int numSamples)
     {
-        const auto numSamples = static_cast<int> (std::min<juce::int64> (renderBlockSize, source.length() - start));
-
-        if (! source.read (input, start, numSamples))
-            return Failure { ExitCode::badInput, "cannot read the samples of " + source.file().getFullPathName() };
-
-        const auto renderChannel = [&] (int channel)
-        {
-            if (pair == nullptr)
-                output.copyFrom (channel, 0, input, channel, 0, numSamples);
-            else
-                (channel == 0 ? pair->leftConvolver : pair->rightConvolver).process (input.getReadPointer (channel), output.getWritePointer (channel), static_cast<size_t> (numSamples));
-        };
-
-        // The two channels have convolvers of their own: one per core.
-        if (source.numChannels() == 2)
-        {
-            std::thread right (renderChannel, 1);
-            renderChannel (0);
-            right.join();
-        }
+        if (pair == nullptr)
+            outputs[slot].copyFrom (channel, 0, inputs[slot], channel, 0, numSamples);
         else
+            (channel == 0 ? pair->leftConvolver : pair->rightConvolver).process (inputs[slot].getReadPointer (channel), outputs[slot].getWritePointer (channel), static_cast<size_t> (numSamples));
+    };
+
+    if (source.length() > 0 && ! source.read (inputs[0], 0, blockLength (source, 0)))
+        return Failure { ExitCode::badInput, "cannot read the samples of " + source.file().getFullPathName() };
+
+    auto readOk = true, writeOk = true;
+    auto previousLength = 0;
+
+    for (juce::int64 start = 0; start < source.length() && readOk && writeOk; start += renderBlockSize)
+    {
+        const auto slot = static_cast<int> ((start / renderBlockSize) % 2);
+        const auto numSamples = blockLength (source, start);
+        const auto next = start + renderBlockSize;
+
+        // One core renders the right channel and writes the block before;
+        // this one renders the left channel and reads the block after.
+        std::thread helper ([&]
         {
-            renderChannel (0);
-        }
+            if (numChannels == 2)
+                renderChannel (1, slot, numSamples);
 
-        for (int channel = 0; channel < source.numChannels(); ++channel)
-            result.peak = std::max (result.peak, output.getMagnitude (channel, 0, numSamples));
+            if (previousLength > 0)
+                writeOk = writer.writeFromAudioSampleBuffer (outputs[1 - slot], 0, previousLength);
+        });
 
-        if (! writer.writeFromAudioSampleBuffer (output, 0, numSamples))
-            return Failure { ExitCode::cannotWrite, "cannot write the matched audio (disk full?)" };
+        renderChannel (0, slot, numSamples);
 
+        if (next < source.length())
+            readOk = source.read (inputs[1 - slot], next, blockLength (source, next));
+
+        helper.join();
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            result.peak = std::max (result.peak, outputs[slot].getMagnitude (channel, 0, numSamples));
+
+        previousLength = numSamples;
         progress.advance (numSamples);
     }
+
+    if (! readOk)
+        return Failure { ExitCode::badInput, "cannot read the samples of " + source.file().getFullPathName() };
+
+    if (! writeOk || (previousLength > 0 && ! writer.writeFromAudioSampleBuffer (outputs[static_cast<size_t> (((source.length() - 1) / renderBlockSize) % 2)], 0, previousLength)))
+        return Failure { ExitCode::cannotWrite, "cannot write the matched audio (disk full?)" };
 
     return result;
 }
