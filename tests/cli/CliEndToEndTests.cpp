@@ -193,16 +193,17 @@ TEST (CliEndToEnd, TheImpulseResponseIsTheOneThePlugInExports)
     EXPECT_NE (responses[0], responses[1]) << "the parameters made no difference";
 }
 
-// A spectrum the matcher saves from a file is the one the plug-in captures
+// The spectra the matcher saves from files are the ones the plug-in captures
 // live from the same audio (every window through processBlock and the
-// worker's turn), and a spectrum the plug-in saves passes through the
-// matcher unchanged.
+// worker's turn), and a spectrum the plug-in saves passes through the matcher
+// unchanged.
 TEST (CliEndToEnd, SpectraMoveBothWaysBetweenTheMatcherAndThePlugIn)
 {
     const ScratchFolder scratch;
     writePair (scratch, 6.0);
 
-    const auto run = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--save-target-spectrum", scratch.path ("cli.spectrum") });
+    const auto run = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"),
+                                      "--save-target-spectrum", scratch.path ("cli-target.spectrum"), "--save-source-spectrum", scratch.path ("cli-source.spectrum") });
     ASSERT_EQ (run.exitCode, 0) << run.err;
 
     auto processor = makeQuietProcessor();
@@ -229,20 +230,64 @@ TEST (CliEndToEnd, SpectraMoveBothWaysBetweenTheMatcherAndThePlugIn)
     };
 
     capture (scratch["target.wav"], false);
+    capture (scratch["source.wav"], true);
     ASSERT_GT (engine.targetResponse.blocksProcessed, 100);
-    EXPECT_EQ (scratch["cli.spectrum"].loadFileAsString(), SpectrumFile::format (static_cast<int> (rate), SpectrumFile::valuesToSave (engine.targetResponse, 1.0f)));
+    ASSERT_GT (engine.sourceResponse.blocksProcessed, 100);
+    EXPECT_EQ (scratch["cli-target.spectrum"].loadFileAsString(), SpectrumFile::format (static_cast<int> (rate), SpectrumFile::valuesToSave (engine.targetResponse, 1.0f)));
+    EXPECT_EQ (scratch["cli-source.spectrum"].loadFileAsString(), SpectrumFile::format (static_cast<int> (rate), SpectrumFile::valuesToSave (engine.sourceResponse, 1.0f)));
 
-    const auto loaded = SpectrumFile::load (scratch["cli.spectrum"], engine, true);
+    ASSERT_TRUE (SpectrumFile::save (scratch["plugin.spectrum"], static_cast<int> (rate), SpectrumFile::valuesToSave (engine.sourceResponse, 1.0f)));
+    const auto loaded = SpectrumFile::load (scratch["cli-target.spectrum"], engine, true);
     EXPECT_TRUE (loaded.loaded);
     EXPECT_FALSE (loaded.rateDiffers);
-
-    engine.clearSource();
-    capture (scratch["source.wav"], true);
-    ASSERT_TRUE (SpectrumFile::save (scratch["plugin.spectrum"], static_cast<int> (rate), SpectrumFile::valuesToSave (engine.sourceResponse, 1.0f)));
 
     const auto back = runQuillmatch ({ "match", "--target-spectrum", scratch.path ("plugin.spectrum"), "--save-target-spectrum", scratch.path ("again.spectrum") });
     ASSERT_EQ (back.exitCode, 0) << back.err;
     EXPECT_EQ (bytesOf (scratch["again.spectrum"]), bytesOf (scratch["plugin.spectrum"]));
+}
+
+// Each channel of the matched audio is the source convolved with the
+// impulse response, from the first sample on: no latency, whether the
+// spectra come from audio or from saved files.
+TEST (CliEndToEnd, TheMatchedAudioIsTheSourceThroughTheImpulseResponseWithoutLatency)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 3.0);
+
+    const auto target = scratch.path ("target.wav");
+    const auto source = scratch.path ("source.wav");
+    const juce::StringArray fromAudio { "--target", target, "--source", source, "--save-target-spectrum", scratch.path ("t.spectrum"), "--save-source-spectrum", scratch.path ("s.spectrum") };
+    const juce::StringArray fromSpectra { "--target-spectrum", scratch.path ("t.spectrum"), "--source-spectrum", scratch.path ("s.spectrum"), "--source", source };
+
+    for (const auto& inputs : { fromAudio, fromSpectra })
+    {
+        auto arguments = inputs;
+        arguments.insert (0, "match");
+        arguments.addArray ({ "--out", scratch.path ("out.wav"), "--bits", "32f", "--ir", scratch.path ("ir.wav") });
+        const auto run = runQuillmatch (arguments);
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+
+        // With the default IR Length and Samplerate the exported response is
+        // the live one, to 24 bits.
+        const auto response = readWav (scratch["ir.wav"]).channels[0];
+        const auto in = readWav (scratch["source.wav"]);
+        const auto out = readWav (scratch["out.wav"]);
+        ASSERT_EQ (response.size(), 8192u);
+        ASSERT_EQ (out.channels.size(), 2u);
+
+        for (size_t channel = 0; channel < 2; ++channel)
+        {
+            for (const size_t n : { 0, 1, 63, 64, 1000, 8191, 70000, 143999 })
+            {
+                double expected = 0.0;
+
+                for (size_t k = 0; k < response.size() && k <= n; ++k)
+                    expected += static_cast<double> (response[k]) * in.channels[channel][n - k];
+
+                EXPECT_NEAR (out.channels[channel][n], expected, 1.0e-4) << "channel " << channel << ", sample " << n;
+            }
+        }
+    }
 }
 
 TEST (CliEndToEnd, EachBadInputGivesItsMessageAndExitCodeAndWritesNothing)
