@@ -2,12 +2,11 @@
 
 #include "cli/CurveReport.h"
 #include "cli/MatchInputs.h"
-#include "cli/OfflineCapture.h"
 #include "cli/OfflineRender.h"
 #include "cli/OutputNames.h"
-#include "cli/ParallelCapture.h"
 #include "cli/ParameterOptions.h"
 #include "cli/PlotImage.h"
+#include "cli/SideAnalysis.h"
 #include "cli/StagedOutputs.h"
 #include "files/IrWavFile.h"
 #include "files/SpectrumFile.h"
@@ -136,7 +135,7 @@ private:
         const auto showProgress = ! request.quiet && console.outIsTerminal && frames >= static_cast<juce::int64> (progressFromSeconds * inputs.hostSampleRate);
         progress = std::make_unique<Progress> (console.out, showProgress, frames);
 
-        if (auto failure = analyse())
+        if (auto failure = analyseSides (engine, inputs.target.get(), analysesSource() ? inputs.source.get() : nullptr, *progress, notes))
             return failure;
 
         engine.recompute();
@@ -164,55 +163,6 @@ private:
             if (auto failure = drawPlot())
                 return failure;
 
-        return {};
-    }
-
-    std::optional<Failure> analyse()
-    {
-        if (inputs.target != nullptr && analysesSource())
-        {
-            progress->setPhase ("Analysing the target and the source");
-            const auto both = captureBothSides (engine, *inputs.target, *inputs.source, *progress);
-
-            if (auto failure = checkCapture (both.target, *inputs.target, false))
-                return failure;
-
-            return checkCapture (both.source, *inputs.source, true);
-        }
-
-        if (inputs.target != nullptr)
-        {
-            progress->setPhase ("Analysing the target");
-            return checkCapture (captureFile (engine, *inputs.target, false, *progress), *inputs.target, false);
-        }
-
-        if (analysesSource())
-        {
-            progress->setPhase ("Analysing the source");
-            return checkCapture (captureFile (engine, *inputs.source, true, *progress), *inputs.source, true);
-        }
-
-        return {};
-    }
-
-    std::optional<Failure> checkCapture (const std::variant<CaptureCount, Failure>& captured, const WavInput& input, bool isSource)
-    {
-        if (const auto* failure = std::get_if<Failure> (&captured))
-            return *failure;
-
-        const auto count = std::get<CaptureCount> (captured);
-        const auto name = juce::String (isSource ? "source " : "target ") + input.file().getFullPathName();
-
-        if (count.accepted == 0 && count.windows == 0)
-            return Failure { ExitCode::nothingToMatch, "the " + name + " is shorter than one analysis window (" + juce::String (SpectrumController::fftSize)
-                                                           + " samples, " + juce::String (SpectrumController::fftSize / static_cast<double> (input.sampleRate()), 2)
-                                                           + " s at " + juce::String (input.sampleRate()) + " Hz): nothing to match" };
-
-        if (count.accepted == 0)
-            return Failure { ExitCode::nothingToMatch, "nothing in the " + name + " passed the level gate (it is silent, or quieter than -90 dBFS): nothing to match" };
-
-        notes.add (juce::String (isSource ? "Source " : "Target ") + input.file().getFullPathName() + ": " + juce::String (count.windows)
-                   + " windows analysed, " + juce::String (count.accepted) + " passed the level gate");
         return {};
     }
 

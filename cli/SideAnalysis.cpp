@@ -1,0 +1,57 @@
+#include "cli/SideAnalysis.h"
+
+#include "cli/ParallelCapture.h"
+
+namespace
+{
+using Quillmatch::SpectrumController;
+
+std::optional<Failure> checkCapture (const std::variant<CaptureCount, Failure>& captured, const WavInput& input, bool isSource, juce::StringArray& notes)
+{
+    if (const auto* failure = std::get_if<Failure> (&captured))
+        return *failure;
+
+    const auto count = std::get<CaptureCount> (captured);
+    const auto name = juce::String (isSource ? "source " : "target ") + input.file().getFullPathName();
+
+    if (count.accepted == 0 && count.windows == 0)
+        return Failure { ExitCode::nothingToMatch, "the " + name + " is shorter than one analysis window (" + juce::String (SpectrumController::fftSize)
+                                                       + " samples, " + juce::String (SpectrumController::fftSize / static_cast<double> (input.sampleRate()), 2)
+                                                       + " s at " + juce::String (input.sampleRate()) + " Hz): nothing to match" };
+
+    if (count.accepted == 0)
+        return Failure { ExitCode::nothingToMatch, "nothing in the " + name + " passed the level gate (it is silent, or quieter than -90 dBFS): nothing to match" };
+
+    notes.add (juce::String (isSource ? "Source " : "Target ") + input.file().getFullPathName() + ": " + juce::String (count.windows)
+               + " windows analysed, " + juce::String (count.accepted) + " passed the level gate");
+    return {};
+}
+} // namespace
+
+std::optional<Failure> analyseSides (SpectrumController& engine, WavInput* target, WavInput* source, Progress& progress, juce::StringArray& notes)
+{
+    if (target != nullptr && source != nullptr)
+    {
+        progress.setPhase ("Analysing the target and the source");
+        const auto both = captureBothSides (engine, *target, *source, progress);
+
+        if (auto failure = checkCapture (both.target, *target, false, notes))
+            return failure;
+
+        return checkCapture (both.source, *source, true, notes);
+    }
+
+    if (target != nullptr)
+    {
+        progress.setPhase ("Analysing the target");
+        return checkCapture (captureFile (engine, *target, false, progress), *target, false, notes);
+    }
+
+    if (source != nullptr)
+    {
+        progress.setPhase ("Analysing the source");
+        return checkCapture (captureFile (engine, *source, true, progress), *source, true, notes);
+    }
+
+    return {};
+}

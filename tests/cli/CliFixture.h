@@ -1,0 +1,44 @@
+#pragma once
+
+#include "AudioFiles.h"
+#include "ScratchFolder.h"
+#include "SignalGenerators.h"
+
+#include <cmath>
+
+// Files for the matcher's end-to-end tests.
+namespace CliFixture
+{
+inline constexpr double rate = 48000.0;
+
+inline std::vector<float> silence (int numSamples)
+{
+    return std::vector<float> (static_cast<size_t> (numSamples), 0.0f);
+}
+
+// A stereo target of pink noise and a stereo source of other pink noise
+// through a known EQ (+6 dB below 200 Hz, -5 dB at 2 kHz, +4 dB above 8 kHz).
+inline void writePair (const ScratchFolder& scratch, double seconds, double sampleRate = rate)
+{
+    const auto length = static_cast<int> (seconds * sampleRate);
+    writeWav (scratch["target.wav"], { pinkNoise (length, 1), pinkNoise (length, 11) }, sampleRate);
+    writeWav (scratch["source.wav"], { knownEq (pinkNoise (length, 2), sampleRate), knownEq (pinkNoise (length, 12), sampleRate) }, sampleRate);
+}
+
+// The known EQ's gain in dB at a frequency.
+inline double knownEqDb (double hz)
+{
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    const auto gain = Coefficients::makeLowShelf (rate, 200.0, 0.7f, 2.0f)->getMagnitudeForFrequency (hz, rate)
+                      * Coefficients::makePeakFilter (rate, 2000.0, 1.0f, 0.5623f)->getMagnitudeForFrequency (hz, rate)
+                      * Coefficients::makeHighShelf (rate, 8000.0, 0.7f, 1.5849f)->getMagnitudeForFrequency (hz, rate);
+    return 20.0 * std::log10 (gain);
+}
+
+inline juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block;
+}
+} // namespace CliFixture

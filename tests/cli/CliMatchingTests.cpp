@@ -1,0 +1,138 @@
+#include "BandLevels.h"
+#include "CliFixture.h"
+#include "CliProcess.h"
+
+#include <gtest/gtest.h>
+
+using namespace CliFixture;
+
+TEST (CliMatching, TheMatchedAudioFollowsTheTargetWithinOneDecibelFrom50HzTo15kHz)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 20.0);
+
+    const auto run = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--out", scratch.path ("out.wav") });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    const auto target = readWav (scratch["target.wav"]);
+    const auto source = readWav (scratch["source.wav"]);
+    const auto out = readWav (scratch["out.wav"]);
+    ASSERT_EQ (out.channels.size(), 2u);
+    EXPECT_EQ (out.sampleRate, rate);
+    EXPECT_EQ (out.bitsPerSample, 24);
+    EXPECT_EQ (out.channels[0].size(), source.channels[0].size());
+
+    // Bands centred on 49.6 Hz to 16 kHz: every band from 50 Hz to 15 kHz.
+    constexpr int firstBand = -13;
+    constexpr int lastBand = 12;
+
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        const auto expected = thirdOctaveLevels (target.channels[channel], rate, firstBand, lastBand);
+        const auto before = thirdOctaveLevels (source.channels[channel], rate, firstBand, lastBand);
+        const auto after = thirdOctaveLevels (out.channels[channel], rate, firstBand, lastBand);
+        auto largestErrorBefore = 0.0;
+
+        for (size_t band = 0; band < expected.size(); ++band)
+        {
+            const auto centre = 1000.0 * std::pow (2.0, (firstBand + static_cast<int> (band)) / 3.0);
+            EXPECT_NEAR (after[band], expected[band], 1.0) << "channel " << channel << ", band " << centre << " Hz";
+            largestErrorBefore = std::max (largestErrorBefore, std::abs (before[band] - expected[band]));
+        }
+
+        EXPECT_GT (largestErrorBefore, 4.0) << "the source was not off to begin with";
+    }
+}
+
+struct FormatCase
+{
+    double sampleRate;
+    int sourceChannels;
+    const char* bitsOption;
+    int expectedBits;
+};
+
+class CliOutputFormat : public testing::TestWithParam<FormatCase>
+{
+};
+
+TEST_P (CliOutputFormat, KeepsTheSourcesRateAndChannelsAndWritesTheRequestedSamples)
+{
+    const auto c = GetParam();
+    const ScratchFolder scratch;
+    const auto length = static_cast<int> (3.0 * c.sampleRate);
+    writeWav (scratch["target.wav"], { pinkNoise (length, 1), pinkNoise (length, 2) }, c.sampleRate);
+
+    std::vector<std::vector<float>> source;
+
+    for (int channel = 0; channel < c.sourceChannels; ++channel)
+        source.push_back (knownEq (pinkNoise (length, 3 + channel), c.sampleRate));
+
+    writeWav (scratch["source.wav"], source, c.sampleRate, 16);
+
+    juce::StringArray arguments { "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--out", scratch.path ("out.wav") };
+
+    if (c.bitsOption != nullptr)
+        arguments.addArray ({ "--bits", c.bitsOption });
+
+    const auto run = runQuillmatch (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    const auto out = readWav (scratch["out.wav"]);
+    EXPECT_EQ (out.sampleRate, c.sampleRate);
+    ASSERT_EQ (static_cast<int> (out.channels.size()), c.sourceChannels);
+    EXPECT_EQ (out.bitsPerSample, c.expectedBits);
+    EXPECT_EQ (out.floatingPoint, c.expectedBits == 32);
+    EXPECT_EQ (static_cast<int> (out.channels[0].size()), length);
+    EXPECT_GT (std::abs (thirdOctaveLevels (out.channels[0], c.sampleRate, 3, 3)[0] - thirdOctaveLevels (source[0], c.sampleRate, 3, 3)[0]), 3.0)
+        << "the 2 kHz band was not corrected";
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats,
+                          CliOutputFormat,
+                          testing::Values (FormatCase { 48000.0, 2, nullptr, 24 }, FormatCase { 44100.0, 1, "16", 16 },
+                                           FormatCase { 96000.0, 2, "32f", 32 }, FormatCase { 22050.0, 1, "24", 24 }));
+
+// Each channel of the matched audio is the source convolved with the
+// impulse response, from the first sample on: no latency, whether the
+// spectra come from audio or from saved files.
+TEST (CliMatching, TheMatchedAudioIsTheSourceThroughTheImpulseResponseWithoutLatency)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 3.0);
+
+    const auto target = scratch.path ("target.wav");
+    const auto source = scratch.path ("source.wav");
+    const juce::StringArray fromAudio { "--target", target, "--source", source, "--save-target-spectrum", scratch.path ("t.spectrum"), "--save-source-spectrum", scratch.path ("s.spectrum") };
+    const juce::StringArray fromSpectra { "--target-spectrum", scratch.path ("t.spectrum"), "--source-spectrum", scratch.path ("s.spectrum"), "--source", source };
+
+    for (const auto& inputs : { fromAudio, fromSpectra })
+    {
+        auto arguments = inputs;
+        arguments.insert (0, "match");
+        arguments.addArray ({ "--out", scratch.path ("out.wav"), "--bits", "32f", "--ir", scratch.path ("ir.wav") });
+        const auto run = runQuillmatch (arguments);
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+
+        // With the default IR Length and Samplerate the exported response is
+        // the live one, to 24 bits.
+        const auto response = readWav (scratch["ir.wav"]).channels[0];
+        const auto in = readWav (scratch["source.wav"]);
+        const auto out = readWav (scratch["out.wav"]);
+        ASSERT_EQ (response.size(), 8192u);
+        ASSERT_EQ (out.channels.size(), 2u);
+
+        for (size_t channel = 0; channel < 2; ++channel)
+        {
+            for (const size_t n : { 0, 1, 63, 64, 1000, 8191, 70000, 143999 })
+            {
+                double expected = 0.0;
+
+                for (size_t k = 0; k < response.size() && k <= n; ++k)
+                    expected += static_cast<double> (response[k]) * in.channels[channel][n - k];
+
+                EXPECT_NEAR (out.channels[channel][n], expected, 1.0e-4) << "channel " << channel << ", sample " << n;
+            }
+        }
+    }
+}

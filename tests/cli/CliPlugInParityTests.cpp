@@ -1,0 +1,119 @@
+#include "CliFixture.h"
+#include "CliProcess.h"
+#include "ProcessorFixture.h"
+
+#include "files/IrWavFile.h"
+#include "files/SpectrumFile.h"
+
+#include <gtest/gtest.h>
+
+using namespace CliFixture;
+using namespace Quillmatch;
+
+// The matcher's impulse response, from saved spectra and a set of parameters,
+// is byte for byte what the plug-in's export writes from the same spectra and
+// the same parameter values.
+TEST (CliPlugInParity, TheImpulseResponseIsTheOneThePlugInExports)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 6.0);
+
+    const auto saved = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"),
+                                        "--save-target-spectrum", scratch.path ("t.spectrum"), "--save-source-spectrum", scratch.path ("s.spectrum") });
+    ASSERT_EQ (saved.exitCode, 0) << saved.err;
+
+    struct Settings
+    {
+        juce::StringArray options;
+        std::vector<std::pair<int, float>> values;
+    };
+
+    const Settings settings[] = {
+        { {}, {} },
+        { { "--smooth", "35%", "--lows", "109Hz", "--highs", "9.3kHz", "--amount", "80%", "--ir-length", "4096", "--samplerate", "44100",
+            "--output-level", "normalized", "--gain-target", "-3dB", "--gain-source", "1.5dB" },
+          { { Smooth, 0.35f }, { Lows, 0.5f }, { Highs, 0.5f }, { Amount, 0.8f }, { IrLength, 0.6f }, { Samplerate, 0.0f },
+            { OutputLevel, 1.0f }, { GainTarget, 0.475f }, { GainSource, 0.5125f } } },
+    };
+
+    std::vector<juce::MemoryBlock> responses;
+
+    for (const auto& setting : settings)
+    {
+        juce::StringArray arguments { "match", "--target-spectrum", scratch.path ("t.spectrum"), "--source-spectrum", scratch.path ("s.spectrum"), "--ir", scratch.path ("cli-ir.wav") };
+        arguments.addArray (setting.options);
+        const auto run = runQuillmatch (arguments);
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+
+        auto processor = makeQuietProcessor();
+        auto& engine = processor->spectrumController;
+        processor->prepareToPlay (rate, 512);
+
+        for (const auto& [index, value] : setting.values)
+            setParameter (*processor, index, value);
+
+        processor->reapplyAllParams();
+        ASSERT_TRUE (SpectrumFile::load (scratch["t.spectrum"], engine, false).loaded);
+        ASSERT_TRUE (SpectrumFile::load (scratch["s.spectrum"], engine, true).loaded);
+        engine.runTurn();
+        ASSERT_EQ (IrWavFile::exportIr (engine, scratch["plugin-ir.wav"]), IrWavFile::ExportOutcome::written);
+
+        responses.push_back (bytesOf (scratch["cli-ir.wav"]));
+        EXPECT_EQ (responses.back(), bytesOf (scratch["plugin-ir.wav"]));
+    }
+
+    EXPECT_NE (responses[0], responses[1]) << "the parameters made no difference";
+}
+
+// The spectra the matcher saves from files are the ones the plug-in captures
+// live from the same audio (every window through processBlock and the
+// worker's turn), and a spectrum the plug-in saves passes through the matcher
+// unchanged.
+TEST (CliPlugInParity, SpectraMoveBothWaysBetweenTheMatcherAndThePlugIn)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 6.0);
+
+    const auto run = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"),
+                                      "--save-target-spectrum", scratch.path ("cli-target.spectrum"), "--save-source-spectrum", scratch.path ("cli-source.spectrum") });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    auto processor = makeQuietProcessor();
+    auto& engine = processor->spectrumController;
+    processor->prepareToPlay (rate, SpectrumController::hopSize);
+
+    const auto capture = [&] (const juce::File& file, bool intoSource)
+    {
+        const auto audio = readWav (file);
+        juce::AudioBuffer<float> block (2, SpectrumController::hopSize);
+        juce::MidiBuffer midi;
+        intoSource ? engine.setCaptureSource (true) : engine.setCaptureTarget (true);
+
+        for (size_t start = 0; start + SpectrumController::hopSize <= audio.channels[0].size(); start += SpectrumController::hopSize)
+        {
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom (c, 0, audio.channels[static_cast<size_t> (c)].data() + start, SpectrumController::hopSize);
+
+            processor->processBlock (block, midi);
+            engine.runTurn();
+        }
+
+        intoSource ? engine.setCaptureSource (false) : engine.setCaptureTarget (false);
+    };
+
+    capture (scratch["target.wav"], false);
+    capture (scratch["source.wav"], true);
+    ASSERT_GT (engine.targetResponse.blocksProcessed, 100);
+    ASSERT_GT (engine.sourceResponse.blocksProcessed, 100);
+    EXPECT_EQ (scratch["cli-target.spectrum"].loadFileAsString(), SpectrumFile::format (static_cast<int> (rate), SpectrumFile::valuesToSave (engine.targetResponse, 1.0f)));
+    EXPECT_EQ (scratch["cli-source.spectrum"].loadFileAsString(), SpectrumFile::format (static_cast<int> (rate), SpectrumFile::valuesToSave (engine.sourceResponse, 1.0f)));
+
+    ASSERT_TRUE (SpectrumFile::save (scratch["plugin.spectrum"], static_cast<int> (rate), SpectrumFile::valuesToSave (engine.sourceResponse, 1.0f)));
+    const auto loaded = SpectrumFile::load (scratch["cli-target.spectrum"], engine, true);
+    EXPECT_TRUE (loaded.loaded);
+    EXPECT_FALSE (loaded.rateDiffers);
+
+    const auto back = runQuillmatch ({ "match", "--target-spectrum", scratch.path ("plugin.spectrum"), "--save-target-spectrum", scratch.path ("again.spectrum") });
+    ASSERT_EQ (back.exitCode, 0) << back.err;
+    EXPECT_EQ (bytesOf (scratch["again.spectrum"]), bytesOf (scratch["plugin.spectrum"]));
+}

@@ -1,0 +1,175 @@
+#include "CliFixture.h"
+#include "CliProcess.h"
+
+#include "cli/MatchJob.h"
+#include "files/SpectrumFile.h"
+
+#include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <sstream>
+
+using namespace CliFixture;
+
+TEST (CliRun, EachBadInputGivesItsMessageAndExitCodeAndWritesNothing)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 3.0);
+    const auto length = static_cast<int> (3.0 * rate);
+
+    writeWav (scratch["target44.wav"], { pinkNoise (static_cast<int> (3.0 * 44100), 5) }, 44100.0);
+    writeWav (scratch["silent.wav"], { silence (length), silence (length) }, rate);
+    writeWav (scratch["short.wav"], { pinkNoise (16000, 6) }, rate);
+    writeWav (scratch["three.wav"], { pinkNoise (length, 7), pinkNoise (length, 8), pinkNoise (length, 9) }, rate);
+    scratch["text.wav"].replaceWithText ("not audio");
+    scratch["garbage.spectrum"].replaceWithText ("48000\r\n1\r\n2");
+    scratch["plain.txt"].replaceWithText ("a file, not a folder");
+    scratch["folder.wav"].createDirectory();
+    ASSERT_TRUE (SpectrumFile::save (scratch["at44.spectrum"], 44100, {}));
+
+    struct Case
+    {
+        juce::StringArray arguments;
+        int exitCode;
+        const char* message;
+    };
+
+    const auto target = scratch.path ("target.wav");
+    const auto source = scratch.path ("source.wav");
+    const auto out = scratch.path ("out.wav");
+    const Case cases[] = {
+        { { "--target", scratch.path ("missing.wav"), "--source", source, "--out", out }, 3, "missing.wav: no such file" },
+        { { "--target", scratch.path ("folder.wav"), "--source", source, "--out", out }, 3, "folder.wav is a folder, not a file" },
+        { { "--target", scratch.path ("text.wav"), "--source", source, "--out", out }, 3, "text.wav is not a WAV file this program can read" },
+        { { "--target", target, "--source", scratch.path ("three.wav"), "--out", out }, 3, "three.wav has 3 channels; only mono and stereo files" },
+        { { "--target-spectrum", scratch.path ("garbage.spectrum"), "--source", source, "--out", out }, 3, "garbage.spectrum is not a spectrum file" },
+        { { "--target", scratch.path ("target44.wav"), "--source", source, "--out", out }, 4, "target44.wav is at 44100 Hz but the source" },
+        { { "--target", target, "--source", source, "--source-spectrum", scratch.path ("at44.spectrum"), "--out", out }, 4, "at44.spectrum is at 44100 Hz" },
+        { { "--target", scratch.path ("silent.wav"), "--source", source, "--out", out }, 5, "nothing in the target" },
+        { { "--target", scratch.path ("short.wav"), "--source", source, "--out", out }, 5, "short.wav is shorter than one analysis window (16384 samples" },
+        { { "--target", target, "--source", scratch.path ("silent.wav"), "--out", out }, 5, "nothing in the source" },
+        { { "--target", target, "--source", source, "--out", scratch.path ("no-folder/out.wav") }, 6, "no-folder does not exist" },
+        { { "--target", target, "--source", source, "--out", scratch.path ("folder.wav") }, 6, "folder.wav: it is a folder" },
+        { { "--target", target, "--source", source, "--ir", scratch.path ("plain.txt/ir.wav") }, 6, "plain.txt is a file, not a folder" },
+        { { "--target", target, "--source", source, "--out", out, "--ir", scratch.path ("no-folder/ir.wav") }, 6, "no-folder does not exist" },
+        { { "--target", target, "--source", source, "--out", out, "--lows", "5Hz" }, 2, "'5Hz' is not a Lows setting" },
+    };
+
+    const auto before = scratch.names();
+
+    for (const auto& c : cases)
+    {
+        auto arguments = c.arguments;
+        arguments.insert (0, "match");
+        const auto run = runQuillmatch (arguments);
+        const auto line = arguments.joinIntoString (" ");
+
+        EXPECT_EQ (run.exitCode, c.exitCode) << line;
+        EXPECT_TRUE (run.err.startsWith ("quillmatch: ") && run.err.contains (c.message)) << line << "\ngave: " << run.err;
+        EXPECT_EQ (run.err.trimEnd().indexOfChar ('\n'), -1) << "not one line: " << run.err;
+        EXPECT_TRUE (run.out.isEmpty()) << line;
+        EXPECT_EQ (scratch.names(), before) << line;
+    }
+}
+
+TEST (CliRun, QuietPrintsOnlyTheReportWhichFollowsTheInverseOfTheSourcesEq)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 20.0);
+
+    const auto quiet = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--out", scratch.path ("out.wav"), "--quiet" });
+    EXPECT_EQ (quiet.exitCode, 0);
+    EXPECT_TRUE (quiet.out.isEmpty()) << quiet.out;
+    EXPECT_TRUE (quiet.err.isEmpty()) << quiet.err;
+
+    const auto told = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--out", scratch.path ("out.wav") });
+    EXPECT_TRUE (told.out.contains ("Matched audio: " + scratch.path ("out.wav") + " (48000 Hz, stereo, 24-bit, 20.00 s)")) << told.out;
+    EXPECT_FALSE (told.out.containsChar ('\r')) << "a progress bar was drawn into a file";
+
+    const auto report = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--report", "--quiet", "--smooth", "50%" });
+    ASSERT_EQ (report.exitCode, 0) << report.err;
+
+    juce::StringArray lines;
+    lines.addLines (report.out.trimEnd());
+    ASSERT_EQ (lines.size(), 32) << report.out;
+    EXPECT_EQ (lines[0], "Correction at 1/3-octave centres");
+
+    const std::pair<const char*, double> centres[] = { { "63 Hz", 63.0 }, { "200 Hz", 200.0 }, { "1000 Hz", 1000.0 }, { "2000 Hz", 2000.0 },
+                                                        { "8000 Hz", 8000.0 }, { "12500 Hz", 12500.0 } };
+
+    for (const auto& [name, hz] : centres)
+    {
+        const auto found = std::find_if (lines.begin(), lines.end(), [name = juce::String (name)] (const juce::String& l) { return l.trim().startsWith (name); });
+        ASSERT_NE (found, lines.end()) << name;
+        EXPECT_NEAR (found->fromFirstOccurrenceOf (" Hz", false, false).trim().getDoubleValue(), -knownEqDb (hz), 1.0) << *found;
+    }
+}
+
+// The bar is drawn on a terminal only, and only when there is enough audio to
+// wait for.
+TEST (CliRun, DrawsTheProgressBarOnlyOnATerminalForLongRuns)
+{
+    const ScratchFolder scratch;
+
+    const auto drawsBar = [&] (double seconds, bool terminal)
+    {
+        writePair (scratch, seconds);
+        std::ostringstream out, err;
+        Console console { out, err, terminal };
+        MatchRequest request;
+        request.target = scratch["target.wav"];
+        request.source = scratch["source.wav"];
+        request.out = scratch["out.wav"];
+        EXPECT_FALSE (runMatch (request, console).has_value());
+        return juce::String (out.str()).contains ("\r[##############################] 100%");
+    };
+
+    EXPECT_TRUE (drawsBar (12.0, true));
+    EXPECT_FALSE (drawsBar (12.0, false));
+    EXPECT_FALSE (drawsBar (3.0, true));
+}
+
+TEST (CliRun, DrawsThePlotWithoutADisplay)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 3.0);
+
+    // Nothing in this suite needs a display, so it can go for all of it.
+    unsetenv ("DISPLAY");
+    const auto run = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--plot", scratch.path ("plot.png"), "--plot-size", "640x360" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    const auto image = juce::ImageFileFormat::loadFrom (scratch["plot.png"]);
+    ASSERT_EQ (image.getWidth(), 640);
+    ASSERT_EQ (image.getHeight(), 360);
+
+    // The target is drawn in blue and the source in orange.
+    auto bluish = 0, orangeish = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            bluish += pixel.getBlue() - pixel.getRed() > 60 ? 1 : 0;
+            orangeish += pixel.getRed() - pixel.getBlue() > 60 ? 1 : 0;
+        }
+    }
+
+    EXPECT_GT (bluish, 640);
+    EXPECT_GT (orangeish, 640);
+}
+
+TEST (CliRun, HelpListsEveryParameterAndNoCommandIsAUsageError)
+{
+    const auto help = runQuillmatch ({ "--help" });
+    EXPECT_EQ (help.exitCode, 0);
+
+    for (const auto* option : { "--smooth", "--lows", "--highs", "--amount", "--ir-length", "--samplerate", "--output-level", "--stereo-in",
+                                "--gain-target", "--gain-source", "--audition", "--live-fft" })
+        EXPECT_TRUE (help.out.contains (juce::String (option) + " TEXT")) << option;
+
+    const auto none = runQuillmatch ({});
+    EXPECT_EQ (none.exitCode, 2);
+    EXPECT_TRUE (none.err.contains ("no command given"));
+}
