@@ -7,7 +7,7 @@ using namespace Quillmatch;
 
 namespace
 {
-const juce::File workingDirectory ("/work/folder");
+const juce::File workingDirectory ("/home/engineer/session");
 
 std::variant<MatchRequest, HelpRequest, Failure> parse (const juce::String& line)
 {
