@@ -65,53 +65,69 @@ TEST (CliPlugInParity, TheImpulseResponseIsTheOneThePlugInExports)
     EXPECT_NE (responses[0], responses[1]) << "the parameters made no difference";
 }
 
+namespace
+{
+// Plays a file through the processor in hop-sized blocks with one worker
+// turn after each, so the live capture analyses every window.
+void captureLive (MarlowickAudioProcessor& processor, const juce::File& file, bool intoSource)
+{
+    auto& engine = processor.spectrumController;
+    const auto audio = readWav (file);
+    juce::AudioBuffer<float> block (2, SpectrumController::hopSize);
+    juce::MidiBuffer midi;
+    intoSource ? engine.setCaptureSource (true) : engine.setCaptureTarget (true);
+
+    for (size_t start = 0; start + SpectrumController::hopSize <= audio.channels[0].size(); start += SpectrumController::hopSize)
+    {
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom (c, 0, audio.channels[static_cast<size_t> (c)].data() + start, SpectrumController::hopSize);
+
+        processor.processBlock (block, midi);
+        engine.runTurn();
+    }
+
+    intoSource ? engine.setCaptureSource (false) : engine.setCaptureTarget (false);
+}
+
+juce::String savedText (const FrequencyResponse& response)
+{
+    return SpectrumFile::format (static_cast<int> (rate), SpectrumFile::valuesToSave (response, 1.0f));
+}
+} // namespace
+
 // The spectra the matcher saves from files are the ones the plug-in captures
-// live from the same audio (every window through processBlock and the
-// worker's turn), and a spectrum the plug-in saves passes through the matcher
+// live from the same audio, with either Stereo In setting, and the plug-in
+// loads them; a spectrum the plug-in saves passes through the matcher
 // unchanged.
 TEST (CliPlugInParity, SpectraMoveBothWaysBetweenTheMatcherAndThePlugIn)
 {
     const ScratchFolder scratch;
     writePair (scratch, 6.0);
 
-    const auto run = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"),
-                                      "--save-target-spectrum", scratch.path ("cli-target.spectrum"), "--save-source-spectrum", scratch.path ("cli-source.spectrum") });
-    ASSERT_EQ (run.exitCode, 0) << run.err;
-
-    auto processor = makeQuietProcessor();
-    auto& engine = processor->spectrumController;
-    processor->prepareToPlay (rate, SpectrumController::hopSize);
-
-    const auto capture = [&] (const juce::File& file, bool intoSource)
+    for (const auto& [stereoIn, value] : { std::pair { "Stereo", 1.0f }, std::pair { "Mono", 0.0f } })
     {
-        const auto audio = readWav (file);
-        juce::AudioBuffer<float> block (2, SpectrumController::hopSize);
-        juce::MidiBuffer midi;
-        intoSource ? engine.setCaptureSource (true) : engine.setCaptureTarget (true);
+        SCOPED_TRACE (stereoIn);
+        const auto run = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--stereo-in", stereoIn,
+                                          "--save-target-spectrum", scratch.path ("cli-target.spectrum"), "--save-source-spectrum", scratch.path ("cli-source.spectrum") });
+        ASSERT_EQ (run.exitCode, 0) << run.err;
 
-        for (size_t start = 0; start + SpectrumController::hopSize <= audio.channels[0].size(); start += SpectrumController::hopSize)
-        {
-            for (int c = 0; c < 2; ++c)
-                block.copyFrom (c, 0, audio.channels[static_cast<size_t> (c)].data() + start, SpectrumController::hopSize);
+        auto processor = makeQuietProcessor();
+        auto& engine = processor->spectrumController;
+        processor->prepareToPlay (rate, SpectrumController::hopSize);
+        setParameter (*processor, StereoIn, value);
 
-            processor->processBlock (block, midi);
-            engine.runTurn();
-        }
+        captureLive (*processor, scratch["target.wav"], false);
+        captureLive (*processor, scratch["source.wav"], true);
+        ASSERT_GT (engine.targetResponse.blocksProcessed, 100);
+        ASSERT_GT (engine.sourceResponse.blocksProcessed, 100);
+        EXPECT_EQ (scratch["cli-target.spectrum"].loadFileAsString(), savedText (engine.targetResponse));
+        EXPECT_EQ (scratch["cli-source.spectrum"].loadFileAsString(), savedText (engine.sourceResponse));
 
-        intoSource ? engine.setCaptureSource (false) : engine.setCaptureTarget (false);
-    };
-
-    capture (scratch["target.wav"], false);
-    capture (scratch["source.wav"], true);
-    ASSERT_GT (engine.targetResponse.blocksProcessed, 100);
-    ASSERT_GT (engine.sourceResponse.blocksProcessed, 100);
-    EXPECT_EQ (scratch["cli-target.spectrum"].loadFileAsString(), SpectrumFile::format (static_cast<int> (rate), SpectrumFile::valuesToSave (engine.targetResponse, 1.0f)));
-    EXPECT_EQ (scratch["cli-source.spectrum"].loadFileAsString(), SpectrumFile::format (static_cast<int> (rate), SpectrumFile::valuesToSave (engine.sourceResponse, 1.0f)));
-
-    ASSERT_TRUE (SpectrumFile::save (scratch["plugin.spectrum"], static_cast<int> (rate), SpectrumFile::valuesToSave (engine.sourceResponse, 1.0f)));
-    const auto loaded = SpectrumFile::load (scratch["cli-target.spectrum"], engine, true);
-    EXPECT_TRUE (loaded.loaded);
-    EXPECT_FALSE (loaded.rateDiffers);
+        ASSERT_TRUE (SpectrumFile::save (scratch["plugin.spectrum"], static_cast<int> (rate), SpectrumFile::valuesToSave (engine.sourceResponse, 1.0f)));
+        const auto loaded = SpectrumFile::load (scratch["cli-target.spectrum"], engine, true);
+        EXPECT_TRUE (loaded.loaded);
+        EXPECT_FALSE (loaded.rateDiffers);
+    }
 
     const auto back = runQuillmatch ({ "match", "--target-spectrum", scratch.path ("plugin.spectrum"), "--save-target-spectrum", scratch.path ("again.spectrum") });
     ASSERT_EQ (back.exitCode, 0) << back.err;
