@@ -12,7 +12,8 @@ MarlowickAudioProcessorEditor::MarlowickAudioProcessorEditor (MarlowickAudioProc
 {
     const juce::ScopedLock lock (editorLock);
 
-    backgroundImage = juce::ImageFileFormat::loadFrom (QuillmatchResources::background_png,
+    // Decoded once per process: hosts open and close the window often.
+    backgroundImage = juce::ImageCache::getFromMemory (QuillmatchResources::background_png,
                                                        QuillmatchResources::background_pngSize);
 
     setSize (designWidth, WindowSizing::designHeight);

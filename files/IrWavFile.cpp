@@ -3,6 +3,7 @@
 #include "engine/Regrid.h"
 #include "engine/SpectrumController.h"
 #include "engine/Transforms.h"
+#include "files/WavReaderChecks.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -14,8 +15,6 @@ namespace
 {
 constexpr int size = Quillmatch::SpectrumController::fftSize;
 constexpr int half = size / 2;
-constexpr double lowestRate = 1000.0;
-constexpr double highestRate = 1536000.0;
 
 void writeLittleEndian (juce::MemoryOutputStream& out, juce::uint32 value, int bytes)
 {
@@ -99,11 +98,8 @@ juce::Result readSpectrum (std::unique_ptr<juce::InputStream> stream, const juce
 
     stream.release();
 
-    if (reader->numChannels < 1 || reader->lengthInSamples < 1)
-        return juce::Result::fail (name + " holds no audio");
-
-    if (! (reader->sampleRate >= lowestRate && reader->sampleRate <= highestRate))
-        return juce::Result::fail (name + " has an unsupported sample rate");
+    if (const auto checked = checkWavReader (*reader, name); checked.failed())
+        return checked;
 
     // Only the first 16384 samples of the first channel count, so only those
     // are read, however long the file claims to be.

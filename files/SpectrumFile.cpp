@@ -43,7 +43,7 @@ Contents parse (const juce::String& text)
     contents.values.reserve (static_cast<size_t> (lines.size() - 1));
 
     for (int i = 1; i < lines.size(); ++i)
-        contents.values.push_back (static_cast<float> (lines[i].getDoubleValue()));
+        contents.values.push_back (static_cast<float> (parseLeadingDouble (lines[i])));
 
     return contents;
 }

@@ -65,5 +65,9 @@ std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBy
     if (length == 0 || ! nestingWithin (text, length, deepestNesting))
         return nullptr;
 
+    // The XML reader walks malformed UTF-8 past the end of its text.
+    if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (length)))
+        return nullptr;
+
     return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (length)));
 }

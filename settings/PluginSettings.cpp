@@ -9,18 +9,25 @@ const juce::Identifier widthKey ("PluginWidth");
 const juce::Identifier irPathKey ("IrSavePath");
 const juce::Identifier spectrumPathKey ("SpectrumSavePath");
 
-// The framework's JSON parser recurses once per nesting level; a file nested
-// deeper than any settings file could be is refused before it can exhaust
-// the stack.
-bool nestingWithin (const juce::String& text, int limit)
+// The framework's JSON parser recurses once per nesting level and reads
+// integers, and the exponents of decimals, without range checks: a file
+// nested deeper, or holding a longer run of digits, than any settings file
+// could is refused before it can exhaust the stack or overflow.
+bool safeToParse (const juce::String& text, int deepestNesting)
 {
+    constexpr int longestDigitRun = 9;
     auto depth = 0;
+    auto digitRun = 0;
     auto inString = false;
     auto escaped = false;
 
     for (auto t = text.getCharPointer(); ! t.isEmpty(); ++t)
     {
         const auto c = *t;
+        digitRun = (! inString && juce::CharacterFunctions::isDigit (c)) ? digitRun + 1 : 0;
+
+        if (digitRun > longestDigitRun)
+            return false;
 
         if (inString)
         {
@@ -37,7 +44,7 @@ bool nestingWithin (const juce::String& text, int limit)
         }
         else if (c == '[' || c == '{')
         {
-            if (++depth > limit)
+            if (++depth > deepestNesting)
                 return false;
         }
         else if (c == ']' || c == '}')
@@ -72,7 +79,7 @@ juce::String PluginSettings::toJson (const PluginSettings& record)
 
 void PluginSettings::applyJson (const juce::String& text, PluginSettings& record)
 {
-    if (! nestingWithin (text, 64))
+    if (! safeToParse (text, 64))
         return;
 
     const auto parsed = juce::JSON::parse (text);

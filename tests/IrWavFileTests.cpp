@@ -147,8 +147,12 @@ TEST (IrWavImport, AUnitImpulseIsAFlatSpectrumWithCountOne)
     ASSERT_TRUE (IrWavFile::import (writeWav ("impulse.wav", { 1.0f }, 48000.0), *engine, false).wasOk());
 
     for (int k = 0; k < 16384; ++k)
+    {
         if (k != 8192)
+        {
             ASSERT_EQ (engine->targetResponse.magnitudes[static_cast<size_t> (k)], 1.0f) << k;
+        }
+    }
 
     EXPECT_EQ (engine->targetResponse.magnitudes[8192], 3.0f);
     EXPECT_EQ (engine->targetResponse.blocksProcessed, 1);
@@ -197,6 +201,8 @@ TEST (IrWavImport, RefusesBrokenFilesAndChangesNothing)
         { "zero rate", writeBytes ("zero-rate.wav", withField (24, 0, 4)) },
         { "absurd rate", writeBytes ("absurd-rate.wav", withField (24, 0xfffffff0u, 4)) },
         { "absurd length", writeBytes ("absurd-length.wav", withField (40, 0xfffffff0u, 4)) },
+        // Frames wider than the WAV reader's buffer used to hang it.
+        { "3000 channels", writeBytes ("wide-frames.wav", withField (22, 3000, 2)) },
     };
 
     for (const auto& [name, file] : table)

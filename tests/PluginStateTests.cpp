@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Quillmatch;
@@ -212,6 +213,16 @@ TEST (PluginState, BrokenBlobsOnlyReapplyParametersAndRecompute)
     fillRandom (source->spectrumController.targetResponse, random, 5);
     const auto good = saveState (*source);
     blobs.emplace_back (good.getData(), good.getSize() / 2);
+
+    // A lead byte without its continuation (found by fuzzing: the XML reader
+    // walked past the end of such text).
+    auto badUtf8 = good;
+    const auto* begin = static_cast<const char*> (badUtf8.getData());
+    const std::string closingTag = "</Quillmatch>";
+    const auto* closing = std::search (begin, begin + badUtf8.getSize(), closingTag.begin(), closingTag.end());
+    ASSERT_NE (closing, begin + badUtf8.getSize());
+    badUtf8[static_cast<size_t> (closing - begin) + 6] = static_cast<char> (0xc8);
+    blobs.push_back (badUtf8);
 
     for (size_t i = 0; i < blobs.size(); ++i)
     {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Quillmatch;
 
 namespace
@@ -60,7 +62,9 @@ TEST (SpectrumFile, SaveThenLoadReproducesTheAverageMirroredWithCountOne)
         ASSERT_NEAR (other->targetResponse.magnitudes[static_cast<size_t> (k)], average, 5e-9f + average * 2.5e-7f) << k;
 
         if (k > 0)
+        {
             ASSERT_EQ (other->targetResponse.magnitudes[static_cast<size_t> (16384 - k)], other->targetResponse.magnitudes[static_cast<size_t> (k)]);
+        }
     }
 
     EXPECT_EQ (other->sourceResponse.blocksProcessed, 0);
@@ -116,7 +120,7 @@ TEST (SpectrumFile, ParsesTheRateLineAndRejectsTheWrongNumberOfValues)
 
 TEST (SpectrumFile, NonNumbersReadAsZeroAndAMissingFileLoadsNothing)
 {
-    juce::StringArray lines { "48000", "1e-3", "-0.25", "x", "  7junk" };
+    juce::StringArray lines { "48000", "1e-3", "-0.25", "x", "  7junk", "1e3000000000", "-2E+0000000000000009999999", "1e-3000000000" };
     while (lines.size() < 8193)
         lines.add ("1");
 
@@ -126,6 +130,11 @@ TEST (SpectrumFile, NonNumbersReadAsZeroAndAMissingFileLoadsNothing)
     EXPECT_EQ (contents.values[1], -0.25f);
     EXPECT_EQ (contents.values[2], 0.0f);
     EXPECT_EQ (contents.values[3], 7.0f);
+
+    // Exponents beyond any float's range saturate instead of wrapping round.
+    EXPECT_EQ (contents.values[4], std::numeric_limits<float>::infinity());
+    EXPECT_EQ (contents.values[5], -std::numeric_limits<float>::infinity());
+    EXPECT_EQ (contents.values[6], 0.0f);
 
     auto engine = makeManualEngine();
     const auto result = SpectrumFile::load (scratchFile ("does-not-exist.spectrum"), *engine, false);

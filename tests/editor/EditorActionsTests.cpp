@@ -188,3 +188,29 @@ TEST_F (EditorTest, ResetUiSizeStoresTheDefaultWidth)
     PluginSettings::Load();
     EXPECT_EQ (PluginSettings::settings.pluginWidth, width);
 }
+
+TEST_F (EditorTest, ACancelledDialogChangesNothingAndAnOpenOneClosesWithTheWindow)
+{
+    const auto remembered = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
+    PluginSettings::settings.spectrumSavePath = remembered;
+    PluginSettings::settings.irSavePath = remembered;
+    const auto modalOpen = [] { return juce::Component::getCurrentlyModalComponent() != nullptr; };
+
+    editor->loadSpectrum (false);
+    ASSERT_TRUE (pumpUntil (modalOpen));
+    juce::Component::getCurrentlyModalComponent()->exitModalState (0);
+    ASSERT_TRUE (pumpUntil ([&] { return ! modalOpen(); }));
+
+    EXPECT_EQ (PluginSettings::settings.spectrumSavePath, remembered);
+    EXPECT_EQ (processor->spectrumController.targetResponse.blocksProcessed, 0);
+
+    // The host closes the window while the export dialog is up.
+    editor->exportIr();
+    ASSERT_TRUE (pumpUntil (modalOpen));
+    processor->editorBeingDeleted (editor);
+    delete editor;
+    editor = nullptr;
+
+    EXPECT_TRUE (pumpUntil ([&] { return ! modalOpen(); }));
+    EXPECT_EQ (PluginSettings::settings.irSavePath, remembered);
+}
