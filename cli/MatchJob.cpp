@@ -72,6 +72,10 @@ public:
         if (failure.has_value())
             return failure;
 
+        // Only now, so no message lands in the middle of the progress bar.
+        for (const auto& line : warnings)
+            console.err << "quillmatch: warning: " << line << "\n";
+
         if (! request.quiet)
             for (const auto& line : notes)
                 console.out << line << "\n";
@@ -192,8 +196,8 @@ private:
         const auto peak = std::get<RenderResult> (rendered).peak;
 
         if (peak > 1.0f && request.bits != OutputBits::float32)
-            console.err << "quillmatch: warning: the matched audio peaks at +" << juce::String (juce::Decibels::gainToDecibels (peak), 1) << " dBFS and is clipped in the "
-                        << bits << "-bit file; use --bits 32f, or lower its level with --gain-target\n";
+            warnings.add ("the matched audio peaks at +" + juce::String (juce::Decibels::gainToDecibels (peak), 1) + " dBFS and is clipped in the "
+                          + juce::String (bits) + "-bit file; use --bits 32f, or lower its level with --gain-target");
 
         notes.add (noteLine (outputNames::audio, request.out,
                              juce::String (source.sampleRate()) + " Hz, " + (source.numChannels() == 1 ? "mono" : "stereo") + ", "
@@ -253,7 +257,7 @@ private:
     StagedOutputs outputs;
     StagedFiles staged;
     std::unique_ptr<Progress> progress;
-    juce::StringArray notes;
+    juce::StringArray notes, warnings;
 };
 } // namespace
 

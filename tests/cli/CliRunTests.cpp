@@ -160,6 +160,27 @@ TEST (CliRun, DrawsThePlotWithoutADisplay)
     EXPECT_GT (orangeish, 640);
 }
 
+TEST (CliRun, WarnsWhenTheMatchedAudioClipsInAnIntegerFile)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 3.0);
+    const juce::StringArray loud { "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--out", scratch.path ("out.wav"), "--gain-target", "+20dB" };
+
+    const auto clipped = runQuillmatch (loud);
+    EXPECT_EQ (clipped.exitCode, 0);
+    EXPECT_TRUE (clipped.err.startsWith ("quillmatch: warning: the matched audio peaks at +") && clipped.err.contains ("dBFS and is clipped in the 24-bit file"))
+        << clipped.err;
+
+    auto floating = loud;
+    floating.addArray ({ "--bits", "32f" });
+    const auto kept = runQuillmatch (floating);
+    EXPECT_EQ (kept.exitCode, 0);
+    EXPECT_TRUE (kept.err.isEmpty()) << kept.err;
+
+    const auto out = readWav (scratch["out.wav"]);
+    EXPECT_GT (*std::max_element (out.channels[0].begin(), out.channels[0].end()), 1.0f);
+}
+
 TEST (CliRun, HelpListsEveryParameterAndNoCommandIsAUsageError)
 {
     const auto help = runQuillmatch ({ "--help" });
