@@ -3,6 +3,7 @@
 #include "engine/Regrid.h"
 #include "engine/SpectrumController.h"
 #include "engine/Transforms.h"
+#include "files/SafeWavReader.h"
 #include "files/WavReaderChecks.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -90,13 +91,10 @@ juce::Result readSpectrum (const juce::File& file, int hostSampleRate, std::vect
 
 juce::Result readSpectrum (std::unique_ptr<juce::InputStream> stream, const juce::String& name, int hostSampleRate, std::vector<float>& spectrum)
 {
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.get(), false));
+    const auto reader = createSafeWavReader (std::move (stream));
 
     if (reader == nullptr)
         return juce::Result::fail (name + " is not a WAV file this program can read");
-
-    stream.release();
 
     if (const auto checked = checkWavReader (*reader, name); checked.failed())
         return checked;

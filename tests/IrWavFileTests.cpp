@@ -225,3 +225,39 @@ TEST (IrWavImport, RefusesBrokenFilesAndChangesNothing)
         EXPECT_FALSE (engine->needsRecompute.load());
     }
 }
+
+TEST (IrWavImport, ReadsOnlyTheFormatAndTheSamplesOfAFileWithDamagedMetadata)
+{
+    // A unit impulse behind an odd-sized chunk and a sampler chunk that
+    // claims 20000 loops: the metadata is skipped, the samples are read.
+    const auto canonical = IrWavFile::encode ({ 1.0f }, 48000);
+    juce::MemoryBlock file;
+    {
+        juce::MemoryOutputStream out (file, false);
+        constexpr int loops = 20000;
+        constexpr int samplerLength = 36 + 24 * loops;
+        out.write ("RIFF", 4);
+        out.writeInt (static_cast<int> (4 + (8 + 3 + 1) + (8 + samplerLength) + canonical.getSize() - 12));
+        out.write ("WAVE", 4);
+        out.write ("junk", 4);
+        out.writeInt (3);
+        out.write ("abc\0", 4);
+        out.write ("smpl", 4);
+        out.writeInt (samplerLength);
+
+        for (int i = 0; i < samplerLength / 4; ++i)
+            out.writeInt (i == 7 ? loops : 1);
+
+        out.write (static_cast<const char*> (canonical.getData()) + 12, canonical.getSize() - 12);
+    }
+
+    auto engine = makeManualEngine();
+    ASSERT_TRUE (IrWavFile::import (writeBytes ("damaged-metadata.wav", file), *engine, false).wasOk());
+
+    for (const auto k : { 0, 1, 1000, 8191, 16383 })
+        EXPECT_FLOAT_EQ (engine->targetResponse.magnitudes[static_cast<size_t> (k)], 1.0f) << k;
+
+    // Without a format or a data chunk there is nothing to read.
+    juce::MemoryBlock formatOnly (canonical.getData(), 36);
+    EXPECT_TRUE (IrWavFile::import (writeBytes ("format-only.wav", formatOnly), *engine, true).failed());
+}
