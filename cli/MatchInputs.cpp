@@ -82,8 +82,8 @@ std::variant<MatchInputs, Failure> openInputs (const MatchRequest& request, Quil
     for (const auto& input : rated)
         if (input.sampleRate != host.sampleRate)
             return Failure { ExitCode::rateMismatch, input.name + " is at " + juce::String (input.sampleRate) + " Hz but the " + host.name + " is at "
-                                                         + juce::String (host.sampleRate) + " Hz: nothing was matched, as the match runs at one rate; resample it to "
-                                                         + juce::String (host.sampleRate) + " Hz" };
+                                                         + juce::String (host.sampleRate) + " Hz: nothing was matched, as the match runs at the source's rate; bring it to "
+                                                         + juce::String (host.sampleRate) + " Hz first" };
 
     inputs.hostSampleRate = host.sampleRate;
     return inputs;

@@ -22,7 +22,7 @@ std::unique_ptr<SpectrumController> engineWithSettingsOf (SpectrumController& en
 BothSides captureBothSides (SpectrumController& engine, WavInput& target, WavInput& source, Progress& progress)
 {
     auto sourceEngine = engineWithSettingsOf (engine);
-    std::variant<CaptureCount, Failure> sourceResult = Failure { ExitCode::failed, "the source was not analysed" };
+    std::variant<CaptureCount, Failure> sourceResult;
 
     std::thread sourceThread ([&] { sourceResult = captureFile (*sourceEngine, source, true, progress); });
     auto targetResult = captureFile (engine, target, false, progress);
