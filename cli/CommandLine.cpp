@@ -215,6 +215,12 @@ std::variant<MatchRequest, HelpRequest, Failure> parseCommandLine (const juce::S
     if (auto failure = checkCombination (request))
         return *failure;
 
+    if (seen.contains ("plot-size") && ! isGiven (request.plot))
+        return usage ("--plot-size needs --plot");
+
+    if (seen.contains ("bits") && ! isGiven (request.out))
+        return usage ("--bits needs --out");
+
     if (auto failure = checkDistinctFiles (request))
         return *failure;
 
