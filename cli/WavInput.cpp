@@ -1,6 +1,7 @@
 #include "cli/WavInput.h"
 
 #include "cli/InputChecks.h"
+#include "files/SafeWavReader.h"
 
 namespace
 {
@@ -15,8 +16,7 @@ std::variant<std::unique_ptr<WavInput>, Failure> WavInput::open (const juce::Fil
         return *failure;
 
     const auto name = role + " " + file.getFullPathName();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (file), true));
+    auto reader = createSafeWavReader (std::make_unique<juce::FileInputStream> (file));
 
     if (reader == nullptr)
         return Failure { ExitCode::badInput, name + " is not a WAV file this program can read (PCM or floating-point WAV)" };
@@ -26,6 +26,10 @@ std::variant<std::unique_ptr<WavInput>, Failure> WavInput::open (const juce::Fil
 
     if (! (reader->sampleRate >= lowestRate && reader->sampleRate <= highestRate) || reader->sampleRate != std::floor (reader->sampleRate))
         return Failure { ExitCode::badInput, name + " has an unsupported sample rate (" + juce::String (reader->sampleRate) + " Hz)" };
+
+    // The framework's reader never finishes frames of absurd sample sizes.
+    if (reader->bitsPerSample < 8 || reader->bitsPerSample > 64)
+        return Failure { ExitCode::badInput, name + " has an unsupported sample format (" + juce::String (reader->bitsPerSample) + " bits)" };
 
     return std::unique_ptr<WavInput> (new WavInput (file, std::move (reader)));
 }
