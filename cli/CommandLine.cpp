@@ -37,7 +37,8 @@ std::optional<Failure> readPlotSize (const juce::String& value, MatchRequest& re
 {
     const auto width = value.upToFirstOccurrenceOf ("x", false, true);
     const auto height = value.fromFirstOccurrenceOf ("x", false, true);
-    const auto valid = [] (const juce::String& side) { return side.containsOnly ("0123456789") && side.isNotEmpty() && side.length() < 6; };
+    const auto valid = [] (const juce::String& side)
+    { return side.containsOnly ("0123456789") && side.isNotEmpty() && side.length() < 6; };
 
     if (! valid (width) || ! valid (height)
         || width.getIntValue() < smallestPlotSide || width.getIntValue() > largestPlotSide
@@ -122,8 +123,11 @@ std::optional<Failure> checkCombination (const MatchRequest& request)
 std::optional<Failure> checkDistinctFiles (const MatchRequest& request)
 {
     const std::pair<juce::File, const char*> outputs[] = {
-        { request.out, "--out" }, { request.ir, "--ir" }, { request.saveTargetSpectrum, "--save-target-spectrum" },
-        { request.saveSourceSpectrum, "--save-source-spectrum" }, { request.plot, "--plot" },
+        { request.out, "--out" },
+        { request.ir, "--ir" },
+        { request.saveTargetSpectrum, "--save-target-spectrum" },
+        { request.saveSourceSpectrum, "--save-source-spectrum" },
+        { request.plot, "--plot" },
     };
     const juce::File inputs[] = { request.target, request.targetSpectrum, request.source, request.sourceSpectrum };
 

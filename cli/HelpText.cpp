@@ -96,7 +96,8 @@ juce::String helpText()
         if (descriptionColumn + accepted.length() + 1 + byDefault.length() <= lineWidth)
             text << option << accepted << " " << byDefault << "\n";
         else
-            text << option << accepted << "\n" << juce::String::repeatedString (" ", descriptionColumn) << byDefault << "\n";
+            text << option << accepted << "\n"
+                 << juce::String::repeatedString (" ", descriptionColumn) << byDefault << "\n";
     }
 
     return text + closing;

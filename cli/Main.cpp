@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #if defined(__GLIBC__)
-#include <malloc.h>
+ #include <malloc.h>
 #endif
 
 int main (int argc, char* argv[])

@@ -48,13 +48,12 @@ std::variant<RenderResult, Failure> renderFile (Quillmatch::SpectrumController& 
         // One core renders the right channel and writes the block before;
         // this one renders the left channel and reads the block after.
         std::thread helper ([&]
-        {
+                            {
             if (numChannels == 2)
                 renderChannel (1, slot, numSamples);
 
             if (previousLength > 0)
-                writeOk = writer.writeFromAudioSampleBuffer (outputs[1 - slot], 0, previousLength);
-        });
+                writeOk = writer.writeFromAudioSampleBuffer (outputs[1 - slot], 0, previousLength); });
 
         renderChannel (0, slot, numSamples);
 

@@ -24,7 +24,8 @@ BothSides captureBothSides (SpectrumController& engine, WavInput& target, WavInp
     auto sourceEngine = engineWithSettingsOf (engine);
     std::variant<CaptureCount, Failure> sourceResult;
 
-    std::thread sourceThread ([&] { sourceResult = captureFile (*sourceEngine, source, true, progress); });
+    std::thread sourceThread ([&]
+                              { sourceResult = captureFile (*sourceEngine, source, true, progress); });
     auto targetResult = captureFile (engine, target, false, progress);
     sourceThread.join();
 

@@ -2,13 +2,7 @@
 
 #include "cli/InputChecks.h"
 #include "files/SafeWavReader.h"
-
-namespace
-{
-// Rates outside these are a damaged header rather than audio.
-constexpr double lowestRate = 1000.0;
-constexpr double highestRate = 1536000.0;
-} // namespace
+#include "files/WavReaderChecks.h"
 
 std::variant<std::unique_ptr<WavInput>, Failure> WavInput::open (const juce::File& file, const juce::String& role)
 {
@@ -21,15 +15,11 @@ std::variant<std::unique_ptr<WavInput>, Failure> WavInput::open (const juce::Fil
     if (reader == nullptr)
         return Failure { ExitCode::badInput, name + " is not a WAV file this program can read (PCM or floating-point WAV)" };
 
-    if (reader->numChannels < 1 || reader->numChannels > 2)
+    if (reader->numChannels > 2)
         return Failure { ExitCode::badInput, name + " has " + juce::String (reader->numChannels) + " channels; only mono and stereo files can be matched" };
 
-    if (! (reader->sampleRate >= lowestRate && reader->sampleRate <= highestRate) || reader->sampleRate != std::floor (reader->sampleRate))
-        return Failure { ExitCode::badInput, name + " has an unsupported sample rate (" + juce::String (reader->sampleRate) + " Hz)" };
-
-    // The framework's reader never finishes frames of absurd sample sizes.
-    if (reader->bitsPerSample < 8 || reader->bitsPerSample > 64)
-        return Failure { ExitCode::badInput, name + " has an unsupported sample format (" + juce::String (reader->bitsPerSample) + " bits)" };
+    if (const auto checked = checkWavReader (*reader, name); checked.failed() || reader->sampleRate != std::floor (reader->sampleRate))
+        return Failure { ExitCode::badInput, checked.failed() ? checked.getErrorMessage() : name + " has an unsupported sample rate (" + juce::String (reader->sampleRate) + " Hz)" };
 
     return std::unique_ptr<WavInput> (new WavInput (file, std::move (reader)));
 }

@@ -10,7 +10,8 @@ namespace fftconvolver
 void makeFftwPlannerThreadSafe()
 {
     static std::once_flag once;
-    std::call_once (once, [] { fftwf_make_planner_thread_safe(); });
+    std::call_once (once, []
+                    { fftwf_make_planner_thread_safe(); });
 }
 
 } // namespace fftconvolver

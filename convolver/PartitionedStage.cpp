@@ -55,7 +55,8 @@ bool PartitionedStage::prepare (size_t newBlockSize, const float* response, size
         spectrum::deinterleave (realPart (partitions, p), imagPart (partitions, p), bins, binStride);
 
         std::transform (realPart (partitions, p), realPart (partitions, p) + spectrumFloats,
-                        realPart (partitions, p), [scale] (float x) { return x * scale; });
+                        realPart (partitions, p), [scale] (float x)
+                        { return x * scale; });
     }
 
     reset();

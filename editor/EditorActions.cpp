@@ -15,12 +15,18 @@ void switchOff (juce::AudioProcessorValueTreeState& state, const char* parameter
 
 void MarlowickAudioProcessorEditor::installActions()
 {
-    targetButton.onClick = [this] { onCaptureClicked (true); };
-    sourceButton.onClick = [this] { onCaptureClicked (false); };
-    clearTargetButton.onClick = [this] { audioProcessor.spectrumController.clearTarget(); };
-    clearSourceButton.onClick = [this] { audioProcessor.spectrumController.clearSource(); };
-    swapButton.onClick = [this] { swapTargetAndSource(); };
-    exportButton.onClick = [this] { exportIr(); };
+    targetButton.onClick = [this]
+    { onCaptureClicked (true); };
+    sourceButton.onClick = [this]
+    { onCaptureClicked (false); };
+    clearTargetButton.onClick = [this]
+    { audioProcessor.spectrumController.clearTarget(); };
+    clearSourceButton.onClick = [this]
+    { audioProcessor.spectrumController.clearSource(); };
+    swapButton.onClick = [this]
+    { swapTargetAndSource(); };
+    exportButton.onClick = [this]
+    { exportIr(); };
 
     plotViewButton.onClick = [this]
     {

@@ -34,7 +34,7 @@ void MarlowickAudioProcessorEditor::loadIr (bool toSource)
 {
     fileChooser = std::make_unique<juce::FileChooser> ("Load Spectrum", folderOf (PluginSettings::settings.spectrumSavePath), "*.wav");
     fileChooser->launchAsync (openFlags, [this, toSource] (const juce::FileChooser& chooser)
-    {
+                              {
         if (! wasChosen (chooser))
             return;
 
@@ -43,15 +43,14 @@ void MarlowickAudioProcessorEditor::loadIr (bool toSource)
         const auto result = IrWavFile::import (file, audioProcessor.spectrumController, toSource);
 
         if (result.wasOk())
-            PluginSettings::Save();
-    });
+            PluginSettings::Save(); });
 }
 
 void MarlowickAudioProcessorEditor::loadSpectrum (bool intoSource)
 {
     fileChooser = std::make_unique<juce::FileChooser> ("Load Spectrum", folderOf (PluginSettings::settings.spectrumSavePath), "*.spectrum");
     fileChooser->launchAsync (openFlags, [this, intoSource] (const juce::FileChooser& chooser)
-    {
+                              {
         if (! wasChosen (chooser))
             return;
 
@@ -63,30 +62,28 @@ void MarlowickAudioProcessorEditor::loadSpectrum (bool intoSource)
             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, SpectrumFile::rateWarningTitle,
                                                     SpectrumFile::rateWarningMessage, "OK", this);
 
-        PluginSettings::Save();
-    });
+        PluginSettings::Save(); });
 }
 
 void MarlowickAudioProcessorEditor::saveSpectrum (std::array<float, 16384> values)
 {
     fileChooser = std::make_unique<juce::FileChooser> ("Save Spectrum", folderOf (PluginSettings::settings.spectrumSavePath), "*.spectrum");
     fileChooser->launchAsync (saveFlags, [this, values] (const juce::FileChooser& chooser)
-    {
+                              {
         if (! wasChosen (chooser))
             return;
 
         const auto file = chooser.getResult();
         PluginSettings::settings.spectrumSavePath = file.getParentDirectory().getFullPathName();
         SpectrumFile::save (file, audioProcessor.spectrumController.hostSampleRate.load(), values);
-        PluginSettings::Save();
-    });
+        PluginSettings::Save(); });
 }
 
 void MarlowickAudioProcessorEditor::exportIr()
 {
     fileChooser = std::make_unique<juce::FileChooser> ("Save Impulse Response", folderOf (PluginSettings::settings.irSavePath), "*.wav");
     fileChooser->launchAsync (saveFlags, [this] (const juce::FileChooser& chooser)
-    {
+                              {
         if (! wasChosen (chooser))
             return;
 
@@ -100,6 +97,5 @@ void MarlowickAudioProcessorEditor::exportIr()
             return;
         }
 
-        PluginSettings::Save();
-    });
+        PluginSettings::Save(); });
 }

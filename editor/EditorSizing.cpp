@@ -53,7 +53,7 @@ void MarlowickAudioProcessorEditor::setScaleFactor (float newScale)
 
     // The host may close the editor before the deferred resize runs.
     juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<MarlowickAudioProcessorEditor> (this), newScale]
-    {
+                                     {
         if (editor == nullptr)
             return;
 
@@ -71,8 +71,7 @@ void MarlowickAudioProcessorEditor::setScaleFactor (float newScale)
         }
 
         editor->setWidthKeepingAspect (width);
-        editor->repaint();
-    });
+        editor->repaint(); });
 }
 
 void MarlowickAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)

@@ -40,7 +40,8 @@ void ConvolverExchange::freeRetiredLocked()
     // An even epoch at retirement means no block was running: any later block
     // reads the newer pointer. An odd one means a block may hold the old pair
     // until the epoch moves on.
-    std::erase_if (retired, [now] (const Retired& r) { return (r.epochAtRetire & 1) == 0 || r.epochAtRetire != now; });
+    std::erase_if (retired, [now] (const Retired& r)
+                   { return (r.epochAtRetire & 1) == 0 || r.epochAtRetire != now; });
 }
 
 ConvolverExchange::BlockScope::BlockScope (ConvolverExchange& exchange) noexcept

@@ -22,7 +22,8 @@ SpectrumController::SpectrumController (bool startWorkerThread)
     needsRecompute.store (true, std::memory_order_release);
 
     if (startWorkerThread)
-        workerThread = std::thread ([this] { runWorker(); });
+        workerThread = std::thread ([this]
+                                    { runWorker(); });
 }
 
 SpectrumController::~SpectrumController()
@@ -40,7 +41,8 @@ void SpectrumController::stopWorkerThread()
 
 void SpectrumController::ReapplyAllParams()
 {
-    const auto value = [this] (ParameterIndex index) { return paramValues[static_cast<size_t> (index)].load (std::memory_order_relaxed); };
+    const auto value = [this] (ParameterIndex index)
+    { return paramValues[static_cast<size_t> (index)].load (std::memory_order_relaxed); };
     constexpr auto relaxed = std::memory_order_relaxed;
 
     smoothing.store (value (Smooth), relaxed);

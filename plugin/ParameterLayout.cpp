@@ -15,7 +15,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (juce:
     for (int index = 0; index < Quillmatch::numParameters; ++index)
     {
         auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (
-            [index] (float value, int maximumLength) { return parameterText (index, value, maximumLength); });
+            [index] (float value, int maximumLength)
+            { return parameterText (index, value, maximumLength); });
 
         auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParameterIds[index], 1 },
                                                                       ParameterLabel[index],

@@ -75,7 +75,7 @@ const std::vector<ShownText>& shownTexts (int index)
     const auto slot = static_cast<size_t> (index);
 
     std::call_once (built[slot], [index, slot]
-    {
+                    {
         auto& table = tables[slot];
         table.reserve (gridSteps + 1);
 
@@ -84,8 +84,7 @@ const std::vector<ShownText>& shownTexts (int index)
             auto text = compact (parameterText (index, parameterGridValue (step), unlimitedLength));
             auto reading = read (text);
             table.push_back ({ std::move (text), std::move (reading) });
-        }
-    });
+        } });
 
     return tables[slot];
 }
@@ -169,8 +168,10 @@ int preferredStep (int index, const std::vector<int>& steps)
 
     // Steps come in order, so the first and last bound the run showing the text.
     const auto middle = 0.5 * (steps.front() + steps.back());
-    const auto rank = [middle] (int step) { return std::make_tuple (decimalsOfStep (step), std::abs (step - middle), step); };
-    return *std::min_element (steps.begin(), steps.end(), [&rank] (int a, int b) { return rank (a) < rank (b); });
+    const auto rank = [middle] (int step)
+    { return std::make_tuple (decimalsOfStep (step), std::abs (step - middle), step); };
+    return *std::min_element (steps.begin(), steps.end(), [&rank] (int a, int b)
+                              { return rank (a) < rank (b); });
 }
 } // namespace
 

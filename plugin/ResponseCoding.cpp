@@ -1,6 +1,5 @@
 #include "plugin/ResponseCoding.h"
 
-
 juce::String encodeMagnitudes (const Quillmatch::FrequencyResponse& response)
 {
     return juce::Base64::toBase64 (response.magnitudes.data(), sizeof (float) * response.magnitudes.size());

@@ -44,7 +44,7 @@ TEST (AnalysisWorker, TheAdaptiveGateFollowsTheTabledSteps)
     };
 
     const Step steps[] = {
-        { -90.0f, -20.0f, true, -70.0f },   // -76, raised to the floor
+        { -90.0f, -20.0f, true, -70.0f }, // -76, raised to the floor
         { -70.0f, -20.0f, true, -60.0f },
         { -30.0f, -45.0f, true, -30.15f },
         { -30.0f, -51.0f, false, -30.0f },
@@ -150,8 +150,10 @@ TEST (AnalysisWorker, ClearAndSwapActOnTheWholeResponses)
 {
     auto engine = makeManualEngine();
     applyParameters (*engine);
-    fillResponse (engine->targetResponse, 3, [] (int) { return 2.0f; });
-    fillResponse (engine->sourceResponse, 5, [] (int) { return 1.0f; });
+    fillResponse (engine->targetResponse, 3, [] (int)
+                  { return 2.0f; });
+    fillResponse (engine->sourceResponse, 5, [] (int)
+                  { return 1.0f; });
     engine->targetGateDb = -40.0f;
     engine->sourceGateDb = -50.0f;
 
@@ -177,11 +179,14 @@ TEST (AnalysisWorker, ASmoothChangeWithNoAudioRebuildsEverythingWithinATurn)
 
     {
         const std::scoped_lock guard (engine.engineLock);
-        fillResponse (engine.targetResponse, 1, [] (int k) { return 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.05f); });
-        fillResponse (engine.sourceResponse, 1, [] (int) { return 1.0f; });
+        fillResponse (engine.targetResponse, 1, [] (int k)
+                      { return 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.05f); });
+        fillResponse (engine.sourceResponse, 1, [] (int)
+                      { return 1.0f; });
     }
     engine.needsRecompute.store (true);
-    ASSERT_TRUE (eventually ([&] { return ! engine.needsRecompute.load() && engine.deltaValid.load(); }));
+    ASSERT_TRUE (eventually ([&]
+                             { return ! engine.needsRecompute.load() && engine.deltaValid.load(); }));
 
     // The counter moves last in a recompute: once it stays put, the one that
     // cleared the flag has published everything.
@@ -200,7 +205,8 @@ TEST (AnalysisWorker, ASmoothChangeWithNoAudioRebuildsEverythingWithinATurn)
     }
 
     setParameter (*processor, Smooth, 0.8f);
-    ASSERT_TRUE (eventually ([&] { return engine.updateCounter.load() > before.updateCounter; }));
+    ASSERT_TRUE (eventually ([&]
+                             { return engine.updateCounter.load() > before.updateCounter; }));
 
     const auto after = engine.takeSnapshot();
     EXPECT_EQ (after.updateCounter, before.updateCounter + 1);

@@ -24,7 +24,7 @@ TEST (ConcurrencyStress, AllThreadsTogetherStayConsistentAndTheAudioThreadNeverA
     const auto noise = pinkNoise (48000, 17, 0.3f);
 
     std::thread audioThread ([&]
-    {
+                             {
         juce::AudioBuffer<float> buffer (2, 1024);
         juce::MidiBuffer midi;
         const int sizes[] = { 64, 480, 1, 333, 1024, 128 };
@@ -50,11 +50,10 @@ TEST (ConcurrencyStress, AllThreadsTogetherStayConsistentAndTheAudioThreadNeverA
             ++blocks;
             if (block % 16 == 0)
                 std::this_thread::sleep_for (std::chrono::microseconds (200));
-        }
-    });
+        } });
 
     std::thread hostThread ([&]
-    {
+                            {
         juce::Random random (23);
 
         while (running.load())
@@ -64,8 +63,7 @@ TEST (ConcurrencyStress, AllThreadsTogetherStayConsistentAndTheAudioThreadNeverA
             const auto value = index == Audition || index == Live ? (random.nextInt (4) == 0 ? 0.0f : 1.0f) : random.nextFloat();
             setParameter (*processor, index, value);
             std::this_thread::sleep_for (std::chrono::microseconds (300));
-        }
-    });
+        } });
 
     juce::MemoryBlock state;
 
@@ -73,14 +71,30 @@ TEST (ConcurrencyStress, AllThreadsTogetherStayConsistentAndTheAudioThreadNeverA
     {
         switch (round % 8)
         {
-            case 0: engine.setCaptureTarget (true); break;
-            case 1: engine.setCaptureTarget (false); break;
-            case 2: engine.setCaptureSource (true); break;
-            case 3: engine.swapResponses(); break;
-            case 4: engine.setCaptureSource (false); break;
-            case 5: processor->getStateInformation (state); break;
-            case 6: processor->setStateInformation (state.getData(), static_cast<int> (state.getSize())); break;
-            default: round % 24 == 7 ? engine.clearTarget() : engine.clearSource(); break;
+            case 0:
+                engine.setCaptureTarget (true);
+                break;
+            case 1:
+                engine.setCaptureTarget (false);
+                break;
+            case 2:
+                engine.setCaptureSource (true);
+                break;
+            case 3:
+                engine.swapResponses();
+                break;
+            case 4:
+                engine.setCaptureSource (false);
+                break;
+            case 5:
+                processor->getStateInformation (state);
+                break;
+            case 6:
+                processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+                break;
+            default:
+                round % 24 == 7 ? engine.clearTarget() : engine.clearSource();
+                break;
         }
 
         const auto snapshot = engine.takeSnapshot();

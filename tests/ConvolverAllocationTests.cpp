@@ -48,13 +48,13 @@ constexpr bool isCounting = false;
 
 extern "C"
 {
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
-void* __libc_valloc (size_t);
-void* __libc_pvalloc (size_t);
-void __libc_free (void*);
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void* __libc_memalign (size_t, size_t);
+    void* __libc_valloc (size_t);
+    void* __libc_pvalloc (size_t);
+    void __libc_free (void*);
 }
 
 namespace
@@ -105,50 +105,50 @@ void* allocateOrNull (size_t size, size_t alignment) noexcept
 
 extern "C"
 {
-void* malloc (size_t size) noexcept { return counted (__libc_malloc (size)); }
-void* calloc (size_t count, size_t size) noexcept { return counted (__libc_calloc (count, size)); }
-void* memalign (size_t alignment, size_t size) noexcept { return counted (__libc_memalign (alignment, size)); }
-void* aligned_alloc (size_t alignment, size_t size) noexcept { return counted (__libc_memalign (alignment, size)); }
-void* valloc (size_t size) noexcept { return counted (__libc_valloc (size)); }
-void* pvalloc (size_t size) noexcept { return counted (__libc_pvalloc (size)); }
-void free (void* memory) noexcept { release (memory); }
+    void* malloc (size_t size) noexcept { return counted (__libc_malloc (size)); }
+    void* calloc (size_t count, size_t size) noexcept { return counted (__libc_calloc (count, size)); }
+    void* memalign (size_t alignment, size_t size) noexcept { return counted (__libc_memalign (alignment, size)); }
+    void* aligned_alloc (size_t alignment, size_t size) noexcept { return counted (__libc_memalign (alignment, size)); }
+    void* valloc (size_t size) noexcept { return counted (__libc_valloc (size)); }
+    void* pvalloc (size_t size) noexcept { return counted (__libc_pvalloc (size)); }
+    void free (void* memory) noexcept { release (memory); }
 
-void* realloc (void* memory, size_t size) noexcept
-{
-    if (memory != nullptr)
-        releases.fetch_add (1, std::memory_order_relaxed);
-
-    return counted (__libc_realloc (memory, size));
-}
-
-int posix_memalign (void** result, size_t alignment, size_t size) noexcept
-{
-    void* memory = __libc_memalign (alignment, size);
-
-    if (memory == nullptr)
-        return ENOMEM;
-
-    *result = counted (memory);
-    return 0;
-}
-
-int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
-{
-    using LockFunction = int (*) (pthread_mutex_t*);
-
-    // dlsym cannot recurse into this function: the loader's own locks are internal to glibc.
-    static std::atomic<LockFunction> next { nullptr };
-    auto lock = next.load (std::memory_order_acquire);
-
-    if (lock == nullptr)
+    void* realloc (void* memory, size_t size) noexcept
     {
-        lock = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-        next.store (lock, std::memory_order_release);
+        if (memory != nullptr)
+            releases.fetch_add (1, std::memory_order_relaxed);
+
+        return counted (__libc_realloc (memory, size));
     }
 
-    locks.fetch_add (1, std::memory_order_relaxed);
-    return lock (mutex);
-}
+    int posix_memalign (void** result, size_t alignment, size_t size) noexcept
+    {
+        void* memory = __libc_memalign (alignment, size);
+
+        if (memory == nullptr)
+            return ENOMEM;
+
+        *result = counted (memory);
+        return 0;
+    }
+
+    int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
+    {
+        using LockFunction = int (*) (pthread_mutex_t*);
+
+        // dlsym cannot recurse into this function: the loader's own locks are internal to glibc.
+        static std::atomic<LockFunction> next { nullptr };
+        auto lock = next.load (std::memory_order_acquire);
+
+        if (lock == nullptr)
+        {
+            lock = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+            next.store (lock, std::memory_order_release);
+        }
+
+        locks.fetch_add (1, std::memory_order_relaxed);
+        return lock (mutex);
+    }
 }
 
 void* operator new (size_t size) { return allocateOrThrow (size, 0); }

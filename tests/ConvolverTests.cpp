@@ -176,7 +176,8 @@ TEST_P (ConvolverMatchesDirectConvolution, ForEveryCallPatternWithTwoIndependent
 
 INSTANTIATE_TEST_SUITE_P (ResponseLengths, ConvolverMatchesDirectConvolution,
                           testing::Values<size_t> (1, 63, 64, 65, 1000, 8192, 16384),
-                          [] (const testing::TestParamInfo<size_t>& tested) { return "taps" + std::to_string (tested.param); });
+                          [] (const testing::TestParamInfo<size_t>& tested)
+                          { return "taps" + std::to_string (tested.param); });
 
 TEST (ConvolverLatency, DelayedUnitImpulseDelaysTheInputExactlyThatMuch)
 {
@@ -308,7 +309,8 @@ TEST (ConvolverDegenerateSetups, OutputSilenceAndSurviveAnyCall)
             EXPECT_EQ (convolver.init (c.blockSize, c.response, c.responseLength), c.expectedResult);
 
             const auto output = processInCalls (convolver, input, callLengths (input.size(), 0, 18));
-            EXPECT_TRUE (std::all_of (output.begin(), output.end(), [] (float x) { return x == 0.0f; }));
+            EXPECT_TRUE (std::all_of (output.begin(), output.end(), [] (float x)
+                                      { return x == 0.0f; }));
 
             float untouched = 123.0f;
             convolver.process (input.data(), &untouched, 0);
@@ -318,7 +320,8 @@ TEST (ConvolverDegenerateSetups, OutputSilenceAndSurviveAnyCall)
 
     FFTConvolver neverInitialised;
     const auto output = processInCalls (neverInitialised, input, callLengths (input.size(), 0, 19));
-    EXPECT_TRUE (std::all_of (output.begin(), output.end(), [] (float x) { return x == 0.0f; }));
+    EXPECT_TRUE (std::all_of (output.begin(), output.end(), [] (float x)
+                              { return x == 0.0f; }));
 }
 
 TEST (ConvolverThreading, InitOnSeveralThreadsWhileOtherCodePlansWithFftw)
@@ -336,7 +339,7 @@ TEST (ConvolverThreading, InitOnSeveralThreadsWhileOtherCodePlansWithFftw)
 
     // Stands in for JUCE's FFTW backend, which plans without going through this library.
     std::thread otherPlanner ([&initialising]
-    {
+                              {
         std::vector<float> samples (4096);
         std::vector<fftwf_complex> bins (4096);
 
@@ -344,15 +347,15 @@ TEST (ConvolverThreading, InitOnSeveralThreadsWhileOtherCodePlansWithFftw)
         {
             auto plan = fftwf_plan_dft_r2c_1d (size, samples.data(), bins.data(), FFTW_ESTIMATE);
             fftwf_destroy_plan (plan);
-        }
-    });
+        } });
 
     std::vector<FFTConvolver> convolvers (std::size (blockSizes));
     std::vector<int> results (std::size (blockSizes), -1);
     std::vector<std::thread> initialisers;
 
     for (size_t i = 0; i < std::size (blockSizes); ++i)
-        initialisers.emplace_back ([&, i] { results[i] = convolvers[i].init (blockSizes[i], ir.data(), ir.size()) ? 1 : 0; });
+        initialisers.emplace_back ([&, i]
+                                   { results[i] = convolvers[i].init (blockSizes[i], ir.data(), ir.size()) ? 1 : 0; });
 
     for (auto& thread : initialisers)
         thread.join();

@@ -88,8 +88,10 @@ TEST (DeltaResponse, HighFadeRemovesTheCorrectionAboveTwiceHighs)
     auto engine = makeManualEngine();
     applyParameters (*engine, { { Highs, highsFor (5000.0f) } });
     ASSERT_NEAR (engine->highCutHz.load(), 5000.0f, 0.5f);
-    fillResponse (engine->targetResponse, 1, [] (int) { return 4.0f; });
-    fillResponse (engine->sourceResponse, 1, [] (int) { return 1.0f; });
+    fillResponse (engine->targetResponse, 1, [] (int)
+                  { return 4.0f; });
+    fillResponse (engine->sourceResponse, 1, [] (int)
+                  { return 1.0f; });
 
     engine->ComputeDeltaResponse();
     const auto& curve = engine->deltaResponse;
@@ -114,7 +116,8 @@ TEST (DeltaResponse, AmountBlendsLinearlyInGain)
     {
         auto engine = makeManualEngine();
         applyParameters (*engine, { { Amount, c.amount }, { Smooth, 0.5f } });
-        fillResponse (engine->targetResponse, 3, [] (int k) { return 4.0f * randomSpectrum (k); });
+        fillResponse (engine->targetResponse, 3, [] (int k)
+                      { return 4.0f * randomSpectrum (k); });
         fillResponse (engine->sourceResponse, 7, randomSpectrum);
 
         engine->ComputeDeltaResponse();
@@ -128,7 +131,8 @@ TEST (DeltaResponse, WithoutSmoothingTheCurveIsTheRawRatioMirrored)
 {
     auto engine = makeManualEngine();
     applyParameters (*engine);
-    fillResponse (engine->targetResponse, 2, [] (int k) { return randomSpectrum (k) + 0.3f; });
+    fillResponse (engine->targetResponse, 2, [] (int k)
+                  { return randomSpectrum (k) + 0.3f; });
     fillResponse (engine->sourceResponse, 5, randomSpectrum);
 
     engine->ComputeDeltaResponse();
@@ -139,7 +143,9 @@ TEST (DeltaResponse, WithoutSmoothingTheCurveIsTheRawRatioMirrored)
         ASSERT_NEAR (engine->deltaResponse[k], expected, 1e-5f * expected) << "bin " << k;
 
         if (k > 0)
+        {
             ASSERT_EQ (engine->deltaResponse[SpectrumController::fftSize - k], engine->deltaResponse[k]);
+        }
     }
 
     EXPECT_EQ (engine->deltaResponse[half], engine->deltaResponse[half - 1]);
@@ -149,7 +155,8 @@ TEST (DeltaResponse, ATargetAloneIsItsScaledAverageAndIgnoresTheFades)
 {
     auto engine = makeManualEngine();
     applyParameters (*engine, { { Lows, 0.8f }, { Highs, 0.1f }, { GainTarget, 0.45f } });
-    fillResponse (engine->targetResponse, 4, [] (int) { return 2.0f; });
+    fillResponse (engine->targetResponse, 4, [] (int)
+                  { return 2.0f; });
 
     engine->ComputeDeltaResponse();
 

@@ -32,7 +32,8 @@ std::unique_ptr<SpectrumController> engineWithCurve (Curve&& curve, std::initial
     auto engine = makeManualEngine();
     applyParameters (*engine, parameters);
     fillResponse (engine->targetResponse, 1, curve);
-    fillResponse (engine->sourceResponse, 1, [] (int) { return 1.0f; });
+    fillResponse (engine->sourceResponse, 1, [] (int)
+                  { return 1.0f; });
     engine->ComputeDeltaResponse();
     return engine;
 }
@@ -47,7 +48,8 @@ std::vector<float> magnitudeResponse (const std::vector<float>& impulse)
 
 TEST (ImpulseResponse, AFlatCurveIsANearUnitImpulseWithAGentleHighPass)
 {
-    auto engine = engineWithCurve ([] (int) { return 1.0f; });
+    auto engine = engineWithCurve ([] (int)
+                                   { return 1.0f; });
     const auto h = engine->ComputeIr (8192, 48000);
 
     ASSERT_EQ (h.size(), 8192u);
@@ -72,7 +74,8 @@ TEST (ImpulseResponse, KeepsTheLengthAndFadesTheLastTenth)
     const Case table[] = { { 1024, 921, 103.0f }, { 2048, 1843, 205.0f }, { 4096, 3686, 410.0f }, { 8192, 7372, 820.0f } };
 
     // A long, slowly decaying response so the fade region carries signal.
-    auto engine = engineWithCurve ([] (int k) { return 1.0f + 3.0f * std::exp (-std::pow ((static_cast<float> (k) - 40.0f) / 3.0f, 2.0f)); });
+    auto engine = engineWithCurve ([] (int k)
+                                   { return 1.0f + 3.0f * std::exp (-std::pow ((static_cast<float> (k) - 40.0f) / 3.0f, 2.0f)); });
     const auto full = engine->ComputeIr (16384, 48000);
 
     for (const auto& c : table)
@@ -96,14 +99,17 @@ TEST (ImpulseResponse, KeepsTheLengthAndFadesTheLastTenth)
 
 TEST (ImpulseResponse, NormalisationMakesThePeakExactlyOne)
 {
-    auto engine = engineWithCurve ([] (int k) { return 3.0f * shapedCurve (k); }, { { OutputLevel, 1.0f } });
+    auto engine = engineWithCurve ([] (int k)
+                                   { return 3.0f * shapedCurve (k); },
+                                   { { OutputLevel, 1.0f } });
     engine->irPeak.store (0.0f);
     const auto h = engine->ComputeIr (4096, 44100);
 
     EXPECT_FLOAT_EQ (*std::max_element (h.begin(), h.end()), 1.0f);
     EXPECT_EQ (engine->irPeak.load(), 1.0f);
 
-    auto unnormalised = engineWithCurve ([] (int k) { return 3.0f * shapedCurve (k); });
+    auto unnormalised = engineWithCurve ([] (int k)
+                                         { return 3.0f * shapedCurve (k); });
     const auto raw = unnormalised->ComputeIr (4096, 44100);
     EXPECT_GT (unnormalised->irPeak.load(), 1.001f);
     EXPECT_EQ (unnormalised->irPeak.load(), *std::max_element (raw.begin(), raw.end()));
@@ -111,7 +117,8 @@ TEST (ImpulseResponse, NormalisationMakesThePeakExactlyOne)
 
 TEST (ImpulseResponse, ExportAboveTheHostRateDecaysPastTheHostNyquist)
 {
-    auto engine = engineWithCurve ([] (int) { return 1.0f; });
+    auto engine = engineWithCurve ([] (int)
+                                   { return 1.0f; });
     const auto h = engine->ComputeIr (16384, 96000);
     const auto spectrum = magnitudeResponse (h);
 
@@ -135,10 +142,12 @@ TEST (ImpulseResponse, IsMinimumPhaseWithTheCurvesMagnitude)
     }
 
     // No pre-ringing: the first sample is the largest and the energy is up front.
-    const auto largest = std::max_element (h.begin(), h.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
+    const auto largest = std::max_element (h.begin(), h.end(), [] (float a, float b)
+                                           { return std::abs (a) < std::abs (b); });
     EXPECT_EQ (largest, h.begin());
 
-    const auto energy = [&] (size_t count) { return std::inner_product (h.begin(), h.begin() + static_cast<long> (count), h.begin(), 0.0); };
+    const auto energy = [&] (size_t count)
+    { return std::inner_product (h.begin(), h.begin() + static_cast<long> (count), h.begin(), 0.0); };
     EXPECT_GT (energy (64) / energy (h.size()), 0.95);
 }
 

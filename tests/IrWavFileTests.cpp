@@ -88,8 +88,10 @@ TEST (IrWavExport, WritesAFileOtherProgramsReadWithTheNormalisedPeakAtFullScale)
 {
     auto engine = makeManualEngine();
     applyParameters (*engine, { { OutputLevel, 1.0f }, { IrLength, 0.3f }, { Samplerate, 0.0f } });
-    fillResponse (engine->targetResponse, 1, [] (int k) { return 1.0f + 2.0f * std::exp (-static_cast<float> (k) / 300.0f); });
-    fillResponse (engine->sourceResponse, 1, [] (int) { return 1.0f; });
+    fillResponse (engine->targetResponse, 1, [] (int k)
+                  { return 1.0f + 2.0f * std::exp (-static_cast<float> (k) / 300.0f); });
+    fillResponse (engine->sourceResponse, 1, [] (int)
+                  { return 1.0f; });
     engine->ComputeDeltaResponse();
 
     const auto file = scratch ("export.wav");
@@ -130,7 +132,8 @@ TEST (IrWavExport, RefusesWithoutATargetAndNeverLeavesAPartialFile)
     EXPECT_FALSE (file.exists());
     EXPECT_STREQ (IrWavFile::exportFailedTitle, "Failed to save IR");
 
-    fillResponse (engine->targetResponse, 1, [] (int) { return 1.0f; });
+    fillResponse (engine->targetResponse, 1, [] (int)
+                  { return 1.0f; });
     engine->ComputeDeltaResponse();
     const auto unwritable = scratch ("missing-folder").getChildFile ("deeper").getChildFile ("ir.wav");
     EXPECT_EQ (IrWavFile::exportIr (*engine, unwritable), IrWavFile::ExportOutcome::notWritable);

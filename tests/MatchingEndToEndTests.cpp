@@ -23,7 +23,7 @@ std::vector<float> play (MarlowickAudioProcessor& processor, const std::vector<f
     output.reserve (signal.size());
 
     std::thread audioThread ([&]
-    {
+                             {
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         auto& mailbox = processor.spectrumController.analysisBlock;
@@ -38,8 +38,7 @@ std::vector<float> play (MarlowickAudioProcessor& processor, const std::vector<f
 
             while (paceByWorker && mailbox.isReady())
                 std::this_thread::sleep_for (std::chrono::microseconds (500));
-        }
-    });
+        } });
 
     audioThread.join();
     return output;
@@ -104,7 +103,8 @@ TEST (MatchingEndToEnd, TheCorrectedSourceTakesTheTargetsToneWithoutLatency)
     std::vector<float> impulse (20480, 0.0f);
     impulse[16384] = 1.0f;
     const auto response = play (*processor, impulse, 512, false);
-    const auto peak = std::max_element (response.begin() + 16384, response.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
+    const auto peak = std::max_element (response.begin() + 16384, response.end(), [] (float a, float b)
+                                        { return std::abs (a) < std::abs (b); });
     EXPECT_EQ (peak - response.begin(), 16384);
     EXPECT_GT (*peak, 0.1f);
 }

@@ -16,12 +16,18 @@ TEST (Parameters, AreDeclaredInIndexOrderWithTheirIdsNamesDefaultsAndRange)
     };
 
     const Expected table[] = {
-        { "Smooth", "Smooth", 0.0f },        { "Lows", "Lows", 0.0f },
-        { "Highs", "Highs", 1.0f },          { "Amount", "Amount", 1.0f },
-        { "IrLength", "IR Length", 1.0f },   { "Samplerate", "Samplerate", 0.35f },
-        { "OutputLevel", "Output Level", 0.0f }, { "StereoIn", "Stereo In", 1.0f },
-        { "GainTarget", "Gain Target", 0.5f }, { "GainSource", "Gain Source", 0.5f },
-        { "Audition", "Audition", 0.0f },    { "Live", "Live FFT", 0.0f },
+        { "Smooth", "Smooth", 0.0f },
+        { "Lows", "Lows", 0.0f },
+        { "Highs", "Highs", 1.0f },
+        { "Amount", "Amount", 1.0f },
+        { "IrLength", "IR Length", 1.0f },
+        { "Samplerate", "Samplerate", 0.35f },
+        { "OutputLevel", "Output Level", 0.0f },
+        { "StereoIn", "Stereo In", 1.0f },
+        { "GainTarget", "Gain Target", 0.5f },
+        { "GainSource", "Gain Source", 0.5f },
+        { "Audition", "Audition", 0.0f },
+        { "Live", "Live FFT", 0.0f },
     };
 
     auto processor = makeQuietProcessor();
@@ -128,36 +134,60 @@ double engineField (SpectrumController& engine, int index)
 {
     switch (index)
     {
-        case Smooth: return engine.smoothing.load();
-        case Lows: return engine.lowCutHz.load();
-        case Highs: return engine.highCutHz.load();
-        case Amount: return engine.amount.load();
-        case IrLength: return engine.irLength.load();
-        case Samplerate: return engine.irSampleRate.load();
-        case OutputLevel: return engine.normalizeOutput.load();
-        case StereoIn: return engine.stereoIn.load();
-        case GainTarget: return engine.gainTarget.load();
-        case GainSource: return engine.gainSource.load();
-        case Audition: return engine.audition.load();
-        case Live: return engine.live.load();
-        default: return 0.0;
+        case Smooth:
+            return engine.smoothing.load();
+        case Lows:
+            return engine.lowCutHz.load();
+        case Highs:
+            return engine.highCutHz.load();
+        case Amount:
+            return engine.amount.load();
+        case IrLength:
+            return engine.irLength.load();
+        case Samplerate:
+            return engine.irSampleRate.load();
+        case OutputLevel:
+            return engine.normalizeOutput.load();
+        case StereoIn:
+            return engine.stereoIn.load();
+        case GainTarget:
+            return engine.gainTarget.load();
+        case GainSource:
+            return engine.gainSource.load();
+        case Audition:
+            return engine.audition.load();
+        case Live:
+            return engine.live.load();
+        default:
+            return 0.0;
     }
 }
 
 TEST (ParameterConversion, GivesTheTabledEngineSettings)
 {
     const ConversionCase table[] = {
-        { Smooth, 0.35f, 0.35, 1e-7 },       { Lows, 0.0f, 20.0, 0.0 },
-        { Lows, 0.0001f, 20.0045, 1e-3 },     { Lows, 0.5f, 109.0909, 1e-3 },
-        { Lows, 1.0f, 1000.0, 0.0 },          { Highs, 0.0f, 2000.0, 0.0 },
-        { Highs, 0.5f, 9333.333, 1e-2 },      { Highs, 1.0f, 24000.0, 0.0 },
-        { Amount, 0.5f, 0.5, 0.0 },           { IrLength, 0.25f, 2048, 0.0 },
-        { IrLength, 0.5f, 4096, 0.0 },        { IrLength, 0.75f, 8192, 0.0 },
-        { Samplerate, 0.35f, 48000, 0.0 },    { Samplerate, 0.5f, 88200, 0.0 },
-        { OutputLevel, 0.5f, 1, 0.0 },        { OutputLevel, 0.4999f, 0, 0.0 },
-        { StereoIn, 0.5f, 1, 0.0 },           { GainTarget, 0.5f, 1.0, 0.0 },
-        { GainTarget, 0.0f, 0.001, 1e-9 },    { GainSource, 1.0f, 1000.0, 1e-3 },
-        { Audition, 0.5f, 1, 0.0 },           { Live, 0.5f, 0, 0.0 },
+        { Smooth, 0.35f, 0.35, 1e-7 },
+        { Lows, 0.0f, 20.0, 0.0 },
+        { Lows, 0.0001f, 20.0045, 1e-3 },
+        { Lows, 0.5f, 109.0909, 1e-3 },
+        { Lows, 1.0f, 1000.0, 0.0 },
+        { Highs, 0.0f, 2000.0, 0.0 },
+        { Highs, 0.5f, 9333.333, 1e-2 },
+        { Highs, 1.0f, 24000.0, 0.0 },
+        { Amount, 0.5f, 0.5, 0.0 },
+        { IrLength, 0.25f, 2048, 0.0 },
+        { IrLength, 0.5f, 4096, 0.0 },
+        { IrLength, 0.75f, 8192, 0.0 },
+        { Samplerate, 0.35f, 48000, 0.0 },
+        { Samplerate, 0.5f, 88200, 0.0 },
+        { OutputLevel, 0.5f, 1, 0.0 },
+        { OutputLevel, 0.4999f, 0, 0.0 },
+        { StereoIn, 0.5f, 1, 0.0 },
+        { GainTarget, 0.5f, 1.0, 0.0 },
+        { GainTarget, 0.0f, 0.001, 1e-9 },
+        { GainSource, 1.0f, 1000.0, 1e-3 },
+        { Audition, 0.5f, 1, 0.0 },
+        { Live, 0.5f, 0, 0.0 },
         { Live, 0.5001f, 1, 0.0 },
     };
 
@@ -205,13 +235,20 @@ struct RecomputeCase
 TEST (ParameterChanges, AskForARecomputeOnlyWhenTheCorrectionChanges)
 {
     const RecomputeCase table[] = {
-        { Smooth, 0.2f, 0.2001f, true },    { Lows, 0.3f, 0.6f, true },
-        { Highs, 0.9f, 0.8f, true },        { Amount, 1.0f, 0.5f, true },
-        { GainTarget, 0.5f, 0.6f, true },   { GainSource, 0.5f, 0.4f, true },
-        { IrLength, 0.8f, 0.9f, false },    { IrLength, 0.8f, 0.3f, true },
-        { Samplerate, 0.35f, 0.45f, false }, { Samplerate, 0.35f, 0.6f, true },
-        { OutputLevel, 0.1f, 0.3f, false }, { OutputLevel, 0.1f, 0.9f, true },
-        { StereoIn, 1.0f, 0.0f, false },    { Audition, 0.0f, 1.0f, false },
+        { Smooth, 0.2f, 0.2001f, true },
+        { Lows, 0.3f, 0.6f, true },
+        { Highs, 0.9f, 0.8f, true },
+        { Amount, 1.0f, 0.5f, true },
+        { GainTarget, 0.5f, 0.6f, true },
+        { GainSource, 0.5f, 0.4f, true },
+        { IrLength, 0.8f, 0.9f, false },
+        { IrLength, 0.8f, 0.3f, true },
+        { Samplerate, 0.35f, 0.45f, false },
+        { Samplerate, 0.35f, 0.6f, true },
+        { OutputLevel, 0.1f, 0.3f, false },
+        { OutputLevel, 0.1f, 0.9f, true },
+        { StereoIn, 1.0f, 0.0f, false },
+        { Audition, 0.0f, 1.0f, false },
         { Live, 0.0f, 1.0f, false },
     };
 

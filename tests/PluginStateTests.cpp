@@ -90,7 +90,8 @@ TEST (PluginState, AFreshInstanceSavesEmptyResponsesInTheFrameworksBlob)
         ASSERT_TRUE (juce::Base64::convertFromBase64 (decoded, text));
         ASSERT_EQ (decoded.getDataSize(), 65536u);
         const auto* data = static_cast<const char*> (decoded.getData());
-        EXPECT_TRUE (std::all_of (data, data + 65536, [] (char c) { return c == 0; }));
+        EXPECT_TRUE (std::all_of (data, data + 65536, [] (char c)
+                                  { return c == 0; }));
     }
 }
 
@@ -165,8 +166,7 @@ TEST (PluginState, CountsAndPartialBase64)
         int count;
     };
 
-    const Case table[] = { { "", 1 }, { " blocksProcessed=\"abc\"", 0 }, { " blocksProcessed=\"  42x\"", 42 },
-                           { " blocksProcessed=\"-3\"", -3 }, { " blocksProcessed=\"99999999999999\"", 2147483647 } };
+    const Case table[] = { { "", 1 }, { " blocksProcessed=\"abc\"", 0 }, { " blocksProcessed=\"  42x\"", 42 }, { " blocksProcessed=\"-3\"", -3 }, { " blocksProcessed=\"99999999999999\"", 2147483647 } };
 
     for (const auto& c : table)
     {

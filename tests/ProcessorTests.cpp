@@ -82,8 +82,7 @@ TEST (Processor, AcceptsMonoAndStereoLayoutsButRefusesStereoToMono)
         bool supported;
     };
 
-    const Case table[] = { { 1, 1, true }, { 1, 2, true }, { 2, 2, true }, { 2, 1, false },
-                           { 0, 2, false }, { 2, 0, false }, { 0, 1, false }, { 6, 6, false } };
+    const Case table[] = { { 1, 1, true }, { 1, 2, true }, { 2, 2, true }, { 2, 1, false }, { 0, 2, false }, { 2, 0, false }, { 0, 1, false }, { 6, 6, false } };
 
     auto processor = makeQuietProcessor();
 
@@ -198,9 +197,12 @@ TEST (SignalPath, FollowsTheModeTable)
     };
 
     const Case table[] = {
-        { true, false, false, true, true, false },   { false, true, false, true, true, false },
-        { true, false, true, true, true, false },    { false, false, true, true, true, true },
-        { false, false, true, false, true, false },  { false, false, false, true, false, true },
+        { true, false, false, true, true, false },
+        { false, true, false, true, true, false },
+        { true, false, true, true, true, false },
+        { false, false, true, true, true, true },
+        { false, false, true, false, true, false },
+        { false, false, false, true, false, true },
         { false, false, false, false, false, false },
     };
 
@@ -310,9 +312,7 @@ TEST (SampleRateFollowUp, SetsTheSamplerateParameterAndRestartsCapture)
     setParameter (*processor, Samplerate, 0.8f);
 
     // The first rate equals the construction default, so a restored value survives.
-    const Step steps[] = { { 48000.0, 0.8f, "96000", 48000 }, { 44100.0, 0.0f, "44100", 44100 },
-                           { 96000.0, 1.0f, "96000", 96000 }, { 88200.0, 0.73f, "88200", 88200 },
-                           { 192000.0, 0.0f, "44100", 192000 }, { 48000.0, 0.48f, "48000", 48000 } };
+    const Step steps[] = { { 48000.0, 0.8f, "96000", 48000 }, { 44100.0, 0.0f, "44100", 44100 }, { 96000.0, 1.0f, "96000", 96000 }, { 88200.0, 0.73f, "88200", 88200 }, { 192000.0, 0.0f, "44100", 192000 }, { 48000.0, 0.48f, "48000", 48000 } };
 
     for (const auto& step : steps)
     {

@@ -39,7 +39,8 @@ TEST (SpectrumFile, SaveThenLoadReproducesTheAverageMirroredWithCountOne)
 {
     auto engine = makeManualEngine();
     applyParameters (*engine);
-    fillResponse (engine->sourceResponse, 6, [] (int k) { return 0.001f + 0.37f * std::abs (std::sin (static_cast<float> (k) * 0.1f)); });
+    fillResponse (engine->sourceResponse, 6, [] (int k)
+                  { return 0.001f + 0.37f * std::abs (std::sin (static_cast<float> (k) * 0.1f)); });
     const auto values = SpectrumFile::valuesToSave (engine->sourceResponse, engine->gainSource.load());
 
     const auto file = scratchFile ("roundtrip.spectrum");

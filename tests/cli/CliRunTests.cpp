@@ -94,12 +94,12 @@ TEST (CliRun, QuietPrintsOnlyTheReportWhichFollowsTheInverseOfTheSourcesEq)
     ASSERT_EQ (lines.size(), 32) << report.out;
     EXPECT_EQ (lines[0], "Correction at 1/3-octave centres");
 
-    const std::pair<const char*, double> centres[] = { { "63 Hz", 63.0 }, { "200 Hz", 200.0 }, { "1000 Hz", 1000.0 }, { "2000 Hz", 2000.0 },
-                                                        { "8000 Hz", 8000.0 }, { "12500 Hz", 12500.0 } };
+    const std::pair<const char*, double> centres[] = { { "63 Hz", 63.0 }, { "200 Hz", 200.0 }, { "1000 Hz", 1000.0 }, { "2000 Hz", 2000.0 }, { "8000 Hz", 8000.0 }, { "12500 Hz", 12500.0 } };
 
     for (const auto& [name, hz] : centres)
     {
-        const auto found = std::find_if (lines.begin(), lines.end(), [name = juce::String (name)] (const juce::String& l) { return l.trim().startsWith (name); });
+        const auto found = std::find_if (lines.begin(), lines.end(), [name = juce::String (name)] (const juce::String& l)
+                                         { return l.trim().startsWith (name); });
         ASSERT_NE (found, lines.end()) << name;
         EXPECT_NEAR (found->fromFirstOccurrenceOf (" Hz", false, false).trim().getDoubleValue(), -knownEqDb (hz), 1.0) << *found;
     }

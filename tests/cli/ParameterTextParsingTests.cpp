@@ -85,9 +85,22 @@ TEST (ParameterTextParsing, ANumberFinerThanTheDisplayReadsAsTheNearestText)
 TEST (ParameterTextParsing, RejectsTextsNoValueShows)
 {
     const std::pair<int, const char*> rejected[] = {
-        { Lows, "5Hz" }, { Lows, "1001Hz" }, { Highs, "25kHz" }, { Highs, "1.9kHz" }, { GainTarget, "61dB" },
-        { GainTarget, "-60.1dB" }, { IrLength, "1.5" }, { IrLength, "3000" }, { Samplerate, "12" }, { Smooth, "35%x" },
-        { Smooth, "101%" }, { Smooth, "" }, { Amount, "most" }, { OutputLevel, "loud" }, { Lows, "109dB" }, { Highs, "9.3%" },
+        { Lows, "5Hz" },
+        { Lows, "1001Hz" },
+        { Highs, "25kHz" },
+        { Highs, "1.9kHz" },
+        { GainTarget, "61dB" },
+        { GainTarget, "-60.1dB" },
+        { IrLength, "1.5" },
+        { IrLength, "3000" },
+        { Samplerate, "12" },
+        { Smooth, "35%x" },
+        { Smooth, "101%" },
+        { Smooth, "" },
+        { Amount, "most" },
+        { OutputLevel, "loud" },
+        { Lows, "109dB" },
+        { Highs, "9.3%" },
         { numParameters, "1" },
     };
 

@@ -88,7 +88,8 @@ TEST_F (EditorTest, SwapExchangesTheResponsesAndTheGains)
     }
 
     click (editor->swapButton);
-    pumpUntil ([&] { return parameter (*processor, GainTarget).getValue() == 0.75f; });
+    pumpUntil ([&]
+               { return parameter (*processor, GainTarget).getValue() == 0.75f; });
 
     EXPECT_FLOAT_EQ (parameter (*processor, GainTarget).getValue(), 0.75f);
     EXPECT_FLOAT_EQ (parameter (*processor, GainSource).getValue(), 0.5f);
@@ -146,7 +147,8 @@ TEST_F (EditorTest, WarningsFollowThePeakAndTheExportSettings)
     auto& engine = processor->spectrumController;
     const auto waitForVisible = [this] (juce::Label& label, bool visible)
     {
-        return pumpUntil ([&] { return label.isVisible() == visible; });
+        return pumpUntil ([&]
+                          { return label.isVisible() == visible; });
     };
 
     // The peak is compared in double precision with 1.001.
@@ -194,12 +196,14 @@ TEST_F (EditorTest, ACancelledDialogChangesNothingAndAnOpenOneClosesWithTheWindo
     const auto remembered = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
     PluginSettings::settings.spectrumSavePath = remembered;
     PluginSettings::settings.irSavePath = remembered;
-    const auto modalOpen = [] { return juce::Component::getCurrentlyModalComponent() != nullptr; };
+    const auto modalOpen = []
+    { return juce::Component::getCurrentlyModalComponent() != nullptr; };
 
     editor->loadSpectrum (false);
     ASSERT_TRUE (pumpUntil (modalOpen));
     juce::Component::getCurrentlyModalComponent()->exitModalState (0);
-    ASSERT_TRUE (pumpUntil ([&] { return ! modalOpen(); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! modalOpen(); }));
 
     EXPECT_EQ (PluginSettings::settings.spectrumSavePath, remembered);
     EXPECT_EQ (processor->spectrumController.targetResponse.blocksProcessed, 0);
@@ -211,6 +215,7 @@ TEST_F (EditorTest, ACancelledDialogChangesNothingAndAnOpenOneClosesWithTheWindo
     delete editor;
     editor = nullptr;
 
-    EXPECT_TRUE (pumpUntil ([&] { return ! modalOpen(); }));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return ! modalOpen(); }));
     EXPECT_EQ (PluginSettings::settings.irSavePath, remembered);
 }

@@ -175,5 +175,6 @@ TEST_F (EditorTest, LabelsShowTheParameterTextsAndTheHostRate)
     // audio thread ever touching the label.
     setParameter (*processor, Amount, 0.8f);
     const auto expected = parameter (*processor, Amount).getText (0.8f, 1024);
-    EXPECT_TRUE (pumpUntil ([&] { return editor->valueLabels[Amount].getText() == expected; }));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return editor->valueLabels[Amount].getText() == expected; }));
 }

@@ -20,7 +20,8 @@ inline ::testing::AssertionResult coloursMatch (juce::Colour actual, juce::uint3
                                                 int alphaTolerance = 2)
 {
     const juce::Colour wanted (expected);
-    const auto near = [] (int a, int b, int limit) { return std::abs (a - b) <= limit; };
+    const auto near = [] (int a, int b, int limit)
+    { return std::abs (a - b) <= limit; };
 
     if (near (actual.getAlpha(), wanted.getAlpha(), alphaTolerance) && near (actual.getRed(), wanted.getRed(), tolerance)
         && near (actual.getGreen(), wanted.getGreen(), tolerance) && near (actual.getBlue(), wanted.getBlue(), tolerance))

@@ -114,7 +114,7 @@ TEST (PlotColumns, BinsSharingAColumnAverageTheirLevelsAndReportTheLowerBin)
     std::vector<int> bins;
     for (int bin = 0; bin < 8192; ++bin)
         if (const auto hz = static_cast<float> (bin) * 48000.0f / 16384.0f; hz >= 15.0f && hz <= 22000.0f
-                                                                             && PlotScale::xForFrequency (hz, width) == column)
+                                                                            && PlotScale::xForFrequency (hz, width) == column)
             bins.push_back (bin);
 
     ASSERT_GE (bins.size(), 2u);
@@ -122,7 +122,8 @@ TEST (PlotColumns, BinsSharingAColumnAverageTheirLevelsAndReportTheLowerBin)
     for (auto bin : bins)
         sum += bin % 2 == 0 ? 0.0f : -40.0f;
 
-    const auto found = std::find_if (columns.columns.begin(), columns.columns.end(), [] (const auto& c) { return c.x == column; });
+    const auto found = std::find_if (columns.columns.begin(), columns.columns.end(), [] (const auto& c)
+                                     { return c.x == column; });
     ASSERT_NE (found, columns.columns.end());
     EXPECT_NEAR (found->levels[PlotColumns::targetCurve], sum / static_cast<float> (bins.size()), 1e-3f);
     EXPECT_EQ (columns.hoverBin, bins.front());
@@ -155,7 +156,7 @@ TEST_F (PlotTest, ImpulseViewReachesTheGuideLinesAtFullScale)
 
     // A response held at +1 (or -1) draws along the upper (lower) guide line,
     // and a sample that is not a number leaves no gap.
-    for (const auto [level, guideY] : { std::pair { 1.0f, 0.05f * 598.0f }, std::pair { -1.0f, 0.95f * 598.0f } })
+    for (const auto& [level, guideY] : { std::pair { 1.0f, 0.05f * 598.0f }, std::pair { -1.0f, 0.95f * 598.0f } })
     {
         {
             const std::scoped_lock guard (engine.engineLock);

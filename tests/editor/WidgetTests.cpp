@@ -140,7 +140,8 @@ TEST_F (WidgetTest, RightButtonReleaseNeverClicksAFlatButton)
     FlatToggleButton toggle;
     FlatButton push;
     auto pushes = 0;
-    push.onClick = [&pushes] { ++pushes; };
+    push.onClick = [&pushes]
+    { ++pushes; };
 
     for (auto* button : std::initializer_list<juce::Button*> { &toggle, &push })
     {

@@ -1,6 +1,6 @@
+#include "../TemporaryHome.h"
 #include "HostProject.h"
 #include "HostedPlugin.h"
-#include "../TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +44,18 @@ void runBlocks (juce::AudioPluginInstance& plugin, int count)
 }
 
 const ExpectedParameter expectedParameters[] = {
-    { "Smooth", 0.0f, "0%" },          { "Lows", 0.0f, "Disabled" },      { "Highs", 1.0f, "Disabled" },
-    { "Amount", 1.0f, "100%" },        { "IR Length", 1.0f, "8192" },     { "Samplerate", 0.35f, "48000" },
-    { "Output Level", 0.0f, "Unity" }, { "Stereo In", 1.0f, "Stereo" },   { "Gain Target", 0.5f, "0.0dB" },
-    { "Gain Source", 0.5f, "0.0dB" },  { "Audition", 0.0f, "Disabled" },  { "Live FFT", 0.0f, "Disabled" },
+    { "Smooth", 0.0f, "0%" },
+    { "Lows", 0.0f, "Disabled" },
+    { "Highs", 1.0f, "Disabled" },
+    { "Amount", 1.0f, "100%" },
+    { "IR Length", 1.0f, "8192" },
+    { "Samplerate", 0.35f, "48000" },
+    { "Output Level", 0.0f, "Unity" },
+    { "Stereo In", 1.0f, "Stereo" },
+    { "Gain Target", 0.5f, "0.0dB" },
+    { "Gain Source", 0.5f, "0.0dB" },
+    { "Audition", 0.0f, "Disabled" },
+    { "Live FFT", 0.0f, "Disabled" },
 };
 } // namespace
 
@@ -177,7 +185,8 @@ TEST_P (HostedBundle, AReopenedProjectPlaysTheCorrectedSoundAndSavesItBack)
     plugin->prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> buffer (std::max (2, plugin->getTotalNumOutputChannels()), 512);
     juce::MidiBuffer midi;
-    const auto sine = [] (int n) { return 0.25f * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f * static_cast<float> (n) / 48000.0f); };
+    const auto sine = [] (int n)
+    { return 0.25f * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f * static_cast<float> (n) / 48000.0f); };
     auto gain = 0.0f;
     auto block = 0;
 
@@ -246,7 +255,7 @@ TEST_P (HostedBundle, OpensAndClosesItsEditorWhileAudioRuns)
     std::atomic<bool> finite { true };
 
     std::thread audio ([&]
-    {
+                       {
         juce::AudioBuffer<float> buffer (std::max (2, plugin->getTotalNumOutputChannels()), 512);
         juce::MidiBuffer midi;
 
@@ -263,8 +272,7 @@ TEST_P (HostedBundle, OpensAndClosesItsEditorWhileAudioRuns)
 
             blocks.fetch_add (1);
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-    });
+        } });
 
     for (int round = 0; round < 2; ++round)
     {
