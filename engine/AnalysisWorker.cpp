@@ -1,7 +1,7 @@
 #include "engine/SpectrumController.h"
 
 #include "engine/AnalysisWindow.h"
-#include "engine/Transforms.h"
+#include "engine/FftCache.h"
 
 #include <cmath>
 
@@ -38,18 +38,31 @@ float SpectrumController::inputLevelDb() const noexcept
 void SpectrumController::analyseWindow (float* window, float level)
 {
     const auto& weights = analysisWindow();
-    std::vector<std::complex<float>> windowed (static_cast<size_t> (fftSize));
+    auto* transform = analysisBuffer.data();
 
-    for (size_t i = 0; i < windowed.size(); ++i)
+    for (size_t i = 0; i < static_cast<size_t> (fftSize); ++i)
     {
         window[i] *= weights[i];
-        windowed[i] = window[i];
+        transform[i] = window[i];
     }
 
-    auto spectrum = toMagnitude (fft (std::move (windowed)));
+    // The input is real, so one real transform gives bins 0..8192 and the
+    // magnitudes above mirror them.
+    FftCache::forOrder (14).performRealOnlyForwardTransform (transform, true);
 
-    for (auto& magnitude : spectrum)
-        magnitude *= spectrumScale;
+    auto& spectrum = analysisSpectrum;
+    constexpr int half = fftSize / 2;
+
+    for (int k = 0; k <= half; ++k)
+    {
+        const auto re = transform[2 * k];
+        const auto im = transform[2 * k + 1];
+        const auto magnitude = std::sqrt (re * re + im * im) * spectrumScale;
+        spectrum[static_cast<size_t> (k)] = magnitude;
+
+        if (k > 0 && k < half)
+            spectrum[static_cast<size_t> (fftSize - k)] = magnitude;
+    }
 
     const auto capturingTarget = captureTarget.load();
     const auto capturingSource = captureSource.load();
@@ -66,7 +79,7 @@ void SpectrumController::analyseWindow (float* window, float level)
     }
 
     if (live.load())
-        appendLiveFrame (std::move (spectrum));
+        appendLiveFrame (spectrum);
 
     updateCounter.fetch_add (1);
 

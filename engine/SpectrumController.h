@@ -165,6 +165,11 @@ private:
 
     CurveScratch curveScratch;
 
+    // The worker's analysis works in place: the transform of one window and
+    // its magnitudes, allocated once.
+    std::vector<float> analysisBuffer = std::vector<float> (2 * static_cast<size_t> (fftSize) + 2);
+    std::vector<float> analysisSpectrum = std::vector<float> (static_cast<size_t> (fftSize));
+
     std::atomic<bool> liveFramesClearPending { false };
 };
 
