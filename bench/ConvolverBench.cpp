@@ -1,3 +1,4 @@
+#include "../tests/UniformNoise.h"
 #include "CallTimeStats.h"
 #include "DirectFir.h"
 #include "FFTConvolver.h"
@@ -21,22 +22,10 @@ constexpr size_t headBlockSize = 64;
 // FFTConvolver's work repeats with its largest block size, which never exceeds 1024 samples.
 constexpr size_t cycleLength = 1024;
 
-std::vector<float> noise (size_t length, unsigned seed)
-{
-    std::mt19937 engine (seed);
-    std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
-    std::vector<float> signal (length);
-
-    for (auto& sample : signal)
-        sample = distribution (engine);
-
-    return signal;
-}
-
 /** Decaying noise, shaped like the room and device responses the plug-in convolves with. */
 std::vector<float> makeResponse()
 {
-    auto response = noise (responseLength, 1);
+    auto response = uniformNoise (responseLength, 1);
 
     for (size_t n = 0; n < response.size(); ++n)
         response[n] *= std::exp (-6.0f * static_cast<float> (n) / static_cast<float> (responseLength));
@@ -53,7 +42,7 @@ void processInHostBlocks (benchmark::State& state)
 {
     const auto hostBlockSize = static_cast<size_t> (state.range (0));
     const auto response = makeResponse();
-    const auto input = noise (1 << 16, 2);
+    const auto input = uniformNoise (1 << 16, 2);
     std::vector<float> output (hostBlockSize);
 
     Convolver convolver;

@@ -130,12 +130,3 @@ BENCHMARK (computeDeltaResponse)->Unit (benchmark::kMillisecond);
 BENCHMARK (fullRecompute)->Unit (benchmark::kMillisecond);
 BENCHMARK (analyseOneWindow)->Unit (benchmark::kMillisecond);
 BENCHMARK (workerKeepsUp)->Arg (48000)->Arg (96000)->Arg (192000)->Iterations (1)->Unit (benchmark::kSecond);
-
-int main (int argc, char** argv)
-{
-    const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

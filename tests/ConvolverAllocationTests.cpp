@@ -2,6 +2,7 @@
 // FFTConvolver::process() does none of them. glibc only; sanitizer builds skip it.
 
 #include "FFTConvolver.h"
+#include "UniformNoise.h"
 
 #include <fftw3.h>
 #include <gtest/gtest.h>
@@ -245,33 +246,21 @@ TEST (AllocationCounters, SeeEveryKindOfAllocationReleaseAndLock)
     }
 }
 
-std::vector<float> noise (size_t length, unsigned seed)
-{
-    std::mt19937 engine (seed);
-    std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
-    std::vector<float> signal (length);
-
-    for (auto& sample : signal)
-        sample = distribution (engine);
-
-    return signal;
-}
-
 TEST (ConvolverProcess, NeitherAllocatesNorFreesNorLocks)
 {
     if (! isCounting)
         GTEST_SKIP() << "sanitizer builds keep their own allocator";
 
     // A long response with every stage, a head-only one, an empty one and one never initialised.
-    const auto longResponse = noise (16384, 1);
-    const auto shortResponse = noise (100, 2);
+    const auto longResponse = uniformNoise (16384, 1);
+    const auto shortResponse = uniformNoise (100, 2);
 
     std::vector<fftconvolver::FFTConvolver> convolvers (4);
     ASSERT_TRUE (convolvers[0].init (64, longResponse.data(), longResponse.size()));
     ASSERT_TRUE (convolvers[1].init (64, shortResponse.data(), shortResponse.size()));
     ASSERT_TRUE (convolvers[2].init (64, longResponse.data(), 0));
 
-    const auto input = noise (20000, 3);
+    const auto input = uniformNoise (20000, 3);
     std::vector<float> output (input.size());
 
     std::mt19937 engine (4);

@@ -1,5 +1,6 @@
 #include "FFTConvolver.h"
 #include "FftwPlanner.h"
+#include "UniformNoise.h"
 
 #include <fftw3.h>
 #include <gtest/gtest.h>
@@ -17,18 +18,6 @@ namespace
 {
 
 using fftconvolver::FFTConvolver;
-
-std::vector<float> randomSignal (size_t length, unsigned seed)
-{
-    std::mt19937 engine (seed);
-    std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
-    std::vector<float> signal (length);
-
-    for (auto& sample : signal)
-        sample = distribution (engine);
-
-    return signal;
-}
 
 std::vector<double> directConvolution (const std::vector<float>& ir, const std::vector<float>& input)
 {
@@ -137,13 +126,13 @@ class ConvolverMatchesDirectConvolution : public testing::TestWithParam<size_t>
 TEST_P (ConvolverMatchesDirectConvolution, ForEveryCallPatternWithTwoIndependentChannels)
 {
     const auto irLength = GetParam();
-    const auto ir = randomSignal (irLength, 1);
+    const auto ir = uniformNoise (irLength, 1);
 
     // Long enough for two of the longest calls, and for the response's end to pass through
     // every stage more than once.
     const auto streamLength = std::max<size_t> (40000, 2 * irLength + 4096);
-    const auto left = randomSignal (streamLength, 2);
-    const auto right = randomSignal (streamLength, 3);
+    const auto left = uniformNoise (streamLength, 2);
+    const auto right = uniformNoise (streamLength, 3);
     const auto expectedLeft = directConvolution (ir, left);
     const auto expectedRight = directConvolution (ir, right);
 
@@ -191,7 +180,7 @@ TEST (ConvolverLatency, DelayedUnitImpulseDelaysTheInputExactlyThatMuch)
         std::vector<float> ir (delay + 1, 0.0f);
         ir.back() = 1.0f;
 
-        const auto input = randomSignal (delay + 12000, 4);
+        const auto input = uniformNoise (delay + 12000, 4);
         FFTConvolver convolver;
         ASSERT_TRUE (convolver.init (64, ir.data(), ir.size()));
 
@@ -214,8 +203,8 @@ TEST (ConvolverBlockSize, AnyRequestedBlockSizeIsRoundedUpAndStaysExact)
     // From below the smallest head block to head blocks that leave no room for larger stages.
     const size_t blockSizes[] = { 1, 17, 48, 100, 256, 512, 1000, 4096, 65536 };
 
-    const auto ir = randomSignal (3000, 5);
-    const auto input = randomSignal (20000, 6);
+    const auto ir = uniformNoise (3000, 5);
+    const auto input = uniformNoise (20000, 6);
     const auto expected = directConvolution (ir, input);
 
     for (const auto blockSize : blockSizes)
@@ -245,10 +234,10 @@ TEST (ConvolverHistory, ReinitAndResetForgetEverythingProcessedBefore)
     {
         SCOPED_TRACE (std::to_string (c.firstLength) + " then " + std::to_string (c.secondLength) + " taps");
 
-        const auto first = randomSignal (c.firstLength, 8);
-        const auto second = randomSignal (c.secondLength, 9);
-        const auto earlierInput = randomSignal (7777, 10);
-        const auto laterInput = randomSignal (12000, 11);
+        const auto first = uniformNoise (c.firstLength, 8);
+        const auto second = uniformNoise (c.secondLength, 9);
+        const auto earlierInput = uniformNoise (7777, 10);
+        const auto laterInput = uniformNoise (12000, 11);
         const auto lengths = callLengths (laterInput.size(), 0, 13);
 
         FFTConvolver fresh;
@@ -271,7 +260,7 @@ TEST (ConvolverHistory, ReinitAndResetForgetEverythingProcessedBefore)
 
 TEST (ConvolverDegenerateSetups, OutputSilenceAndSurviveAnyCall)
 {
-    const auto ir = randomSignal (2000, 16);
+    const auto ir = uniformNoise (2000, 16);
 
     struct Case
     {
@@ -289,7 +278,7 @@ TEST (ConvolverDegenerateSetups, OutputSilenceAndSurviveAnyCall)
         { "empty response", 64, ir.data(), 0, true },
     };
 
-    const auto input = randomSignal (5000, 17);
+    const auto input = uniformNoise (5000, 17);
 
     for (const auto& c : cases)
     {
@@ -328,8 +317,8 @@ TEST (ConvolverThreading, InitOnSeveralThreadsWhileOtherCodePlansWithFftw)
 {
     // Head block sizes no other test uses, so their transforms are planned here, concurrently.
     const size_t blockSizes[] = { 2048, 8192, 16384, 32768 };
-    const auto ir = randomSignal (5000, 20);
-    const auto input = randomSignal (40000, 21);
+    const auto ir = uniformNoise (5000, 20);
+    const auto input = uniformNoise (40000, 21);
     const auto expected = directConvolution (ir, input);
 
     // The plug-in does this once at start-up, before any other component plans.
