@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+// Text from outside as a string: UTF-8, with or without its byte-order mark.
+// Anything else gives nothing: the framework's own decoders read past the end
+// of malformed text and of a text that is only a byte-order mark.
+juce::String textFromBytes (const void* data, size_t size);
+
 // The whole text of a small file the user picked, or nothing when it cannot
-// be read or is far larger than any file this program writes.
+// be read, is not text, or is far larger than any file this program writes.
 juce::String readTextFile (const juce::File& file, juce::int64 sizeLimit = 16 * 1024 * 1024);

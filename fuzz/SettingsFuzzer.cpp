@@ -1,3 +1,4 @@
+#include "files/TextFileReading.h"
 #include "settings/PluginSettings.h"
 
 #include <cstddef>
@@ -6,6 +7,6 @@
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     PluginSettings record;
-    PluginSettings::applyJson (juce::String::createStringFromData (data, static_cast<int> (size)), record);
+    PluginSettings::applyJson (textFromBytes (data, size), record);
     return 0;
 }

@@ -18,13 +18,16 @@ bool safeToParse (const juce::String& text, int deepestNesting)
     constexpr int longestDigitRun = 9;
     auto depth = 0;
     auto digitRun = 0;
-    auto inString = false;
+    juce::juce_wchar quote = 0; // the framework's reader takes ' as well as " around strings
     auto escaped = false;
 
     for (auto t = text.getCharPointer(); ! t.isEmpty(); ++t)
     {
         const auto c = *t;
-        digitRun = (! inString && juce::CharacterFunctions::isDigit (c)) ? digitRun + 1 : 0;
+        const auto inString = quote != 0;
+        // Counted inside strings too: the reader's idea of where a string ends
+        // is not always this scanner's.
+        digitRun = juce::CharacterFunctions::isDigit (c) ? digitRun + 1 : 0;
 
         if (digitRun > longestDigitRun)
             return false;
@@ -35,12 +38,12 @@ bool safeToParse (const juce::String& text, int deepestNesting)
                 escaped = false;
             else if (c == '\\')
                 escaped = true;
-            else if (c == '"')
-                inString = false;
+            else if (c == quote)
+                quote = 0;
         }
-        else if (c == '"')
+        else if (c == '"' || c == '\'')
         {
-            inString = true;
+            quote = c;
         }
         else if (c == '[' || c == '{')
         {
