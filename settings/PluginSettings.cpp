@@ -12,9 +12,14 @@ const juce::Identifier spectrumPathKey ("SpectrumSavePath");
 // The framework's JSON parser recurses once per nesting level and reads
 // integers, and the exponents of decimals, without range checks: a file
 // nested deeper, or holding a longer run of digits, than any settings file
-// could is refused before it can exhaust the stack or overflow.
+// could is refused before it can exhaust the stack or overflow. A minus sign
+// with nothing after it is refused too: the reader then steps over the end of
+// the text and parses whatever memory follows as digits.
 bool safeToParse (const juce::String& text, int deepestNesting)
 {
+    if (text.trimEnd().endsWithChar ('-'))
+        return false;
+
     constexpr int longestDigitRun = 9;
     auto depth = 0;
     auto digitRun = 0;

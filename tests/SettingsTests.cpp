@@ -70,7 +70,8 @@ TEST_F (Settings, CorruptFilesReadNothingAndStayUntouched)
     const juce::String corrupt[] = { "", "{not json", "[1, 2, 3]", "42", juce::String::repeatedString ("[", 200000),
                                      "{\"PluginWidth\": " + juce::String::repeatedString ("{\"a\":", 5000) + "1",
                                      "{\"PluginWidth\": 22222222222222222222}", "{\"PluginWidth\": 1e3000000000}",
-                                     "{'a\": 1, \"PluginWidth\": 22222222222222222222}" };
+                                     "{'a\": 1, \"PluginWidth\": 22222222222222222222}", "{\"PluginWidth\": -",
+                                     "{\"PluginWidth\": - \t" };
 
     for (const auto& text : corrupt)
     {
