@@ -56,9 +56,12 @@ void computeDeltaResponse (benchmark::State& state)
     }
 }
 
+// The argument is the export rate: at the host rate (the default) the export
+// is the live response itself, at any other rate a second synthesis.
 void fullRecompute (benchmark::State& state)
 {
     auto engine = matchedEngine();
+    engine->irSampleRate.store (static_cast<int> (state.range (0)));
 
     for (auto _ : state)
         engine->recompute();
@@ -127,6 +130,6 @@ void workerKeepsUp (benchmark::State& state)
 
 BENCHMARK (computeIrLive)->Unit (benchmark::kMillisecond);
 BENCHMARK (computeDeltaResponse)->Unit (benchmark::kMillisecond);
-BENCHMARK (fullRecompute)->Unit (benchmark::kMillisecond);
+BENCHMARK (fullRecompute)->Arg (48000)->Arg (96000)->Unit (benchmark::kMillisecond);
 BENCHMARK (analyseOneWindow)->Unit (benchmark::kMillisecond);
 BENCHMARK (workerKeepsUp)->Arg (48000)->Arg (96000)->Arg (192000)->Iterations (1)->Unit (benchmark::kSecond);

@@ -107,8 +107,15 @@ void SpectrumController::recompute()
     {
         const std::scoped_lock guard (engineLock);
         ComputeDeltaResponse();
-        liveIr = ComputeIr (liveIrLength, hostSampleRate.load());
-        exportedIr = ComputeIr (irLength.load(), irSampleRate.load());
+        const auto hostRate = hostSampleRate.load();
+        const auto exportLength = irLength.load();
+        const auto exportRate = irSampleRate.load();
+        liveIr = ComputeIr (liveIrLength, hostRate);
+
+        // The export is usually the live response itself (8192 samples at
+        // the host rate): the same synthesis twice would give the same
+        // samples and the same peak.
+        exportedIr = exportLength == liveIrLength && exportRate == hostRate ? liveIr : ComputeIr (exportLength, exportRate);
         response = liveIr;
     }
 

@@ -1,7 +1,7 @@
 #include "engine/SpectrumController.h"
 
+#include "engine/FftCache.h"
 #include "engine/Regrid.h"
-#include "engine/Transforms.h"
 
 #include <cmath>
 
@@ -9,55 +9,14 @@ namespace Quillmatch
 {
 namespace
 {
-using ComplexVector = std::vector<std::complex<float>>;
-
 constexpr int size = SpectrumController::fftSize;
 constexpr int half = size / 2;
+constexpr int order = 14;
 constexpr double pi = 3.141592653589793;
 
-ComplexVector realToComplex (const std::vector<float>& values)
+void forwardTransform (const std::vector<std::complex<float>>& input, std::vector<std::complex<float>>& output) noexcept
 {
-    return ComplexVector (values.begin(), values.end());
-}
-
-void scale (ComplexVector& values, float factor) noexcept
-{
-    for (auto& v : values)
-        v = { v.real() * factor, v.imag() * factor };
-}
-
-// Real-cepstrum minimum phase of a magnitude spectrum: fold the cepstrum of
-// the log magnitude onto positive quefrencies and transform back.
-std::vector<float> minimumPhase (const std::vector<float>& magnitudes)
-{
-    std::vector<float> logMagnitude (size);
-
-    for (int k = 0; k < size; ++k)
-        logMagnitude[k] = std::log (magnitudes[k]);
-
-    if (std::isinf (logMagnitude[0]))
-        logMagnitude[0] = -10.0f;
-
-    if (std::isinf (logMagnitude[half]))
-        logMagnitude[half] = -10.0f;
-
-    auto cepstrum = fft (realToComplex (logMagnitude));
-
-    for (int k = half + 1; k < size; ++k)
-        cepstrum[k] = 0.0f;
-
-    for (int k = 1; k < half; ++k)
-        cepstrum[k] = { cepstrum[k].real() * 2.0f, cepstrum[k].imag() * 2.0f };
-
-    auto analytic = fft (cepstrum);
-    scale (analytic, static_cast<float> (1.0 / size));
-
-    std::vector<float> phase (size);
-
-    for (int k = 0; k < size; ++k)
-        phase[k] = -analytic[k].imag();
-
-    return phase;
+    FftCache::forOrder (order).perform (input.data(), output.data(), false);
 }
 
 void fadeOut (std::vector<float>& response)
@@ -81,46 +40,83 @@ std::vector<float> SpectrumController::ComputeIr (int length, int sampleRate)
         return {};
 
     const auto curve = regrid (deltaResponse.data(), half + 1, static_cast<float> (sampleRate) / static_cast<float> (hostSampleRate.load()));
+    auto& a = irScratch.first;
+    auto& b = irScratch.second;
+    auto& magnitudes = irScratch.magnitudes;
+    const auto inverseSize = static_cast<float> (1.0 / size);
 
     // Zero-phase spectrum without DC, taken once through the time domain
     // (centred) to get the spectrum the minimum phase is built from.
-    ComplexVector zeroPhase (size);
+    a[0] = 0.0f;
 
     for (int m = 1; m <= half; ++m)
-        zeroPhase[m] = zeroPhase[size - m] = { curve[m], 0.0f };
+        a[static_cast<size_t> (m)] = a[static_cast<size_t> (size - m)] = { curve[static_cast<size_t> (m)], 0.0f };
 
-    ComplexVector timeImage (size);
-    inverseFft.perform (zeroPhase.data(), timeImage.data(), true);
-
-    ComplexVector centred (size);
+    inverseFft.perform (a.data(), b.data(), true);
 
     for (int n = 0; n < size; ++n)
-        centred[n] = timeImage[(n + half) % size].real();
+        a[static_cast<size_t> (n)] = b[static_cast<size_t> ((n + half) % size)].real();
 
-    auto spectrum = fft (centred);
-    const auto magnitudes = toMagnitude (spectrum);
-    const auto phase = minimumPhase (magnitudes);
+    forwardTransform (a, b);
 
-    for (int k = 0; k < half; ++k)
+    for (int k = 0; k < size; ++k)
     {
-        spectrum[k] = { magnitudes[k] * std::cos (phase[k]), magnitudes[k] * std::sin (phase[k]) };
-
-        if (k >= 1)
-            spectrum[size - k] = std::conj (spectrum[k]);
+        const auto re = b[static_cast<size_t> (k)].real();
+        const auto im = b[static_cast<size_t> (k)].imag();
+        magnitudes[static_cast<size_t> (k)] = std::sqrt (re * re + im * im);
     }
 
-    // The phase was negated, so a forward transform acts as the inverse.
-    auto impulse = fft (spectrum);
-    scale (impulse, static_cast<float> (1.0 / size));
+    // The Nyquist bin keeps its value from this transform.
+    const auto nyquist = b[half];
 
-    if (std::isnan (impulse[0].real()))
+    // Real-cepstrum minimum phase: fold the cepstrum of the log magnitude onto
+    // positive quefrencies and transform again; the phase is the negated
+    // imaginary part.
+    for (int k = 0; k < size; ++k)
+        a[static_cast<size_t> (k)] = std::log (magnitudes[static_cast<size_t> (k)]);
+
+    if (std::isinf (a[0].real()))
+        a[0] = -10.0f;
+
+    if (std::isinf (a[half].real()))
+        a[half] = -10.0f;
+
+    forwardTransform (a, b);
+
+    for (int k = half + 1; k < size; ++k)
+        b[static_cast<size_t> (k)] = 0.0f;
+
+    for (int k = 1; k < half; ++k)
+        b[static_cast<size_t> (k)] = { b[static_cast<size_t> (k)].real() * 2.0f, b[static_cast<size_t> (k)].imag() * 2.0f };
+
+    forwardTransform (b, a);
+
+    // The minimum-phase spectrum is written over the phases as they are read:
+    // bin k only needs its own phase, and the mirrored bins above the
+    // Nyquist bin are never read.
+    for (int k = 0; k < half; ++k)
+    {
+        const auto phase = -(a[static_cast<size_t> (k)].imag() * inverseSize);
+        const auto magnitude = magnitudes[static_cast<size_t> (k)];
+        a[static_cast<size_t> (k)] = { magnitude * std::cos (phase), magnitude * std::sin (phase) };
+
+        if (k >= 1)
+            a[static_cast<size_t> (size - k)] = std::conj (a[static_cast<size_t> (k)]);
+    }
+
+    a[half] = nyquist;
+
+    // The phase was negated, so a forward transform acts as the inverse.
+    forwardTransform (a, b);
+
+    if (std::isnan (b[0].real() * inverseSize))
         return {};
 
     std::vector<float> response (static_cast<size_t> (length));
 
     for (int n = 0; n < length; ++n)
     {
-        const auto sample = impulse[n].real();
+        const auto sample = b[static_cast<size_t> (n)].real() * inverseSize;
         response[static_cast<size_t> (n)] = std::isfinite (sample) ? sample : 0.0f;
     }
 

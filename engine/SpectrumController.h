@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <complex>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -164,6 +165,18 @@ private:
     void publishConvolvers (const std::vector<float>& response);
 
     CurveScratch curveScratch;
+
+    // The synthesis's working spectra, allocated once: two complex arrays the
+    // transforms alternate between, and the magnitudes of the zero-phase
+    // spectrum.
+    struct IrScratch
+    {
+        std::vector<std::complex<float>> first = std::vector<std::complex<float>> (fftSize);
+        std::vector<std::complex<float>> second = std::vector<std::complex<float>> (fftSize);
+        std::vector<float> magnitudes = std::vector<float> (fftSize);
+    };
+
+    IrScratch irScratch;
 
     // The worker's analysis works in place: the transform of one window and
     // its magnitudes, allocated once.

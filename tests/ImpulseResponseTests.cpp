@@ -172,3 +172,31 @@ TEST (ImpulseResponse, FailsCleanlyOnABrokenCurve)
     for (int i = 0; i < 5; ++i)
         EXPECT_NEAR (out[i], in[i], 1e-6f);
 }
+
+TEST (ImpulseResponse, ARecomputeMakesTheLiveResponseAndTheExportItsSettingsAskFor)
+{
+    struct Case
+    {
+        int length;
+        int sampleRate;
+    };
+
+    for (const auto c : { Case { 8192, 48000 }, Case { 4096, 48000 }, Case { 8192, 96000 }, Case { 1024, 44100 } })
+    {
+        SCOPED_TRACE (juce::String (c.length) + " samples at " + juce::String (c.sampleRate) + " Hz");
+        auto engine = engineWithCurve (shapedCurve);
+        engine->hostSampleRate.store (48000);
+        engine->irLength.store (c.length);
+        engine->irSampleRate.store (c.sampleRate);
+
+        engine->recompute();
+        const auto peakAfterRecompute = engine->irPeak.load();
+
+        // The peak follows the export, the last response made.
+        const auto expectedExport = engine->ComputeIr (c.length, c.sampleRate);
+        ASSERT_EQ (expectedExport.size(), static_cast<size_t> (c.length));
+        EXPECT_EQ (engine->exportedIr, expectedExport);
+        EXPECT_EQ (peakAfterRecompute, *std::max_element (expectedExport.begin(), expectedExport.end()));
+        EXPECT_EQ (engine->liveIr, engine->ComputeIr (8192, 48000));
+    }
+}
