@@ -30,9 +30,9 @@ bool safeToParse (const juce::String& text, int deepestNesting)
     {
         const auto c = *t;
         const auto inString = quote != 0;
-        // Counted inside strings too: the reader's idea of where a string ends
-        // is not always this scanner's.
-        digitRun = juce::CharacterFunctions::isDigit (c) ? digitRun + 1 : 0;
+        // Digits inside strings are text (a folder named after a date and
+        // time, say); the reader only makes numbers of the others.
+        digitRun = (! inString && juce::CharacterFunctions::isDigit (c)) ? digitRun + 1 : 0;
 
         if (digitRun > longestDigitRun)
             return false;

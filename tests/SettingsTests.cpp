@@ -65,6 +65,28 @@ TEST_F (Settings, AFileWithOnlyTheWidthKeepsTheOtherFieldsAndTheNextSaveWritesAl
     EXPECT_EQ (parsed["SpectrumSavePath"].toString(), documents());
 }
 
+// Paths are text: a folder named after a date and time is read back like any
+// other, and so are the single-quoted strings the reader accepts.
+TEST_F (Settings, SavedPathsWithLongRunsOfDigitsAreReadBack)
+{
+    PluginSettings::settings.pluginWidth = 1500;
+    PluginSettings::settings.irSavePath = "/home/engineer/Mixes/20261213104501";
+    PluginSettings::settings.spectrumSavePath = "/home/engineer/Spectra/take 000000000017";
+    PluginSettings::Save();
+    PluginSettings::settings = {};
+
+    PluginSettings::Load();
+
+    EXPECT_EQ (PluginSettings::settings.pluginWidth, 1500);
+    EXPECT_EQ (PluginSettings::settings.irSavePath, "/home/engineer/Mixes/20261213104501");
+    EXPECT_EQ (PluginSettings::settings.spectrumSavePath, "/home/engineer/Spectra/take 000000000017");
+
+    PluginSettings record;
+    PluginSettings::applyJson ("{\"IrSavePath\": '/mixes/1234567890123', \"PluginWidth\": 1200}", record);
+    EXPECT_EQ (record.irSavePath, "/mixes/1234567890123");
+    EXPECT_EQ (record.pluginWidth, 1200);
+}
+
 TEST_F (Settings, CorruptFilesReadNothingAndStayUntouched)
 {
     const juce::String corrupt[] = { "", "{not json", "[1, 2, 3]", "42", juce::String::repeatedString ("[", 200000),
