@@ -1,5 +1,6 @@
 #include "ProcessorFixture.h"
 
+#include "plugin/ParameterTables.h"
 #include "plugin/ParameterText.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,13 @@ struct TextCase
     int maximumLength;
     const char* text;
 };
+
+// The case as the test's name shows it.
+void PrintTo (const TextCase& c, std::ostream* out)
+{
+    *out << (c.index < numParameters ? ParameterIds[c.index] : "unknown parameter") << " at " << c.value << " in "
+         << c.maximumLength << " characters shows '" << c.text << "'";
+}
 
 class ParameterTextTest : public testing::TestWithParam<TextCase>
 {

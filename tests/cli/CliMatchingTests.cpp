@@ -52,6 +52,13 @@ struct FormatCase
     int expectedBits;
 };
 
+// The case as the test's name shows it.
+void PrintTo (const FormatCase& c, std::ostream* out)
+{
+    *out << c.sampleRate << " Hz, " << c.sourceChannels << " channels, bits option "
+         << (c.bitsOption == nullptr ? "absent" : c.bitsOption) << ", " << c.expectedBits << " bits";
+}
+
 class CliOutputFormat : public testing::TestWithParam<FormatCase>
 {
 };

@@ -1,5 +1,6 @@
 #include "engine/ParameterRules.h"
 #include "plugin/ParameterLayout.h"
+#include "plugin/ParameterTables.h"
 #include "plugin/ParameterText.h"
 #include "plugin/ParameterTextParsing.h"
 
@@ -46,6 +47,12 @@ struct TypedCase
     const char* typed;
     int expectedStep;
 };
+
+// The case as the test's name shows it.
+void PrintTo (const TypedCase& c, std::ostream* out)
+{
+    *out << ParameterIds[c.index] << " typed as '" << c.typed << "' is step " << c.expectedStep;
+}
 
 class TypedText : public testing::TestWithParam<TypedCase>
 {
