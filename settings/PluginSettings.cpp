@@ -12,24 +12,32 @@ const juce::Identifier spectrumPathKey ("SpectrumSavePath");
 // The framework's JSON parser recurses once per nesting level and reads
 // integers, and the exponents of decimals, without range checks: a file
 // nested deeper, or holding a longer run of digits, than any settings file
-// could is refused before it can exhaust the stack or overflow. A minus sign
-// with nothing after it is refused too: the reader then steps over the end of
-// the text and parses whatever memory follows as digits.
+// could is refused before it can exhaust the stack or overflow. So is a minus
+// sign not followed by a digit: the reader takes whatever follows it as the
+// number's first digit, a quote or the end of the text included, and goes on
+// reading digits from there (past the end, or into a string).
 bool safeToParse (const juce::String& text, int deepestNesting)
 {
-    if (text.trimEnd().endsWithChar ('-'))
-        return false;
-
     constexpr int longestDigitRun = 9;
     auto depth = 0;
     auto digitRun = 0;
     juce::juce_wchar quote = 0; // the framework's reader takes ' as well as " around strings
     auto escaped = false;
+    auto afterMinus = false;
 
     for (auto t = text.getCharPointer(); ! t.isEmpty(); ++t)
     {
         const auto c = *t;
         const auto inString = quote != 0;
+
+        if (afterMinus && ! juce::CharacterFunctions::isWhitespace (c))
+        {
+            if (! juce::CharacterFunctions::isDigit (c))
+                return false;
+
+            afterMinus = false;
+        }
+
         // Digits inside strings are text (a folder named after a date and
         // time, say); the reader only makes numbers of the others.
         digitRun = (! inString && juce::CharacterFunctions::isDigit (c)) ? digitRun + 1 : 0;
@@ -46,6 +54,10 @@ bool safeToParse (const juce::String& text, int deepestNesting)
             else if (c == quote)
                 quote = 0;
         }
+        else if (c == '-')
+        {
+            afterMinus = true;
+        }
         else if (c == '"' || c == '\'')
         {
             quote = c;
@@ -61,7 +73,7 @@ bool safeToParse (const juce::String& text, int deepestNesting)
         }
     }
 
-    return true;
+    return ! afterMinus;
 }
 
 PluginSettings defaults()

@@ -85,6 +85,11 @@ TEST_F (Settings, SavedPathsWithLongRunsOfDigitsAreReadBack)
     PluginSettings::applyJson ("{\"IrSavePath\": '/mixes/1234567890123', \"PluginWidth\": 1200}", record);
     EXPECT_EQ (record.irSavePath, "/mixes/1234567890123");
     EXPECT_EQ (record.pluginWidth, 1200);
+
+    // Minus signs: a negative width (the first start's -1) and dashes in paths.
+    PluginSettings::applyJson ("{\"PluginWidth\": -\t1, \"SpectrumSavePath\": \"/mixes/-old-\"}", record);
+    EXPECT_EQ (record.pluginWidth, -1);
+    EXPECT_EQ (record.spectrumSavePath, "/mixes/-old-");
 }
 
 TEST_F (Settings, CorruptFilesReadNothingAndStayUntouched)
