@@ -1,10 +1,63 @@
 #include "files/TextFileReading.h"
 
 #include <cstring>
+#include <vector>
+
+namespace
+{
+// UTF-16 after its byte-order mark, as a string; nothing when a unit is
+// missing its second byte or a surrogate is missing its partner.
+juce::String fromUtf16 (const unsigned char* bytes, size_t size, bool bigEndian)
+{
+    if (size % 2 != 0)
+        return {};
+
+    const auto unitAt = [&] (size_t i)
+    {
+        const auto first = static_cast<juce::uint32> (bytes[2 * i]);
+        const auto second = static_cast<juce::uint32> (bytes[2 * i + 1]);
+        return bigEndian ? (first << 8) | second : (second << 8) | first;
+    };
+
+    const auto units = size / 2;
+    std::vector<juce::juce_wchar> characters;
+    characters.reserve (units + 1);
+
+    for (size_t i = 0; i < units; ++i)
+    {
+        const auto unit = unitAt (i);
+
+        if (unit >= 0xdc00 && unit <= 0xdfff)
+            return {};
+
+        if (unit >= 0xd800 && unit <= 0xdbff)
+        {
+            const auto low = i + 1 < units ? unitAt (i + 1) : 0u;
+
+            if (low < 0xdc00 || low > 0xdfff)
+                return {};
+
+            characters.push_back (static_cast<juce::juce_wchar> (0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00)));
+            ++i;
+        }
+        else
+        {
+            characters.push_back (static_cast<juce::juce_wchar> (unit));
+        }
+    }
+
+    characters.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (characters.data()));
+}
+} // namespace
 
 juce::String textFromBytes (const void* data, size_t size)
 {
     const auto* text = static_cast<const char*> (data);
+    const auto* bytes = static_cast<const unsigned char*> (data);
+
+    if (size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff)))
+        return fromUtf16 (bytes + 2, size - 2, bytes[0] == 0xfe);
 
     if (size >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
     {

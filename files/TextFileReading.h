@@ -2,7 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-// Text from outside as a string: UTF-8, with or without its byte-order mark.
+// Text from outside as a string: UTF-8, with or without its byte-order mark,
+// or UTF-16 of either byte order after its mark (what some editors save).
 // Anything else gives nothing: the framework's own decoders read past the end
 // of malformed text and of a text that is only a byte-order mark.
 juce::String textFromBytes (const void* data, size_t size);

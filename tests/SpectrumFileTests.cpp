@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "files/SpectrumFile.h"
+#include "files/TextFileReading.h"
 
 #include <gtest/gtest.h>
 
@@ -142,4 +143,56 @@ TEST (SpectrumFile, NonNumbersReadAsZeroAndAMissingFileLoadsNothing)
     EXPECT_FALSE (result.loaded);
     EXPECT_EQ (result.fileRate, -1);
     EXPECT_TRUE (result.rateDiffers);
+}
+
+TEST (OutsideText, DecodesUtf8AndUtf16AndRefusesMalformedText)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        juce::String expected;
+    };
+
+    const auto clef = juce::String::charToString (static_cast<juce::juce_wchar> (0x1d11e));
+    const Case cases[] = {
+        { "UTF-8", { '4', '8', '\r', '\n', '1' }, "48\r\n1" },
+        { "UTF-8 after its mark", { 0xef, 0xbb, 0xbf, '4', '8' }, "48" },
+        { "only a UTF-8 mark", { 0xef, 0xbb, 0xbf }, "" },
+        { "malformed UTF-8", { '4', '8', 0xc3 }, "" },
+        { "UTF-16 little-endian", { 0xff, 0xfe, '4', 0, '8', 0, 0xe9, 0 }, juce::String ("48") + juce::String::charToString (0xe9) },
+        { "UTF-16 big-endian with a surrogate pair", { 0xfe, 0xff, 0, '4', 0xd8, 0x34, 0xdd, 0x1e }, "4" + clef },
+        { "UTF-16 with a lone surrogate", { 0xff, 0xfe, 0x34, 0xd8, '4', 0 }, "" },
+        { "UTF-16 with a trailing low surrogate", { 0xff, 0xfe, '4', 0, 0x1e, 0xdd }, "" },
+        { "UTF-16 with an odd byte", { 0xff, 0xfe, '4', 0, '8' }, "" },
+        { "only a UTF-16 mark", { 0xff, 0xfe }, "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (textFromBytes (c.bytes.data(), c.bytes.size()), c.expected) << c.name;
+}
+
+// A spectrum file an editor re-saved as UTF-16 loads as the original does.
+TEST (SpectrumFile, AFileSavedAsUtf16LoadsLikeTheOriginal)
+{
+    std::array<float, 16384> values {};
+    for (int k = 0; k < 8192; ++k)
+        values[static_cast<size_t> (k)] = 0.5f + 0.25f * std::sin (static_cast<float> (k) * 0.01f);
+
+    const auto original = scratchFile ("original.spectrum");
+    const auto resaved = scratchFile ("resaved-utf16.spectrum");
+    ASSERT_TRUE (SpectrumFile::save (original, 48000, values));
+    ASSERT_TRUE (resaved.replaceWithText (original.loadFileAsString(), true, true, nullptr));
+
+    auto fromOriginal = makeManualEngine();
+    auto fromResaved = makeManualEngine();
+    const auto first = SpectrumFile::load (original, *fromOriginal, false);
+    const auto second = SpectrumFile::load (resaved, *fromResaved, false);
+
+    EXPECT_TRUE (first.loaded);
+    EXPECT_TRUE (second.loaded);
+    EXPECT_EQ (second.fileRate, 48000);
+    EXPECT_EQ (fromResaved->targetResponse.magnitudes, fromOriginal->targetResponse.magnitudes);
+    original.deleteFile();
+    resaved.deleteFile();
 }
