@@ -15,8 +15,8 @@ int blockLength (const WavInput& source, juce::int64 start)
 
 std::variant<RenderResult, Failure> renderFile (Quillmatch::SpectrumController& engine, WavInput& source, bool convolve, juce::AudioFormatWriter& writer, Progress& progress)
 {
-    const Quillmatch::ConvolverExchange::BlockScope convolvers (engine.convolvers);
-    auto* pair = convolve ? convolvers.pair() : nullptr;
+    // The pair the plug-in would play, from the start of the file.
+    const auto pair = convolve ? Quillmatch::makeConvolverPair (engine.liveIr) : nullptr;
     const auto numChannels = source.numChannels();
 
     // Two of each, so one block can be read and the one before written while
@@ -27,7 +27,7 @@ std::variant<RenderResult, Failure> renderFile (Quillmatch::SpectrumController& 
 
     const auto renderChannel = [&] (int channel, int slot, int numSamples)
     {
-        if (pair == nullptr)
+        if (pair == nullptr || ! pair->ready)
             outputs[slot].copyFrom (channel, 0, inputs[slot], channel, 0, numSamples);
         else
             (channel == 0 ? pair->leftConvolver : pair->rightConvolver).process (inputs[slot].getReadPointer (channel), outputs[slot].getWritePointer (channel), static_cast<size_t> (numSamples));

@@ -4,6 +4,7 @@
 #include "engine/FftCache.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Quillmatch
 {
@@ -37,6 +38,11 @@ float SpectrumController::inputLevelDb() const noexcept
 
 void SpectrumController::analyseWindow (float* window, float level)
 {
+    analyseWindow (window, level, captureGeneration.load (std::memory_order_acquire));
+}
+
+void SpectrumController::analyseWindow (float* window, float level, std::uint32_t generation)
+{
     const auto& weights = analysisWindow();
     auto* transform = analysisBuffer.data();
 
@@ -66,6 +72,10 @@ void SpectrumController::analyseWindow (float* window, float level)
 
     const auto capturingTarget = captureTarget.load();
     const auto capturingSource = captureSource.load();
+
+    // Captured before a capture started or stopped: it belongs to neither.
+    if (generation != captureGeneration.load (std::memory_order_acquire))
+        return;
 
     if (capturingTarget || capturingSource)
     {
@@ -119,23 +129,35 @@ void SpectrumController::recompute()
         response = liveIr;
     }
 
-    publishConvolvers (response);
+    // Only a different live response is worth a switch: the same samples
+    // would crossfade the audio with itself.
+    const auto unchanged = pairPublished && response.size() == publishedIr.size()
+                           && std::memcmp (response.data(), publishedIr.data(), response.size() * sizeof (float)) == 0;
+
+    if (! unchanged)
+    {
+        publishedIr = std::move (response);
+        publishPrimedPair();
+    }
+
     updateCounter.fetch_add (1);
 }
 
-void SpectrumController::publishConvolvers (const std::vector<float>& response)
+void SpectrumController::publishPrimedPair()
 {
-    // An empty response (no target, or a failed synthesis) becomes a unit
-    // impulse, so the audio passes through unchanged.
-    static constexpr float unitImpulse[] = { 1.0f };
-    const auto* samples = response.empty() ? unitImpulse : response.data();
-    const auto length = response.empty() ? size_t { 1 } : response.size();
+    // Priming fails only when the audio thread overwrote history this thread
+    // was still reading; a second attempt then starts from newer input.
+    for (int attempt = 0;; ++attempt)
+    {
+        auto pair = makeConvolverPair (publishedIr);
 
-    auto pair = std::make_unique<ConvolverPair>();
-    pair->leftConvolver.init (convolverBlockSize, samples, length);
-    pair->rightConvolver.init (convolverBlockSize, samples, length);
-
-    convolvers.publish (std::move (pair));
+        if (primeFromHistory (*pair, inputHistory, liveIrLength, primingScratch) || attempt == 2)
+        {
+            convolvers.publish (std::move (pair));
+            pairPublished = true;
+            return;
+        }
+    }
 }
 
 bool SpectrumController::runTurn()
@@ -144,23 +166,40 @@ bool SpectrumController::runTurn()
 
     if (auto* window = analysisBlock.take())
     {
-        analyseWindow (window, inputLevelDb());
+        analyseWindow (window, inputLevelDb(), analysisBlock.takenStamp());
         analysed = true;
     }
 
+    const auto primeRequested = convolvers.takePrimeRequest();
+
     if (needsRecompute.exchange (false, std::memory_order_acq_rel))
         recompute();
-    else
-        convolvers.freeRetired();
 
+    // The audio thread asks when the pairs it holds fell behind its input
+    // (the correction was not heard for a while).
+    if (primeRequested && ! convolvers.hasPending())
+        publishPrimedPair();
+
+    convolvers.freeRetired();
     return analysed;
 }
 
 void SpectrumController::runWorker()
 {
+    // Turns are paced by deadline rather than by a pause after the work, and
+    // a window already waiting is taken at once: a window arrives every 10.7
+    // ms at 192 kHz, and none may be replaced before it is analysed.
+    constexpr auto period = std::chrono::milliseconds (10);
+    auto deadline = std::chrono::steady_clock::now();
+
     while (! stopWorker.load())
     {
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        // After a long turn the next one is due at once, without a burst of
+        // catching up.
+        deadline = std::max (deadline + period, std::chrono::steady_clock::now());
+
+        if (! analysisBlock.isReady())
+            std::this_thread::sleep_until (deadline);
 
         if (stopWorker.load())
             break;

@@ -1,59 +1,66 @@
 #include "engine/ConvolverExchange.h"
 
-#include <algorithm>
-
 namespace Quillmatch
 {
 
 ConvolverExchange::~ConvolverExchange()
 {
-    delete current.exchange (nullptr);
+    delete pending.exchange (nullptr);
+    freeRetired();
 }
 
 void ConvolverExchange::publish (std::unique_ptr<ConvolverPair> pair)
 {
-    const std::scoped_lock guard (retiredLock);
-    std::unique_ptr<ConvolverPair> previous (current.exchange (pair.release(), std::memory_order_seq_cst));
-
-    if (previous != nullptr)
-        retired.push_back ({ std::move (previous), blockEpoch.load (std::memory_order_seq_cst) });
-
-    freeRetiredLocked();
+    // The pair replaced here was never claimed, so nothing else holds it.
+    std::unique_ptr<ConvolverPair> unclaimed (pending.exchange (pair.release(), std::memory_order_acq_rel));
+    unclaimed.reset();
+    freeRetired();
 }
 
 void ConvolverExchange::freeRetired()
 {
-    const std::scoped_lock guard (retiredLock);
-    freeRetiredLocked();
+    const std::scoped_lock guard (freeLock);
+    const auto written = retiredWritten.load (std::memory_order_acquire);
+    auto freed = retiredFreed.load (std::memory_order_relaxed);
+
+    for (; freed != written; ++freed)
+    {
+        auto& slot = retired[freed % retiredCapacity];
+        delete slot;
+        slot = nullptr;
+    }
+
+    retiredFreed.store (freed, std::memory_order_release);
 }
 
-size_t ConvolverExchange::retiredCount()
+int ConvolverExchange::retiredCount()
 {
-    const std::scoped_lock guard (retiredLock);
-    return retired.size();
+    const std::scoped_lock guard (freeLock);
+    return static_cast<int> (retiredWritten.load (std::memory_order_acquire) - retiredFreed.load (std::memory_order_relaxed));
 }
 
-void ConvolverExchange::freeRetiredLocked()
+ConvolverPair* ConvolverExchange::take() noexcept
 {
-    const auto now = blockEpoch.load (std::memory_order_seq_cst);
+    if (pending.load (std::memory_order_relaxed) == nullptr)
+        return nullptr;
 
-    // An even epoch at retirement means no block was running: any later block
-    // reads the newer pointer. An odd one means a block may hold the old pair
-    // until the epoch moves on.
-    std::erase_if (retired, [now] (const Retired& r)
-                   { return (r.epochAtRetire & 1) == 0 || r.epochAtRetire != now; });
+    return pending.exchange (nullptr, std::memory_order_acq_rel);
 }
 
-ConvolverExchange::BlockScope::BlockScope (ConvolverExchange& exchange) noexcept
-    : owner (exchange)
+void ConvolverExchange::retire (ConvolverPair* pair) noexcept
 {
-    owner.blockEpoch.fetch_add (1, std::memory_order_seq_cst);
-    held = owner.current.load (std::memory_order_seq_cst);
+    if (pair == nullptr)
+        return;
+
+    const auto written = retiredWritten.load (std::memory_order_relaxed);
+    retired[written % retiredCapacity] = pair;
+    retiredWritten.store (written + 1, std::memory_order_release);
 }
 
-ConvolverExchange::BlockScope::~BlockScope()
+int ConvolverExchange::retireRoom() const noexcept
 {
-    owner.blockEpoch.fetch_add (1, std::memory_order_seq_cst);
+    const auto inUse = retiredWritten.load (std::memory_order_relaxed) - retiredFreed.load (std::memory_order_acquire);
+    return retiredCapacity - static_cast<int> (inUse);
 }
 
 } // namespace Quillmatch

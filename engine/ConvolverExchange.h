@@ -2,68 +2,56 @@
 
 #include "engine/ConvolverPair.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 namespace Quillmatch
 {
 
-// Hands convolver pairs from the worker to the audio thread without locks.
-// The audio thread marks the span of a block with an epoch counter (odd while
-// inside a block) and reads the current pair with one atomic load. A replaced
-// pair is kept on a retired list and freed by the publishing thread once the
-// epoch shows that no block that could have read it is still running, so the
-// audio thread never frees anything.
+// Hands convolver pairs from the worker to the audio thread and back without
+// the audio thread ever locking, allocating or freeing.
+//
+// A published pair waits in a single slot until the audio thread claims it;
+// a newer one replaces it there, and the publisher frees the one it replaced,
+// which nobody else ever saw. A claimed pair belongs to the audio thread
+// until it hands it back through the retired ring, which the publishing side
+// empties and frees. The audio thread can also ask for a freshly primed pair
+// when the ones it holds have fallen behind its input.
 class ConvolverExchange
 {
 public:
+    static constexpr int retiredCapacity = 16;
+
     ConvolverExchange() = default;
     ~ConvolverExchange();
 
     ConvolverExchange (const ConvolverExchange&) = delete;
     ConvolverExchange& operator= (const ConvolverExchange&) = delete;
 
-    // Publisher side (never the audio thread): installs a new pair and frees
-    // retired ones that no block can still use.
+    // Publisher side (never the audio thread).
     void publish (std::unique_ptr<ConvolverPair> pair);
     void freeRetired();
+    bool takePrimeRequest() noexcept { return primeRequested.exchange (false, std::memory_order_acq_rel); }
+    bool hasPending() const noexcept { return pending.load (std::memory_order_acquire) != nullptr; }
+    int retiredCount();
 
-    size_t retiredCount();
-    bool hasPair() const noexcept { return current.load (std::memory_order_acquire) != nullptr; }
-
-    // Audio thread: holds the current pair for the duration of one block.
-    class BlockScope
-    {
-    public:
-        explicit BlockScope (ConvolverExchange& exchange) noexcept;
-        ~BlockScope();
-
-        BlockScope (const BlockScope&) = delete;
-        BlockScope& operator= (const BlockScope&) = delete;
-
-        ConvolverPair* pair() const noexcept { return held; }
-
-    private:
-        ConvolverExchange& owner;
-        ConvolverPair* held;
-    };
+    // Audio thread.
+    ConvolverPair* take() noexcept;
+    void retire (ConvolverPair* pair) noexcept;
+    int retireRoom() const noexcept;
+    void requestPrimedPair() noexcept { primeRequested.store (true, std::memory_order_release); }
 
 private:
-    void freeRetiredLocked();
+    std::atomic<ConvolverPair*> pending { nullptr };
+    std::atomic<bool> primeRequested { false };
 
-    struct Retired
-    {
-        std::unique_ptr<ConvolverPair> pair;
-        std::uint64_t epochAtRetire;
-    };
-
-    std::atomic<ConvolverPair*> current { nullptr };
-    std::atomic<std::uint64_t> blockEpoch { 0 };
-    std::mutex retiredLock;
-    std::vector<Retired> retired;
+    std::array<ConvolverPair*, retiredCapacity> retired {};
+    std::atomic<std::uint32_t> retiredWritten { 0 };
+    std::atomic<std::uint32_t> retiredFreed { 0 };
+    std::mutex freeLock;
 };
 
 } // namespace Quillmatch

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "FFTConvolver.h"
+#include "engine/InputHistory.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace Quillmatch
 {
@@ -10,8 +15,32 @@ namespace Quillmatch
 // channel from another.
 struct ConvolverPair
 {
+    static constexpr size_t blockSize = 64;
+
     fftconvolver::FFTConvolver leftConvolver;
     fftconvolver::FFTConvolver rightConvolver;
+
+    // False when a convolver could not be prepared: such a pair passes its
+    // channels through rather than muting them.
+    bool ready = false;
+
+    // The input history position both convolvers have consumed up to: their
+    // next output belongs to the sample at this position.
+    std::uint64_t position = 0;
+
+    // Runs both convolvers over the history from position towards upTo, at
+    // most maxSamples of it, discarding the output into scratch.
+    void consume (const InputHistory& history, std::uint64_t upTo, int maxSamples, float* scratch, int scratchSize) noexcept;
 };
+
+// A pair running response on both channels (a unit impulse when response is
+// empty, so the audio passes through unchanged), with no history yet.
+std::unique_ptr<ConvolverPair> makeConvolverPair (const std::vector<float>& response);
+
+// Gives a new pair the recent input it needs: the last historyLength samples
+// of the history, then whatever the audio thread wrote meanwhile. Reports
+// false when the audio thread overwrote part of what was read (the worker was
+// held up for a long time), leaving the pair with a gap in its history.
+bool primeFromHistory (ConvolverPair& pair, const InputHistory& history, int historyLength, std::vector<float>& scratch);
 
 } // namespace Quillmatch

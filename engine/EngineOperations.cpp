@@ -3,18 +3,26 @@
 namespace Quillmatch
 {
 
+// A window captured before the change is dropped: the pending one here, and
+// one already on its way by its generation stamp (the generation moves before
+// the flags, so a window analysed under the new flags always sees the new
+// generation).
 void SpectrumController::setCaptureTarget (bool on)
 {
     captureWritePos.store (0);
+    captureGeneration.fetch_add (1, std::memory_order_acq_rel);
     captureTarget.store (on);
     captureSource.store (false);
+    analysisBlock.discardPending();
 }
 
 void SpectrumController::setCaptureSource (bool on)
 {
     captureWritePos.store (0);
+    captureGeneration.fetch_add (1, std::memory_order_acq_rel);
     captureSource.store (on);
     captureTarget.store (false);
+    analysisBlock.discardPending();
 }
 
 void SpectrumController::clearTarget()

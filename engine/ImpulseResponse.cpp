@@ -36,10 +36,12 @@ void fadeOut (std::vector<float>& response)
 
 std::vector<float> SpectrumController::ComputeIr (int length, int sampleRate)
 {
-    if (! deltaValid.load() || length < 1 || length > size || sampleRate <= 0)
+    const auto hostRate = hostSampleRate.load();
+
+    if (! deltaValid.load() || length < 1 || length > size || sampleRate <= 0 || hostRate <= 0)
         return {};
 
-    const auto curve = regrid (deltaResponse.data(), half + 1, static_cast<float> (sampleRate) / static_cast<float> (hostSampleRate.load()));
+    const auto curve = regrid (deltaResponse.data(), half + 1, static_cast<float> (sampleRate) / static_cast<float> (hostRate));
     auto& a = irScratch.first;
     auto& b = irScratch.second;
     auto& magnitudes = irScratch.magnitudes;

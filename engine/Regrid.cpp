@@ -12,7 +12,13 @@ std::vector<float> regrid (const float* spectrum, int count, float ratio)
     {
         const auto x = static_cast<float> (k) * ratio;
 
-        if (x <= nyquistBin)
+        // Bin 0 always reads bin 0, whatever the ratio (even one that is not
+        // finite), so the decay below always has a value to start from.
+        if (k == 0 || ! (x >= 0.0f))
+        {
+            regridded[static_cast<size_t> (k)] = spectrum[0];
+        }
+        else if (x <= nyquistBin)
         {
             const auto i0 = static_cast<int> (x);
             const auto i1 = static_cast<int> (x + 1.0f);

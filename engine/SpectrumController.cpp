@@ -3,6 +3,7 @@
 #include "FftwPlanner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Quillmatch
@@ -11,6 +12,7 @@ namespace Quillmatch
 SpectrumController::SpectrumController (bool startWorkerThread)
 {
     fftconvolver::makeFftwPlannerThreadSafe();
+    player.setSampleRate (hostSampleRate.load());
 
     ReapplyAllParams();
 
@@ -70,11 +72,21 @@ void SpectrumController::ReapplyAllParams()
 void SpectrumController::captureSamples (const float* samples, int numSamples) noexcept
 {
     auto position = std::clamp (captureWritePos.load (std::memory_order_relaxed), 0, fftSize - 1);
+    const auto generation = captureGeneration.load (std::memory_order_acquire);
+
+    // A capture started or stopped since the last block: whatever this block
+    // wrote back over the message thread's reset, the ring starts afresh.
+    if (generation != ringGeneration)
+    {
+        ringGeneration = generation;
+        position = 0;
+    }
+
     auto power = inputPower.load (std::memory_order_relaxed);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto x = samples[i];
+        const auto x = std::isfinite (samples[i]) ? samples[i] : 0.0f;
         power = power * 0.999f + x * x * 0.001f;
         captureBuffer[static_cast<size_t> (position)] = x;
 
@@ -82,7 +94,7 @@ void SpectrumController::captureSamples (const float* samples, int numSamples) n
         {
             std::memcpy (analysisBlock.writeBuffer(), captureBuffer.data(), sizeof (float) * fftSize);
             std::memmove (captureBuffer.data(), captureBuffer.data() + hopSize, sizeof (float) * (fftSize - hopSize));
-            analysisBlock.publish();
+            analysisBlock.publish (generation);
             position -= hopSize - 1;
         }
         else

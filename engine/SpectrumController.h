@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/ConvolverExchange.h"
+#include "engine/CorrectionPlayer.h"
 #include "engine/EngineSnapshot.h"
 #include "engine/FrequencyResponse.h"
+#include "engine/InputHistory.h"
 #include "engine/ParameterRules.h"
 #include "engine/WindowMailbox.h"
 
@@ -31,7 +33,7 @@ class SpectrumController
 public:
     static constexpr int fftSize = 16384;
     static constexpr int hopSize = 2048;
-    static constexpr int scratchSize = 20000;
+    static constexpr int scratchSize = InputHistory::maxBlockSize;
     static constexpr int maxLiveFrames = 16;
 
     // Without the worker thread, the owner drives the engine itself through
@@ -44,8 +46,6 @@ public:
 
     SpectrumController (const SpectrumController&) = delete;
     SpectrumController& operator= (const SpectrumController&) = delete;
-
-    static constexpr int convolverBlockSize = 64;
 
     // Re-derives every setting from paramValues, asks for a recompute, drops
     // the live frames and restarts the capture ring.
@@ -67,9 +67,11 @@ public:
     // The worker's steps, also called directly by tests and the offline
     // matcher. analyseWindow windows the buffer in place, transforms it and
     // adds it to the capturing side(s) when its level passes the gate;
-    // recompute rebuilds the curve, both impulse responses and the
-    // convolvers; runTurn is one worker turn (take a window if one is ready,
-    // recompute if asked) and reports whether a window was analysed.
+    // recompute rebuilds the curve and both impulse responses, and publishes
+    // new convolvers when the live response changed; runTurn is one worker
+    // turn (take a window if one is ready, recompute if asked, serve the
+    // audio thread's request for a primed pair) and reports whether a window
+    // was analysed.
     void analyseWindow (float* window, float level);
     void recompute();
     bool runTurn();
@@ -90,7 +92,8 @@ public:
     EngineSnapshot takeSnapshot();
 
     // Audio thread: appends analysis input to the capture ring, handing every
-    // complete window to the worker.
+    // complete window to the worker. A sample that is not finite counts as
+    // silence.
     void captureSamples (const float* samples, int numSamples) noexcept;
 
     // Any thread: the live history is emptied before anything else reads or
@@ -106,7 +109,6 @@ public:
     std::array<float, fftSize> captureBuffer {};
     std::atomic<int> captureWritePos { 0 };
     std::array<float, scratchSize> inputMix {};
-    std::array<float, scratchSize> convolverOutput {};
     WindowMailbox analysisBlock;
     std::vector<std::vector<float>> liveFrames;
     std::atomic<bool> needsRecompute { false };
@@ -116,7 +118,9 @@ public:
     std::vector<float> liveIr;
     std::vector<float> exportedIr;
     std::atomic<float> irPeak { 0.0f };
+    InputHistory inputHistory;
     ConvolverExchange convolvers;
+    CorrectionPlayer player { convolvers, inputHistory };
     juce::dsp::FFT inverseFft { 14 };
     std::thread workerThread;
     std::atomic<bool> stopWorker { false };
@@ -133,6 +137,12 @@ public:
     std::atomic<bool> deltaValid { false };
     std::atomic<bool> captureTarget { false };
     std::atomic<bool> captureSource { false };
+
+    // Raised whenever a capture starts or stops. The audio thread restarts
+    // the capture ring when it sees a new value and stamps every window with
+    // it, so the worker drops windows taken before the change instead of
+    // filing them under the new side.
+    std::atomic<std::uint32_t> captureGeneration { 0 };
     std::atomic<float> gainTarget { 0.0f };
     std::atomic<float> gainSource { 0.0f };
     std::atomic<bool> audition { false };
@@ -161,8 +171,9 @@ private:
     };
 
     void runWorker();
+    void analyseWindow (float* window, float level, std::uint32_t generation);
     void appendLiveFrame (std::vector<float> frame);
-    void publishConvolvers (const std::vector<float>& response);
+    void publishPrimedPair();
 
     CurveScratch curveScratch;
 
@@ -184,6 +195,15 @@ private:
     std::vector<float> analysisSpectrum = std::vector<float> (static_cast<size_t> (fftSize));
 
     std::atomic<bool> liveFramesClearPending { false };
+
+    // The live response of the newest published pair, so that a recompute
+    // that leaves it unchanged leaves the playing pair alone.
+    std::vector<float> publishedIr;
+    bool pairPublished = false;
+    std::vector<float> primingScratch = std::vector<float> (4096);
+
+    // The generation of the capture ring the audio thread is filling.
+    std::uint32_t ringGeneration = 0;
 };
 
 } // namespace Quillmatch

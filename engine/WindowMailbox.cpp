@@ -3,8 +3,9 @@
 namespace Quillmatch
 {
 
-void WindowMailbox::publish() noexcept
+void WindowMailbox::publish (std::uint32_t stamp) noexcept
 {
+    stamps[static_cast<size_t> (writeIndex)] = stamp;
     const auto previous = pending.exchange (writeIndex | freshFlag, std::memory_order_acq_rel);
     writeIndex = previous & indexMask;
 }

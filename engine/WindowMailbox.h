@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 namespace Quillmatch
 {
@@ -17,16 +18,18 @@ class WindowMailbox
 public:
     static constexpr int windowSize = 16384;
 
-    // Audio thread: the buffer to fill, then publish() hands it over.
+    // Audio thread: the buffer to fill, then publish() hands it over with a
+    // stamp the reader gets back with it.
     float* writeBuffer() noexcept { return buffers[static_cast<size_t> (writeIndex)].data(); }
-    void publish() noexcept;
+    void publish (std::uint32_t stamp) noexcept;
 
     // Worker: the newest published window, or nullptr when nothing new
     // arrived since the last take. The buffer stays the caller's until the
     // next take().
     float* take() noexcept;
+    std::uint32_t takenStamp() const noexcept { return stamps[static_cast<size_t> (readIndex)]; }
 
-    // Drops a window that was published but not taken yet.
+    // Any thread: drops a window that was published but not taken yet.
     void discardPending() noexcept;
 
     bool isReady() const noexcept;
@@ -36,6 +39,7 @@ private:
     static constexpr int indexMask = 3;
 
     std::array<std::array<float, windowSize>, 3> buffers {};
+    std::array<std::uint32_t, 3> stamps {};
     std::atomic<int> pending { 1 };
     int writeIndex = 0;
     int readIndex = 2;

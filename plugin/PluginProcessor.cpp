@@ -34,7 +34,12 @@ void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
     if (sampleRate == static_cast<double> (engine.hostSampleRate.load()))
         return;
 
-    engine.hostSampleRate.store (static_cast<int> (sampleRate));
+    // A broken host's rate (zero, negative, not a number, beyond any audio
+    // interface) becomes 0, for which nothing is synthesised: the audio
+    // passes through.
+    const auto usable = sampleRate > 0.0 && sampleRate <= 10'000'000.0;
+    engine.hostSampleRate.store (usable ? static_cast<int> (sampleRate) : 0);
+    engine.player.setSampleRate (usable ? sampleRate : 0.0);
     engine.ReapplyAllParams();
     engine.captureWritePos.store (0);
     engine.needsRecompute.store (true, std::memory_order_release);
@@ -61,14 +66,11 @@ void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     const auto capturing = engine.captureTarget.load (relaxed) || engine.captureSource.load (relaxed);
     const auto feedCapture = capturing || engine.live.load (relaxed);
-    const auto convolve = ! capturing && engine.audition.load (relaxed);
+    const auto wet = ! capturing && engine.audition.load (relaxed);
     const auto sumChannels = engine.stereoIn.load (relaxed) && numInputs >= 2;
 
-    if (numInputs < 1 || (! feedCapture && ! convolve))
+    if (numInputs < 1)
         return;
-
-    const Quillmatch::ConvolverExchange::BlockScope convolvers (engine.convolvers);
-    auto* pair = convolve ? convolvers.pair() : nullptr;
 
     for (int start = 0; start < numSamples; start += Quillmatch::SpectrumController::scratchSize)
     {
@@ -77,8 +79,10 @@ void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         if (feedCapture)
             captureSlice (buffer, start, slice, sumChannels);
 
-        if (pair != nullptr)
-            convolveSlice (buffer, start, slice, *pair);
+        // The player runs at every block, heard or not: it keeps the input
+        // history that new convolvers are primed from.
+        auto* right = buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1, start) : nullptr;
+        engine.player.process (buffer.getWritePointer (0, start), right, slice, wet);
     }
 }
 
@@ -95,22 +99,6 @@ void MarlowickAudioProcessor::captureSlice (const juce::AudioBuffer<float>& buff
         juce::FloatVectorOperations::add (mix, buffer.getReadPointer (channel, start), numSamples);
 
     engine.captureSamples (mix, numSamples);
-}
-
-void MarlowickAudioProcessor::convolveSlice (juce::AudioBuffer<float>& buffer, int start, int numSamples, Quillmatch::ConvolverPair& pair) noexcept
-{
-    auto& engine = spectrumController;
-    auto* output = engine.convolverOutput.data();
-    const auto length = static_cast<size_t> (numSamples);
-
-    pair.leftConvolver.process (buffer.getReadPointer (0, start), output, length);
-    juce::FloatVectorOperations::copy (buffer.getWritePointer (0, start), output, numSamples);
-
-    if (buffer.getNumChannels() >= 2)
-    {
-        pair.rightConvolver.process (buffer.getReadPointer (1, start), output, length);
-        juce::FloatVectorOperations::copy (buffer.getWritePointer (1, start), output, numSamples);
-    }
 }
 
 double MarlowickAudioProcessor::getTailLengthSeconds() const { return 0.0; }

@@ -42,7 +42,6 @@ public:
 
 private:
     void captureSlice (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool sumChannels) noexcept;
-    void convolveSlice (juce::AudioBuffer<float>& buffer, int start, int numSamples, Quillmatch::ConvolverPair& pair) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarlowickAudioProcessor)
 };

@@ -13,25 +13,24 @@
 #endif
 
 #if QUILLMATCH_SANITIZED_ALLOCATOR
-// Under a sanitizer the allocator belongs to the sanitizer's runtime; its hooks
-// see every allocation and release instead.
 extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, size_t), void (*) (const volatile void*));
+#endif
 
 namespace
 {
 thread_local bool counting = false;
-thread_local long events = 0;
+thread_local allocationCounter::Counts counts;
 
-void onAllocate (const volatile void*, size_t)
+void noteAllocation (const volatile void* memory) noexcept
 {
-    if (counting)
-        ++events;
+    if (counting && memory != nullptr)
+        ++counts.allocations;
 }
 
-void onFree (const volatile void*)
+void noteRelease (const volatile void* memory) noexcept
 {
-    if (counting)
-        ++events;
+    if (counting && memory != nullptr)
+        ++counts.releases;
 }
 } // namespace
 
@@ -39,20 +38,40 @@ namespace allocationCounter
 {
 void start()
 {
-    static const int installed = __sanitizer_install_malloc_and_free_hooks (onAllocate, onFree);
+#if QUILLMATCH_SANITIZED_ALLOCATOR
+    static const int installed = __sanitizer_install_malloc_and_free_hooks ([] (const volatile void* memory, size_t)
+                                                                            { noteAllocation (memory); },
+                                                                            [] (const volatile void* memory)
+                                                                            { noteRelease (memory); });
     (void) installed;
-    events = 0;
+#endif
+    counts = {};
     counting = true;
 }
 
-long stop()
+Counts stop()
 {
     counting = false;
-    return events;
+    return counts;
+}
+
+bool countsLocks()
+{
+#if QUILLMATCH_SANITIZED_ALLOCATOR
+    return false;
+#else
+    return true;
+#endif
 }
 } // namespace allocationCounter
 
-#else
+#if ! QUILLMATCH_SANITIZED_ALLOCATOR
+
+ #include <dlfcn.h>
+ #include <pthread.h>
+
+ #include <atomic>
+ #include <cerrno>
 
 extern "C"
 {
@@ -60,141 +79,126 @@ extern "C"
     void* __libc_calloc (size_t, size_t);
     void* __libc_realloc (void*, size_t);
     void* __libc_memalign (size_t, size_t);
+    void* __libc_valloc (size_t);
+    void* __libc_pvalloc (size_t);
     void __libc_free (void*);
 }
 
 namespace
 {
-thread_local bool counting = false;
-thread_local long events = 0;
-
-void note() noexcept
+void* counted (void* memory) noexcept
 {
-    if (counting)
-        ++events;
+    noteAllocation (memory);
+    return memory;
 }
 
-void* alignedAllocate (size_t alignment, size_t size) noexcept
+void release (void* memory) noexcept
 {
-    note();
-    return __libc_memalign (alignment, size == 0 ? 1 : size);
+    noteRelease (memory);
+    __libc_free (memory);
+}
+
+void* allocateOrNull (size_t size, size_t alignment) noexcept
+{
+    const auto bytes = size == 0 ? 1 : size;
+    return counted (alignment > alignof (std::max_align_t) ? __libc_memalign (alignment, bytes) : __libc_malloc (bytes));
+}
+
+void* allocateOrThrow (size_t size, size_t alignment)
+{
+    if (auto* memory = allocateOrNull (size, alignment))
+        return memory;
+
+    throw std::bad_alloc();
+}
+
+template <typename Function>
+Function nextDefinition (std::atomic<Function>& cache, const char* name) noexcept
+{
+    // dlsym cannot recurse into the lock below: the loader's own locks are
+    // internal to glibc.
+    auto function = cache.load (std::memory_order_acquire);
+
+    if (function == nullptr)
+    {
+        function = reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
+        cache.store (function, std::memory_order_release);
+    }
+
+    return function;
 }
 } // namespace
 
-namespace allocationCounter
-{
-void start()
-{
-    events = 0;
-    counting = true;
-}
-
-long stop()
-{
-    counting = false;
-    return events;
-}
-} // namespace allocationCounter
-
 extern "C"
 {
-    void* malloc (size_t size)
+    void* malloc (size_t size) noexcept { return counted (__libc_malloc (size)); }
+    void* calloc (size_t count, size_t size) noexcept { return counted (__libc_calloc (count, size)); }
+    void* memalign (size_t alignment, size_t size) noexcept { return counted (__libc_memalign (alignment, size)); }
+    void* aligned_alloc (size_t alignment, size_t size) noexcept { return counted (__libc_memalign (alignment, size)); }
+    void* valloc (size_t size) noexcept { return counted (__libc_valloc (size)); }
+    void* pvalloc (size_t size) noexcept { return counted (__libc_pvalloc (size)); }
+    void free (void* memory) noexcept { release (memory); }
+
+    void* realloc (void* memory, size_t size) noexcept
     {
-        note();
-        return __libc_malloc (size);
+        noteRelease (memory);
+        return counted (__libc_realloc (memory, size));
     }
 
-    void* calloc (size_t count, size_t size)
+    int posix_memalign (void** result, size_t alignment, size_t size) noexcept
     {
-        note();
-        return __libc_calloc (count, size);
+        void* memory = __libc_memalign (alignment, size);
+
+        if (memory == nullptr)
+            return ENOMEM;
+
+        *result = counted (memory);
+        return 0;
     }
 
-    void* realloc (void* pointer, size_t size)
+    int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
     {
-        note();
-        return __libc_realloc (pointer, size);
+        using LockFunction = int (*) (pthread_mutex_t*);
+        static std::atomic<LockFunction> next { nullptr };
+
+        if (counting)
+            ++counts.locks;
+
+        return nextDefinition (next, "pthread_mutex_lock") (mutex);
     }
 
-    void free (void* pointer)
+    int pthread_mutex_trylock (pthread_mutex_t* mutex) noexcept
     {
-        if (pointer != nullptr)
-            note();
-        __libc_free (pointer);
-    }
+        using LockFunction = int (*) (pthread_mutex_t*);
+        static std::atomic<LockFunction> next { nullptr };
 
-    void* aligned_alloc (size_t alignment, size_t size)
-    {
-        return alignedAllocate (alignment, size);
-    }
+        if (counting)
+            ++counts.locks;
 
-    void* memalign (size_t alignment, size_t size)
-    {
-        return alignedAllocate (alignment, size);
-    }
-
-    int posix_memalign (void** result, size_t alignment, size_t size)
-    {
-        *result = alignedAllocate (alignment, size);
-        return *result != nullptr ? 0 : 12;
+        return nextDefinition (next, "pthread_mutex_trylock") (mutex);
     }
 }
 
-void* operator new (size_t size)
-{
-    if (auto* p = malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
+void* operator new (size_t size) { return allocateOrThrow (size, 0); }
+void* operator new[] (size_t size) { return allocateOrThrow (size, 0); }
+void* operator new (size_t size, std::align_val_t alignment) { return allocateOrThrow (size, static_cast<size_t> (alignment)); }
+void* operator new[] (size_t size, std::align_val_t alignment) { return allocateOrThrow (size, static_cast<size_t> (alignment)); }
+void* operator new (size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size, 0); }
+void* operator new[] (size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size, 0); }
+void* operator new (size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return allocateOrNull (size, static_cast<size_t> (alignment)); }
+void* operator new[] (size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return allocateOrNull (size, static_cast<size_t> (alignment)); }
 
-void* operator new[] (size_t size)
-{
-    return operator new (size);
-}
-
-void* operator new (size_t size, const std::nothrow_t&) noexcept
-{
-    return malloc (size == 0 ? 1 : size);
-}
-
-void* operator new[] (size_t size, const std::nothrow_t&) noexcept
-{
-    return malloc (size == 0 ? 1 : size);
-}
-
-void* operator new (size_t size, std::align_val_t alignment)
-{
-    if (auto* p = alignedAllocate (static_cast<size_t> (alignment), size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (size_t size, std::align_val_t alignment)
-{
-    return operator new (size, alignment);
-}
-
-void* operator new (size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    return alignedAllocate (static_cast<size_t> (alignment), size);
-}
-
-void* operator new[] (size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    return alignedAllocate (static_cast<size_t> (alignment), size);
-}
-
-void operator delete (void* p) noexcept { free (p); }
-void operator delete[] (void* p) noexcept { free (p); }
-void operator delete (void* p, size_t) noexcept { free (p); }
-void operator delete[] (void* p, size_t) noexcept { free (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { free (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { free (p); }
-void operator delete (void* p, size_t, std::align_val_t) noexcept { free (p); }
-void operator delete[] (void* p, size_t, std::align_val_t) noexcept { free (p); }
-void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { free (p); }
-void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { free (p); }
+void operator delete (void* memory) noexcept { release (memory); }
+void operator delete[] (void* memory) noexcept { release (memory); }
+void operator delete (void* memory, size_t) noexcept { release (memory); }
+void operator delete[] (void* memory, size_t) noexcept { release (memory); }
+void operator delete (void* memory, std::align_val_t) noexcept { release (memory); }
+void operator delete[] (void* memory, std::align_val_t) noexcept { release (memory); }
+void operator delete (void* memory, size_t, std::align_val_t) noexcept { release (memory); }
+void operator delete[] (void* memory, size_t, std::align_val_t) noexcept { release (memory); }
+void operator delete (void* memory, const std::nothrow_t&) noexcept { release (memory); }
+void operator delete[] (void* memory, const std::nothrow_t&) noexcept { release (memory); }
+void operator delete (void* memory, std::align_val_t, const std::nothrow_t&) noexcept { release (memory); }
+void operator delete[] (void* memory, std::align_val_t, const std::nothrow_t&) noexcept { release (memory); }
 
 #endif

@@ -130,7 +130,7 @@ TEST (AnalysisWorker, ATurnTakesTheNewestWindowAndRecomputesWhenAsked)
         auto* window = engine->analysisBlock.writeBuffer();
         for (int i = 0; i < size; ++i)
             window[i] = static_cast<float> (value) + 0.01f * (random.nextFloat() - 0.5f);
-        engine->analysisBlock.publish();
+        engine->analysisBlock.publish (engine->captureGeneration.load());
     }
 
     const auto counter = engine->updateCounter.load();
@@ -143,7 +143,7 @@ TEST (AnalysisWorker, ATurnTakesTheNewestWindowAndRecomputesWhenAsked)
     EXPECT_TRUE (engine->deltaValid.load());
     EXPECT_EQ (engine->liveIr.size(), 8192u);
     EXPECT_EQ (engine->exportedIr.size(), 1024u);
-    EXPECT_TRUE (engine->convolvers.hasPair());
+    EXPECT_TRUE (engine->convolvers.hasPending());
 }
 
 TEST (AnalysisWorker, ClearAndSwapActOnTheWholeResponses)
@@ -197,7 +197,8 @@ TEST (AnalysisWorker, ASmoothChangeWithNoAudioRebuildsEverythingWithinATurn)
     }
 
     const auto before = engine.takeSnapshot();
-    const auto* pairBefore = ConvolverExchange::BlockScope (engine.convolvers).pair();
+    // Playing the part of the audio thread: the pair published so far is claimed.
+    const std::unique_ptr<ConvolverPair> claimed (engine.convolvers.take());
     std::vector<float> liveBefore;
     {
         const std::scoped_lock guard (engine.engineLock);
@@ -212,7 +213,7 @@ TEST (AnalysisWorker, ASmoothChangeWithNoAudioRebuildsEverythingWithinATurn)
     EXPECT_EQ (after.updateCounter, before.updateCounter + 1);
     EXPECT_NE (after.deltaResponse, before.deltaResponse);
     EXPECT_NE (after.exportedIr, before.exportedIr);
-    EXPECT_NE (ConvolverExchange::BlockScope (engine.convolvers).pair(), pairBefore);
+    EXPECT_TRUE (engine.convolvers.hasPending());
     const std::scoped_lock guard (engine.engineLock);
     EXPECT_NE (engine.liveIr, liveBefore);
 }

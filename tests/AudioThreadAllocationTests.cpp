@@ -1,7 +1,12 @@
 #include "AllocationCounter.h"
+#include "EngineFixture.h"
 #include "ProcessorFixture.h"
 
+#include <fftw3.h>
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
 
 using namespace Quillmatch;
 
@@ -11,45 +16,73 @@ namespace
 void* volatile sink = nullptr;
 } // namespace
 
-TEST (AllocationCounter, SeesAllocationsOnThisThread)
+TEST (AllocationCounter, SeesEveryKindOfAllocationReleaseAndLockOnThisThreadOnly)
 {
-    allocationCounter::start();
-    sink = std::malloc (10);
-    std::free (sink);
-    EXPECT_EQ (allocationCounter::stop(), 2);
-
     allocationCounter::start();
     {
         std::vector<float> vector (1000);
         sink = vector.data();
     }
-    EXPECT_EQ (allocationCounter::stop(), 2);
+    auto counted = allocationCounter::stop();
+    EXPECT_EQ (counted.allocations, 1);
+    EXPECT_EQ (counted.releases, 1);
+
+    allocationCounter::start();
+    sink = std::malloc (64);
+    sink = std::realloc (sink, 100000);
+    std::free (sink);
+    auto* floats = fftwf_alloc_real (4096);
+    sink = floats;
+    fftwf_free (floats);
+    counted = allocationCounter::stop();
+    EXPECT_EQ (counted.allocations, 3);
+    EXPECT_EQ (counted.releases, 3);
+
+    std::mutex mutex;
+    allocationCounter::start();
+    mutex.lock();
+    mutex.unlock();
+    std::thread other ([]
+                       { sink = new int[4]; delete[] static_cast<int*> (sink); });
+    other.join();
+    counted = allocationCounter::stop();
+
+    if (allocationCounter::countsLocks())
+    {
+        EXPECT_GE (counted.locks, 1);
+    }
+
+    // Starting the thread allocates here; what the thread does is its own.
+    EXPECT_LE (counted.allocations, 2);
 }
 
-TEST (AudioThread, ProcessBlockNeverAllocatesInAnyMode)
+// Every mode, while corrections are switched, Audition fades out and in and
+// the pairs are caught up: the audio thread never allocates, frees or locks.
+TEST (AudioThread, ProcessBlockNeitherAllocatesNorLocksInAnyModeNorDuringASwitch)
 {
     struct Mode
     {
         const char* name;
         bool captureTarget;
         bool live;
-        bool audition;
     };
 
-    const Mode modes[] = { { "capture", true, false, true }, { "live FFT", false, true, true }, { "audition", false, false, true } };
+    const Mode modes[] = { { "capture", true, false }, { "live FFT", false, true }, { "audition", false, false } };
     const int blockSizes[] = { 64, 1, 480, 20000, 45000, 333 };
 
     for (const auto& mode : modes)
     {
+        SCOPED_TRACE (mode.name);
         auto processor = makeQuietProcessor();
         auto& engine = processor->spectrumController;
         processor->prepareToPlay (44100.0, 512);
-        engine.runTurn();
-        ASSERT_TRUE (engine.convolvers.hasPair());
+        fillResponse (engine.targetResponse, 1, [] (int k)
+                      { return 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.01f); });
+        fillResponse (engine.sourceResponse, 1, [] (int)
+                      { return 1.0f; });
 
         engine.captureTarget.store (mode.captureTarget);
         engine.live.store (mode.live);
-        engine.audition.store (mode.audition);
 
         std::vector<juce::AudioBuffer<float>> buffers;
         for (auto size : blockSizes)
@@ -60,20 +93,39 @@ TEST (AudioThread, ProcessBlockNeverAllocatesInAnyMode)
         }
 
         juce::MidiBuffer midi;
-        long allocations = 0;
+        allocationCounter::Counts total;
+        auto switches = 0;
 
-        for (int round = 0; round < 3; ++round)
+        for (int round = 0; round < 12; ++round)
         {
+            engine.audition.store (round % 4 != 3);
+            engine.paramValues[Amount].store (0.5f + 0.04f * static_cast<float> (round));
+            engine.ReapplyAllParams();
+            engine.runTurn();
+
             for (auto& buffer : buffers)
             {
                 allocationCounter::start();
                 processor->processBlock (buffer, midi);
-                allocations += allocationCounter::stop();
-            }
+                const auto counted = allocationCounter::stop();
+                total.allocations += counted.allocations;
+                total.releases += counted.releases;
+                total.locks += counted.locks;
 
-            engine.runTurn();
+                // A pair handed back by the audio thread is the sign of a
+                // finished switch.
+                switches += engine.convolvers.retiredCount();
+                engine.runTurn();
+            }
         }
 
-        EXPECT_EQ (allocations, 0) << mode.name;
+        EXPECT_EQ (total.allocations, 0);
+        EXPECT_EQ (total.releases, 0);
+        EXPECT_EQ (total.locks, 0);
+
+        if (! mode.captureTarget)
+        {
+            EXPECT_GT (switches, 5);
+        }
     }
 }

@@ -12,7 +12,7 @@ using namespace Quillmatch;
 // Every thread the plug-in meets at once: an audio thread capturing and
 // auditioning, a host thread automating every parameter, the message thread
 // capturing, clearing, swapping, saving and restoring, and the worker.
-TEST (ConcurrencyStress, AllThreadsTogetherStayConsistentAndTheAudioThreadNeverAllocates)
+TEST (ConcurrencyStress, AllThreadsTogetherStayConsistentAndTheAudioThreadNeverAllocatesNorLocks)
 {
     auto processor = std::make_unique<MarlowickAudioProcessor>();
     auto& engine = processor->spectrumController;
@@ -20,6 +20,7 @@ TEST (ConcurrencyStress, AllThreadsTogetherStayConsistentAndTheAudioThreadNeverA
 
     std::atomic<bool> running { true };
     std::atomic<long> audioAllocations { 0 };
+    std::atomic<long> audioLocks { 0 };
     std::atomic<int> blocks { 0 };
     const auto noise = pinkNoise (48000, 17, 0.3f);
 
@@ -42,7 +43,9 @@ TEST (ConcurrencyStress, AllThreadsTogetherStayConsistentAndTheAudioThreadNeverA
 
             allocationCounter::start();
             processor->processBlock (buffer, midi);
-            audioAllocations += allocationCounter::stop();
+            const auto counted = allocationCounter::stop();
+            audioAllocations += counted.allocations + counted.releases;
+            audioLocks += counted.locks;
 
             for (int i = 0; i < size; ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
@@ -110,4 +113,5 @@ TEST (ConcurrencyStress, AllThreadsTogetherStayConsistentAndTheAudioThreadNeverA
 
     EXPECT_GT (blocks.load(), 100);
     EXPECT_EQ (audioAllocations.load(), 0);
+    EXPECT_EQ (audioLocks.load(), 0);
 }

@@ -164,11 +164,11 @@ TEST (ImpulseResponse, FailsCleanlyOnABrokenCurve)
 
     engine->recompute();
     EXPECT_TRUE (engine->liveIr.empty());
-    EXPECT_TRUE (engine->convolvers.hasPair());
 
-    ConvolverExchange::BlockScope block (engine->convolvers);
+    const std::unique_ptr<ConvolverPair> pair (engine->convolvers.take());
+    ASSERT_NE (pair, nullptr);
     float in[5] = { 0.1f, -0.2f, 0.3f, 0.0f, 1.0f }, out[5] {};
-    block.pair()->leftConvolver.process (in, out, 5);
+    pair->leftConvolver.process (in, out, 5);
     for (int i = 0; i < 5; ++i)
         EXPECT_NEAR (out[i], in[i], 1e-6f);
 }

@@ -25,13 +25,21 @@ void process (MarlowickAudioProcessor& processor, juce::AudioBuffer<float>& buff
     processor.processBlock (buffer, midi);
 }
 
-// Publishes a pair running the given response on both channels.
-void publishResponse (SpectrumController& engine, const std::vector<float>& response)
+// Publishes a pair running the given response on both channels, and plays
+// silence with Audition on until the correction is fully heard.
+void publishAndHear (MarlowickAudioProcessor& processor, const std::vector<float>& response)
 {
-    auto pair = std::make_unique<ConvolverPair>();
-    pair->leftConvolver.init (64, response.data(), response.size());
-    pair->rightConvolver.init (64, response.data(), response.size());
-    engine.convolvers.publish (std::move (pair));
+    auto& engine = processor.spectrumController;
+    engine.convolvers.publish (makeConvolverPair (response));
+    const auto audition = engine.audition.load();
+    engine.audition.store (true);
+
+    juce::AudioBuffer<float> silence (processor.getTotalNumOutputChannels(), 2048);
+    silence.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (silence, midi);
+    ASSERT_TRUE (engine.player.isSettled());
+    engine.audition.store (audition);
 }
 
 std::vector<float> directConvolution (const std::vector<float>& x, const std::vector<float>& h)
@@ -212,7 +220,10 @@ TEST (SignalPath, FollowsTheModeTable)
                                          << " audition " << c.audition);
         auto processor = makeQuietProcessor();
         auto& engine = processor->spectrumController;
-        publishResponse (engine, { 0.5f });
+
+        if (c.convolves)
+            publishAndHear (*processor, { 0.5f });
+
         engine.captureTarget.store (c.captureTarget);
         engine.captureSource.store (c.captureSource);
         engine.live.store (c.live);
@@ -238,7 +249,7 @@ TEST (SignalPath, ConvolvesAnyBlockSizeWithoutLatencyAcrossSlices)
     for (auto& tap : response)
         tap = random.nextFloat() * 2.0f - 1.0f;
 
-    publishResponse (engine, response);
+    engine.convolvers.publish (makeConvolverPair (response));
     setParameter (*processor, Audition, 1.0f);
     setParameter (*processor, Live, 1.0f);
 
@@ -268,7 +279,9 @@ TEST (SignalPath, ConvolvesAnyBlockSizeWithoutLatencyAcrossSlices)
 
     const auto expected = directConvolution (input, response);
 
-    for (size_t n = 0; n < expected.size(); ++n)
+    // Past the fade-in from the dry input, the output is the convolution of
+    // everything played.
+    for (auto n = static_cast<size_t> (engine.player.rampLength()); n < expected.size(); ++n)
         ASSERT_NEAR (output[n], expected[n], 1e-4f) << "sample " << n;
 
     // The capture ring kept counting through the slices.
@@ -280,7 +293,7 @@ TEST (SignalPath, AMonoInputFeedsBothSidesOfAStereoOutput)
 {
     auto processor = makeQuietProcessor();
     ASSERT_TRUE (processor->setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::stereo() } }));
-    publishResponse (processor->spectrumController, { 0.5f });
+    publishAndHear (*processor, { 0.5f });
     setParameter (*processor, Audition, 1.0f);
 
     juce::AudioBuffer<float> buffer (2, 64);

@@ -109,7 +109,7 @@ TEST (WindowMailbox, TheWorkerAlwaysGetsTheNewestWindowAndKeepsItsOwn)
     const auto post = [&] (float value)
     {
         std::fill_n (mailbox->writeBuffer(), WindowMailbox::windowSize, value);
-        mailbox->publish();
+        mailbox->publish (static_cast<std::uint32_t> (value) * 10);
     };
 
     post (1.0f);
@@ -126,6 +126,7 @@ TEST (WindowMailbox, TheWorkerAlwaysGetsTheNewestWindowAndKeepsItsOwn)
     post (5.0f);
     EXPECT_EQ (held[WindowMailbox::windowSize - 1], 2.0f);
     EXPECT_EQ (mailbox->take()[0], 5.0f);
+    EXPECT_EQ (mailbox->takenStamp(), 50u);
     EXPECT_EQ (mailbox->take(), nullptr);
 
     post (6.0f);
@@ -133,40 +134,48 @@ TEST (WindowMailbox, TheWorkerAlwaysGetsTheNewestWindowAndKeepsItsOwn)
     EXPECT_EQ (mailbox->take(), nullptr);
 }
 
-TEST (ConvolverExchange, KeepsAReplacedPairUntilTheBlockThatReadItEnds)
+TEST (ConvolverExchange, APairIsFreedByThePublisherOnlyWhenTheAudioThreadNeverClaimedItOrHandedItBack)
 {
     ConvolverExchange exchange;
-    const float unit[] = { 1.0f };
-    const auto makePair = [&]
+    const auto makePair = [] (float gain)
+    { return makeConvolverPair ({ gain }); };
+    const auto gainOf = [] (ConvolverPair& pair)
     {
-        auto pair = std::make_unique<ConvolverPair>();
-        pair->leftConvolver.init (64, unit, 1);
-        pair->rightConvolver.init (64, unit, 1);
-        return pair;
+        float in[4] = { 0, 0, 0, 1 }, out[4] {};
+        pair.leftConvolver.process (in, out, 4);
+        return out[3];
     };
 
-    exchange.publish (makePair());
-    EXPECT_TRUE (exchange.hasPair());
-    EXPECT_EQ (exchange.retiredCount(), 0u);
+    EXPECT_EQ (exchange.take(), nullptr);
+    exchange.publish (makePair (0.5f));
+    EXPECT_TRUE (exchange.hasPending());
 
-    {
-        ConvolverExchange::BlockScope block (exchange);
-        auto* held = block.pair();
-        ASSERT_NE (held, nullptr);
-
-        exchange.publish (makePair());
-        exchange.freeRetired();
-        EXPECT_EQ (exchange.retiredCount(), 1u);
-
-        float in[8] = { 1, 2, 3, 4, 5, 6, 7, 8 }, out[8] {};
-        held->leftConvolver.process (in, out, 8);
-        EXPECT_NEAR (out[7], 8.0f, 1e-5f);
-    }
-
+    // Claimed: it stays the audio thread's while newer pairs come and go.
+    std::unique_ptr<ConvolverPair> held (exchange.take());
+    ASSERT_NE (held, nullptr);
+    EXPECT_FALSE (exchange.hasPending());
+    exchange.publish (makePair (0.25f));
+    exchange.publish (makePair (0.125f));
     exchange.freeRetired();
-    EXPECT_EQ (exchange.retiredCount(), 0u);
+    EXPECT_FLOAT_EQ (gainOf (*held), 0.5f);
 
-    // Replaced outside any block: freed at once.
-    exchange.publish (makePair());
-    EXPECT_EQ (exchange.retiredCount(), 0u);
+    // Only the newest of the unclaimed ones is left to claim.
+    std::unique_ptr<ConvolverPair> newest (exchange.take());
+    ASSERT_NE (newest, nullptr);
+    EXPECT_FLOAT_EQ (gainOf (*newest), 0.125f);
+    EXPECT_EQ (exchange.take(), nullptr);
+
+    // Handed back, it waits for the publishing side to free it.
+    const auto room = exchange.retireRoom();
+    exchange.retire (held.release());
+    EXPECT_EQ (exchange.retireRoom(), room - 1);
+    EXPECT_EQ (exchange.retiredCount(), 1);
+    exchange.freeRetired();
+    EXPECT_EQ (exchange.retiredCount(), 0);
+    EXPECT_EQ (exchange.retireRoom(), room);
+
+    EXPECT_FALSE (exchange.takePrimeRequest());
+    exchange.requestPrimedPair();
+    EXPECT_TRUE (exchange.takePrimeRequest());
+    EXPECT_FALSE (exchange.takePrimeRequest());
 }

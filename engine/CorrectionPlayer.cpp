@@ -1,0 +1,189 @@
+#include "engine/CorrectionPlayer.h"
+
+#include <algorithm>
+
+namespace Quillmatch
+{
+
+CorrectionPlayer::CorrectionPlayer (ConvolverExchange& exchangeToUse, InputHistory& historyToUse) noexcept
+    : exchange (exchangeToUse),
+      history (historyToUse)
+{
+}
+
+CorrectionPlayer::~CorrectionPlayer()
+{
+    delete active;
+    delete incoming;
+    delete waiting;
+}
+
+int CorrectionPlayer::heldCount() const noexcept
+{
+    return (active != nullptr ? 1 : 0) + (incoming != nullptr ? 1 : 0) + (waiting != nullptr ? 1 : 0);
+}
+
+void CorrectionPlayer::process (float* left, float* right, int numSamples, bool wet) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    // Claimed before this block enters the history: a pair is never primed
+    // past the block it is about to be run on.
+    const auto blockStart = history.end();
+    claimNewestPair();
+    history.write (left, right != nullptr ? right : left, numSamples);
+
+    const auto length = curve.length();
+    wetPosition = std::min (wetPosition, length);
+    switchPosition = std::min (switchPosition, length);
+
+    if (! wet && wetPosition == 0)
+    {
+        // Nothing is heard and nothing runs; a switch under way is over.
+        if (incoming != nullptr)
+            finishSwitch();
+
+        return;
+    }
+
+    const auto waitingReady = waiting != nullptr && catchUpWaitingPair (blockStart, numSamples);
+
+    if (active == nullptr || active->position != blockStart)
+    {
+        // Only while dry: the correction is heard from a pair that is up to
+        // date with the input, or not at all.
+        if (! waitingReady)
+        {
+            if (waiting == nullptr)
+                exchange.requestPrimedPair();
+
+            return;
+        }
+
+        exchange.retire (active);
+        active = waiting;
+        waiting = nullptr;
+    }
+    else if (waitingReady && incoming == nullptr)
+    {
+        incoming = waiting;
+        waiting = nullptr;
+        switchPosition = 0;
+    }
+
+    renderChannel (left, 0, blockStart, numSamples, wet);
+
+    if (right != nullptr)
+        renderChannel (right, 1, blockStart, numSamples, wet);
+
+    active->position += static_cast<std::uint64_t> (numSamples);
+
+    if (incoming != nullptr)
+    {
+        incoming->position += static_cast<std::uint64_t> (numSamples);
+        switchPosition = std::min (switchPosition + numSamples, length);
+
+        if (switchPosition == length)
+            finishSwitch();
+    }
+
+    wetPosition = wet ? std::min (wetPosition + numSamples, length) : std::max (wetPosition - numSamples, 0);
+}
+
+void CorrectionPlayer::claimNewestPair() noexcept
+{
+    // The newest pair waits in the exchange while a switch runs, and is only
+    // claimed while every pair held can still be handed back.
+    if (incoming != nullptr || exchange.retireRoom() <= heldCount())
+        return;
+
+    if (auto* fresh = exchange.take())
+    {
+        exchange.retire (waiting);
+        waiting = fresh;
+    }
+}
+
+bool CorrectionPlayer::catchUpWaitingPair (std::uint64_t blockStart, int numSamples) noexcept
+{
+    if (waiting->position > blockStart || blockStart - waiting->position > static_cast<std::uint64_t> (maxCatchUpLag))
+    {
+        exchange.retire (waiting);
+        waiting = nullptr;
+        exchange.requestPrimedPair();
+        return false;
+    }
+
+    // A block runs at most three blocks' worth of convolution: the active
+    // pair and either up to twice the block of catching up, or up to one
+    // block of it and the incoming pair's first block of a switch.
+    const auto spare = std::max (numSamples, static_cast<int> (ConvolverPair::blockSize));
+    const auto lag = static_cast<int> (blockStart - waiting->position);
+    const auto ready = lag <= spare;
+    waiting->consume (history, blockStart, ready ? lag : 2 * spare, incomingOutput.data(), static_cast<int> (incomingOutput.size()));
+    return ready;
+}
+
+void CorrectionPlayer::runPair (ConvolverPair& pair, int channel, const float* dry, std::uint64_t from, int numSamples, float* output) noexcept
+{
+    if (! pair.ready)
+    {
+        std::copy_n (dry, numSamples, output);
+        return;
+    }
+
+    auto& convolver = channel == 0 ? pair.leftConvolver : pair.rightConvolver;
+
+    for (int done = 0; done < numSamples;)
+    {
+        int count = 0;
+        const auto* input = history.span (channel, from + static_cast<std::uint64_t> (done), numSamples - done, count);
+        convolver.process (input, output + done, static_cast<size_t> (count));
+        done += count;
+    }
+}
+
+void CorrectionPlayer::renderChannel (float* io, int channel, std::uint64_t blockStart, int numSamples, bool wet) noexcept
+{
+    auto* corrected = activeOutput.data();
+    runPair (*active, channel, io, blockStart, numSamples, corrected);
+
+    const auto length = curve.length();
+
+    if (incoming == nullptr && wet && wetPosition == length)
+    {
+        std::copy_n (corrected, numSamples, io);
+        return;
+    }
+
+    if (incoming != nullptr)
+    {
+        auto* next = incomingOutput.data();
+        runPair (*incoming, channel, io, blockStart, numSamples, next);
+
+        for (int i = 0, s = switchPosition; i < numSamples; ++i)
+        {
+            s = std::min (s + 1, length);
+            const auto x = curve[s];
+            corrected[i] = (1.0f - x) * corrected[i] + x * next[i];
+        }
+    }
+
+    for (int i = 0, w = wetPosition; i < numSamples; ++i)
+    {
+        w = wet ? std::min (w + 1, length) : std::max (w - 1, 0);
+        const auto g = curve[w];
+        io[i] = (1.0f - g) * io[i] + g * corrected[i];
+    }
+}
+
+void CorrectionPlayer::finishSwitch() noexcept
+{
+    exchange.retire (active);
+    active = incoming;
+    incoming = nullptr;
+    switchPosition = 0;
+}
+
+} // namespace Quillmatch

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/ConvolverExchange.h"
+#include "engine/CrossfadeCurve.h"
+#include "engine/InputHistory.h"
+
+#include <array>
+
+namespace Quillmatch
+{
+
+// The audio thread's side of the correction: records the input history,
+// claims the pairs the worker publishes, catches them up with the input and
+// crossfades to them, and crossfades between the dry input and the
+// correction when Audition changes.
+//
+// It holds up to three pairs: the active one (heard), an incoming one (faded
+// in over the active one during a switch) and a waiting one (claimed, being
+// caught up from the history before its switch starts). A newer pair is only
+// claimed while no switch runs, so a knob drag becomes a chain of complete
+// crossfades, each to the newest correction. While the correction is neither
+// heard nor fading, no convolver runs; the pairs then fall behind the input
+// and are replaced by a freshly primed one when it is heard again.
+class CorrectionPlayer
+{
+public:
+    // Beyond this lag a pair is not caught up: priming a new one is cheaper.
+    static constexpr int maxCatchUpLag = 8192;
+
+    CorrectionPlayer (ConvolverExchange& exchange, InputHistory& history) noexcept;
+    ~CorrectionPlayer();
+
+    CorrectionPlayer (const CorrectionPlayer&) = delete;
+    CorrectionPlayer& operator= (const CorrectionPlayer&) = delete;
+
+    // Not while the audio thread processes (the host's prepareToPlay).
+    void setSampleRate (double sampleRate) { curve.setSampleRate (sampleRate); }
+
+    // Audio thread: left and right (null for a mono block) hold at most
+    // InputHistory::maxBlockSize samples of input and receive the output.
+    // wet asks for the correction to be heard.
+    void process (float* left, float* right, int numSamples, bool wet) noexcept;
+
+    int rampLength() const noexcept { return curve.length(); }
+
+    // Whether the output is the active pair's alone, with nothing fading or
+    // waiting (for tests and benchmarks, between blocks).
+    bool isSettled() const noexcept { return incoming == nullptr && waiting == nullptr && (wetPosition == 0 || wetPosition == curve.length()); }
+
+private:
+    using Output = std::array<float, InputHistory::maxBlockSize>;
+
+    int heldCount() const noexcept;
+    void claimNewestPair() noexcept;
+    bool catchUpWaitingPair (std::uint64_t blockStart, int numSamples) noexcept;
+    void runPair (ConvolverPair& pair, int channel, const float* dry, std::uint64_t from, int numSamples, float* output) noexcept;
+    void renderChannel (float* io, int channel, std::uint64_t blockStart, int numSamples, bool wet) noexcept;
+    void finishSwitch() noexcept;
+
+    ConvolverExchange& exchange;
+    InputHistory& history;
+    CrossfadeCurve curve;
+
+    ConvolverPair* active = nullptr;
+    ConvolverPair* incoming = nullptr;
+    ConvolverPair* waiting = nullptr;
+
+    // Progress of the switch from active to incoming, 0..curve.length().
+    int switchPosition = 0;
+
+    // How much of the correction is heard: 0 (dry) .. curve.length() (wet).
+    int wetPosition = 0;
+
+    Output activeOutput {};
+    Output incomingOutput {};
+};
+
+} // namespace Quillmatch
