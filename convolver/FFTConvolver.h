@@ -39,6 +39,12 @@ public:
     /** Forgets the input history, keeping the response. */
     void reset() noexcept;
 
+    /** The number of samples after which the pattern of work per call repeats (the largest
+        stage's block size): two convolvers whose streams started half of it apart never do their
+        costliest work in the same call. 1 when not initialised.
+    */
+    size_t getCycleLength() const noexcept { return stages.empty() ? 1 : stages.back().getBlockSize(); }
+
 private:
     void finishHeadBlock() noexcept;
 

@@ -151,7 +151,7 @@ void SpectrumController::publishPrimedPair()
     {
         auto pair = makeConvolverPair (publishedIr);
 
-        if (primeFromHistory (*pair, inputHistory, liveIrLength, primingScratch) || attempt == 2)
+        if (primeFromHistory (*pair, inputHistory, liveIrLength, convolvers.claimedOrigin(), primingScratch) || attempt == 2)
         {
             convolvers.publish (std::move (pair));
             pairPublished = true;

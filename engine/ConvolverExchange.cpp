@@ -44,7 +44,12 @@ ConvolverPair* ConvolverExchange::take() noexcept
     if (pending.load (std::memory_order_relaxed) == nullptr)
         return nullptr;
 
-    return pending.exchange (nullptr, std::memory_order_acq_rel);
+    auto* pair = pending.exchange (nullptr, std::memory_order_acq_rel);
+
+    if (pair != nullptr)
+        lastClaimedOrigin.store (pair->origin, std::memory_order_relaxed);
+
+    return pair;
 }
 
 void ConvolverExchange::retire (ConvolverPair* pair) noexcept

@@ -38,6 +38,10 @@ public:
     bool hasPending() const noexcept { return pending.load (std::memory_order_acquire) != nullptr; }
     int retiredCount();
 
+    // Where the stream of the pair the audio thread claimed last began: the
+    // next pair is primed to work out of step with it.
+    std::int64_t claimedOrigin() const noexcept { return lastClaimedOrigin.load (std::memory_order_relaxed); }
+
     // Audio thread.
     ConvolverPair* take() noexcept;
     void retire (ConvolverPair* pair) noexcept;
@@ -47,6 +51,7 @@ public:
 private:
     std::atomic<ConvolverPair*> pending { nullptr };
     std::atomic<bool> primeRequested { false };
+    std::atomic<std::int64_t> lastClaimedOrigin { 0 };
 
     std::array<ConvolverPair*, retiredCapacity> retired {};
     std::atomic<std::uint32_t> retiredWritten { 0 };

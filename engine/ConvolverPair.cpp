@@ -34,17 +34,32 @@ std::unique_ptr<ConvolverPair> makeConvolverPair (const std::vector<float>& resp
     return pair;
 }
 
-bool primeFromHistory (ConvolverPair& pair, const InputHistory& history, int historyLength, std::vector<float>& scratch)
+bool primeFromHistory (ConvolverPair& pair, const InputHistory& history, int historyLength, std::int64_t anchorOrigin, std::vector<float>& scratch)
 {
-    const auto end = history.end();
-    const auto length = static_cast<std::uint64_t> (historyLength);
-    const auto start = end > length ? end - length : std::uint64_t { 0 };
+    const auto end = static_cast<std::int64_t> (history.end());
+    const auto cycle = static_cast<std::int64_t> (pair.leftConvolver.getCycleLength());
     const auto scratchSize = static_cast<int> (scratch.size());
 
-    // Before the start the convolvers hold silence, as the input did before
-    // the engine existed.
+    auto origin = end - historyLength;
+    origin -= ((origin - anchorOrigin - cycle / 2) % cycle + cycle) % cycle;
+    pair.origin = origin;
+
+    // Before the history began the input was silence.
+    const auto half = scratchSize / 2;
+    auto* zeros = scratch.data();
+    auto* discarded = zeros + half;
+    std::fill_n (zeros, half, 0.0f);
+
+    for (auto silence = -origin; silence > 0; silence -= half)
+    {
+        const auto count = static_cast<size_t> (std::min<std::int64_t> (silence, half));
+        pair.leftConvolver.process (zeros, discarded, count);
+        pair.rightConvolver.process (zeros, discarded, count);
+    }
+
+    const auto start = static_cast<std::uint64_t> (std::max<std::int64_t> (origin, 0));
     pair.position = start;
-    pair.consume (history, end, historyLength, scratch.data(), scratchSize);
+    pair.consume (history, static_cast<std::uint64_t> (end), historyLength + static_cast<int> (cycle), scratch.data(), scratchSize);
 
     // Close in on the audio thread, so it has less to catch up.
     pair.consume (history, history.end(), historyLength, scratch.data(), scratchSize);

@@ -28,6 +28,10 @@ struct ConvolverPair
     // next output belongs to the sample at this position.
     std::uint64_t position = 0;
 
+    // The history position at which the convolvers' streams began (silence
+    // before the history did): it sets which calls do their costliest work.
+    std::int64_t origin = 0;
+
     // Runs both convolvers over the history from position towards upTo, at
     // most maxSamples of it, discarding the output into scratch.
     void consume (const InputHistory& history, std::uint64_t upTo, int maxSamples, float* scratch, int scratchSize) noexcept;
@@ -37,10 +41,13 @@ struct ConvolverPair
 // empty, so the audio passes through unchanged), with no history yet.
 std::unique_ptr<ConvolverPair> makeConvolverPair (const std::vector<float>& response);
 
-// Gives a new pair the recent input it needs: the last historyLength samples
-// of the history, then whatever the audio thread wrote meanwhile. Reports
-// false when the audio thread overwrote part of what was read (the worker was
-// held up for a long time), leaving the pair with a gap in its history.
-bool primeFromHistory (ConvolverPair& pair, const InputHistory& history, int historyLength, std::vector<float>& scratch);
+// Gives a new pair the recent input it needs: at least the last historyLength
+// samples of the history, then whatever the audio thread wrote meanwhile. The
+// stream starts half a cycle away from the one that began at anchorOrigin,
+// so that during a crossfade from that pair the two never do their costliest
+// work in the same block. Reports false when the audio thread overwrote part
+// of what was read (the worker was held up for a long time), leaving the pair
+// with a gap in its history.
+bool primeFromHistory (ConvolverPair& pair, const InputHistory& history, int historyLength, std::int64_t anchorOrigin, std::vector<float>& scratch);
 
 } // namespace Quillmatch

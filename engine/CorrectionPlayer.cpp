@@ -35,10 +35,14 @@ void CorrectionPlayer::process (float* left, float* right, int numSamples, bool 
     history.write (left, right != nullptr ? right : left, numSamples);
 
     const auto length = curve.length();
+    wantsWet = wet;
     wetPosition = std::min (wetPosition, length);
     switchPosition = std::min (switchPosition, length);
 
-    if (! wet && wetPosition == 0)
+    if (wetStep == 0)
+        wetStep = wet && wetPosition < length ? 1 : (! wet && wetPosition > 0 ? -1 : 0);
+
+    if (wetPosition == 0 && wetStep <= 0)
     {
         // Nothing is heard and nothing runs; a switch under way is over.
         if (incoming != nullptr)
@@ -51,13 +55,14 @@ void CorrectionPlayer::process (float* left, float* right, int numSamples, bool 
 
     if (active == nullptr || active->position != blockStart)
     {
-        // Only while dry: the correction is heard from a pair that is up to
-        // date with the input, or not at all.
+        // Only while dry and about to fade in: the correction is heard from
+        // a pair that is up to date with the input, or not at all.
         if (! waitingReady)
         {
             if (waiting == nullptr)
                 exchange.requestPrimedPair();
 
+            wetStep = 0;
             return;
         }
 
@@ -72,10 +77,10 @@ void CorrectionPlayer::process (float* left, float* right, int numSamples, bool 
         switchPosition = 0;
     }
 
-    renderChannel (left, 0, blockStart, numSamples, wet);
+    renderChannel (left, 0, blockStart, numSamples);
 
     if (right != nullptr)
-        renderChannel (right, 1, blockStart, numSamples, wet);
+        renderChannel (right, 1, blockStart, numSamples);
 
     active->position += static_cast<std::uint64_t> (numSamples);
 
@@ -88,7 +93,10 @@ void CorrectionPlayer::process (float* left, float* right, int numSamples, bool 
             finishSwitch();
     }
 
-    wetPosition = wet ? std::min (wetPosition + numSamples, length) : std::max (wetPosition - numSamples, 0);
+    wetPosition = std::clamp (wetPosition + wetStep * numSamples, 0, length);
+
+    if (wetPosition == 0 || wetPosition == length)
+        wetStep = 0;
 }
 
 void CorrectionPlayer::claimNewestPair() noexcept
@@ -144,14 +152,14 @@ void CorrectionPlayer::runPair (ConvolverPair& pair, int channel, const float* d
     }
 }
 
-void CorrectionPlayer::renderChannel (float* io, int channel, std::uint64_t blockStart, int numSamples, bool wet) noexcept
+void CorrectionPlayer::renderChannel (float* io, int channel, std::uint64_t blockStart, int numSamples) noexcept
 {
     auto* corrected = activeOutput.data();
     runPair (*active, channel, io, blockStart, numSamples, corrected);
 
     const auto length = curve.length();
 
-    if (incoming == nullptr && wet && wetPosition == length)
+    if (incoming == nullptr && wetStep == 0 && wetPosition == length)
     {
         std::copy_n (corrected, numSamples, io);
         return;
@@ -172,7 +180,7 @@ void CorrectionPlayer::renderChannel (float* io, int channel, std::uint64_t bloc
 
     for (int i = 0, w = wetPosition; i < numSamples; ++i)
     {
-        w = wet ? std::min (w + 1, length) : std::max (w - 1, 0);
+        w = std::clamp (w + wetStep, 0, length);
         const auto g = curve[w];
         io[i] = (1.0f - g) * io[i] + g * corrected[i];
     }

@@ -45,7 +45,7 @@ public:
 
     // Whether the output is the active pair's alone, with nothing fading or
     // waiting (for tests and benchmarks, between blocks).
-    bool isSettled() const noexcept { return incoming == nullptr && waiting == nullptr && (wetPosition == 0 || wetPosition == curve.length()); }
+    bool isSettled() const noexcept { return incoming == nullptr && waiting == nullptr && wetStep == 0 && (wetPosition > 0) == wantsWet; }
 
 private:
     using Output = std::array<float, InputHistory::maxBlockSize>;
@@ -54,7 +54,7 @@ private:
     void claimNewestPair() noexcept;
     bool catchUpWaitingPair (std::uint64_t blockStart, int numSamples) noexcept;
     void runPair (ConvolverPair& pair, int channel, const float* dry, std::uint64_t from, int numSamples, float* output) noexcept;
-    void renderChannel (float* io, int channel, std::uint64_t blockStart, int numSamples, bool wet) noexcept;
+    void renderChannel (float* io, int channel, std::uint64_t blockStart, int numSamples) noexcept;
     void finishSwitch() noexcept;
 
     ConvolverExchange& exchange;
@@ -68,8 +68,12 @@ private:
     // Progress of the switch from active to incoming, 0..curve.length().
     int switchPosition = 0;
 
-    // How much of the correction is heard: 0 (dry) .. curve.length() (wet).
+    // How much of the correction is heard: 0 (dry) .. curve.length() (wet),
+    // and the way it moves: a fade, once started, runs to its end (turning
+    // back halfway would put a kink in the gain, which clicks).
     int wetPosition = 0;
+    int wetStep = 0;
+    bool wantsWet = false;
 
     Output activeOutput {};
     Output incomingOutput {};

@@ -180,7 +180,9 @@ TEST_P (HostedBundle, AReopenedProjectPlaysTheCorrectedSoundAndSavesItBack)
     ASSERT_FALSE (project.isEmpty());
     plugin->setStateInformation (project.getData(), static_cast<int> (project.getSize()));
 
-    // The worker builds the correction within a few of its 10 ms turns.
+    // The worker builds the correction within a few of its 10 ms turns, and
+    // it fades in over 10 ms: a block is fully corrected once the smallest
+    // gain in it is the correction's.
     plugin->enableAllBuses();
     plugin->prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> buffer (std::max (2, plugin->getTotalNumOutputChannels()), 512);
@@ -197,7 +199,7 @@ TEST_P (HostedBundle, AReopenedProjectPlaysTheCorrectedSoundAndSavesItBack)
                 buffer.setSample (c, i, sine (block * 512 + i));
 
         plugin->processBlock (buffer, midi);
-        gain = buffer.getMagnitude (0, 0, 512) / 0.25f;
+        gain = std::min (buffer.getMagnitude (0, 0, 24), buffer.getMagnitude (0, 488, 24)) / 0.25f;
         juce::Thread::sleep (2);
     }
 
