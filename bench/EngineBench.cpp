@@ -67,6 +67,21 @@ void fullRecompute (benchmark::State& state)
         engine->recompute();
 }
 
+// A recompute whose live response changes every time (Amount moves), so a
+// new pair is built and primed from the input history on every call.
+void recomputeWithNewPair (benchmark::State& state)
+{
+    auto engine = matchedEngine();
+    auto moved = false;
+
+    for (auto _ : state)
+    {
+        moved = ! moved;
+        engine->amount.store (moved ? 0.5f : 1.0f);
+        engine->recompute();
+    }
+}
+
 void analyseOneWindow (benchmark::State& state)
 {
     auto engine = matchedEngine();
@@ -131,5 +146,6 @@ void workerKeepsUp (benchmark::State& state)
 BENCHMARK (computeIrLive)->Unit (benchmark::kMillisecond);
 BENCHMARK (computeDeltaResponse)->Unit (benchmark::kMillisecond);
 BENCHMARK (fullRecompute)->Arg (48000)->Arg (96000)->Unit (benchmark::kMillisecond);
+BENCHMARK (recomputeWithNewPair)->Unit (benchmark::kMillisecond);
 BENCHMARK (analyseOneWindow)->Unit (benchmark::kMillisecond);
-BENCHMARK (workerKeepsUp)->Arg (48000)->Arg (96000)->Arg (192000)->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK (workerKeepsUp)->Arg (44100)->Arg (48000)->Arg (96000)->Arg (192000)->Iterations (1)->Unit (benchmark::kSecond);

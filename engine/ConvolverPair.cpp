@@ -38,35 +38,56 @@ bool primeFromHistory (ConvolverPair& pair, const InputHistory& history, int his
 {
     const auto end = static_cast<std::int64_t> (history.end());
     const auto cycle = static_cast<std::int64_t> (pair.leftConvolver.getCycleLength());
-    const auto scratchSize = static_cast<int> (scratch.size());
 
     auto origin = end - historyLength;
     origin -= ((origin - anchorOrigin - cycle / 2) % cycle + cycle) % cycle;
     pair.origin = origin;
 
-    // Before the history began the input was silence.
-    const auto half = scratchSize / 2;
-    auto* zeros = scratch.data();
-    auto* discarded = zeros + half;
-    std::fill_n (zeros, half, 0.0f);
+    // The scratch holds a chunk of each channel and the discarded output.
+    const auto chunk = static_cast<std::int64_t> (scratch.size() / 3);
+    auto* left = scratch.data();
+    auto* right = left + chunk;
+    auto* discarded = right + chunk;
 
-    for (auto silence = -origin; silence > 0; silence -= half)
+    const auto feed = [&] (std::int64_t from, std::int64_t to)
     {
-        const auto count = static_cast<size_t> (std::min<std::int64_t> (silence, half));
-        pair.leftConvolver.process (zeros, discarded, count);
-        pair.rightConvolver.process (zeros, discarded, count);
-    }
+        for (auto position = from; position < to; position += chunk)
+        {
+            const auto count = static_cast<int> (std::min (chunk, to - position));
 
-    const auto start = static_cast<std::uint64_t> (std::max<std::int64_t> (origin, 0));
-    pair.position = start;
-    pair.consume (history, static_cast<std::uint64_t> (end), historyLength + static_cast<int> (cycle), scratch.data(), scratchSize);
+            // Before the history began the input was silence.
+            if (position < 0)
+            {
+                std::fill_n (left, count, 0.0f);
+                std::fill_n (right, count, 0.0f);
+            }
+            else
+            {
+                history.copy (0, static_cast<std::uint64_t> (position), count, left);
+                history.copy (1, static_cast<std::uint64_t> (position), count, right);
+            }
+
+            pair.leftConvolver.process (left, discarded, static_cast<size_t> (count));
+            pair.rightConvolver.process (right, discarded, static_cast<size_t> (count));
+        }
+    };
+
+    if (origin < 0)
+        feed (origin, 0);
+
+    const auto start = std::max<std::int64_t> (origin, 0);
+    feed (start, end);
 
     // Close in on the audio thread, so it has less to catch up.
-    pair.consume (history, history.end(), historyLength, scratch.data(), scratchSize);
+    const auto newer = static_cast<std::int64_t> (history.end());
+    feed (end, newer);
+    pair.position = static_cast<std::uint64_t> (newer);
 
-    // The audio thread may be writing a block past the end it published.
+    // Whatever the audio thread wrote while this ran must not have reached
+    // back to what was read (it may also be writing a block past the end it
+    // published).
     const auto writable = static_cast<std::uint64_t> (InputHistory::capacity - InputHistory::maxBlockSize);
-    return history.end() - start <= writable;
+    return history.end() - static_cast<std::uint64_t> (start) <= writable;
 }
 
 } // namespace Quillmatch

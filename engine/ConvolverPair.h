@@ -32,8 +32,9 @@ struct ConvolverPair
     // before the history did): it sets which calls do their costliest work.
     std::int64_t origin = 0;
 
-    // Runs both convolvers over the history from position towards upTo, at
-    // most maxSamples of it, discarding the output into scratch.
+    // Audio thread: runs both convolvers over the history from position
+    // towards upTo, at most maxSamples of it, discarding the output into
+    // scratch.
     void consume (const InputHistory& history, std::uint64_t upTo, int maxSamples, float* scratch, int scratchSize) noexcept;
 };
 

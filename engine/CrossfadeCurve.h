@@ -8,8 +8,8 @@ namespace Quillmatch
 
 // The gain curve of every crossfade the audio thread makes: a raised cosine
 // from 0 to 1 over about 10 ms. Its smooth start and end keep the splatter of
-// a switch far below the audio around it (a linear ramp of the same length
-// leaves a click some 30 dB louder); at 10 ms it is short enough that a knob
+// a switch far below the audio around it (the corners of a linear ramp of the
+// same length splatter far more); at 10 ms it is short enough that a knob
 // still feels immediate.
 class CrossfadeCurve
 {

@@ -1,6 +1,7 @@
 #include "engine/InputHistory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace Quillmatch
@@ -19,7 +20,7 @@ void InputHistory::write (const float* left, const float* right, int numSamples)
         for (int i = 0; i < numSamples; ++i)
         {
             const auto x = input[i];
-            ring[(start + static_cast<std::uint64_t> (i)) & mask] = std::isfinite (x) ? x : 0.0f;
+            std::atomic_ref<float> (ring[(start + static_cast<std::uint64_t> (i)) & mask]).store (std::isfinite (x) ? x : 0.0f, std::memory_order_relaxed);
         }
     }
 
@@ -31,6 +32,14 @@ const float* InputHistory::span (int channel, std::uint64_t from, int maxCount, 
     const auto offset = static_cast<int> (from & mask);
     count = std::min (maxCount, capacity - offset);
     return rings[static_cast<size_t> (channel)].data() + offset;
+}
+
+void InputHistory::copy (int channel, std::uint64_t from, int count, float* destination) const noexcept
+{
+    auto& ring = const_cast<std::array<float, capacity>&> (rings[static_cast<size_t> (channel)]);
+
+    for (int i = 0; i < count; ++i)
+        destination[i] = std::atomic_ref<float> (ring[(from + static_cast<std::uint64_t> (i)) & mask]).load (std::memory_order_relaxed);
 }
 
 } // namespace Quillmatch

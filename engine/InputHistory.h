@@ -15,6 +15,11 @@ namespace Quillmatch
 // Positions count samples since the engine was built and never wrap; the
 // ring keeps the last `capacity` of them. Samples that are not finite are
 // stored as silence, so one bad input sample cannot poison a convolver.
+//
+// Other threads read samples the audio thread may be overwriting (when they
+// fall far behind); they find out by position and discard what they read,
+// and slots are written and read by them as relaxed atomics, so that such a
+// read is harmless.
 class InputHistory
 {
 public:
@@ -32,10 +37,14 @@ public:
     // samples before it are visible).
     std::uint64_t end() const noexcept { return written.load (std::memory_order_acquire); }
 
-    // The samples of one channel from position `from` on, contiguous in the
-    // ring: at most maxCount of them, fewer where the ring wraps. Positions
-    // older than end() - capacity have been overwritten.
+    // Audio thread: the samples of one channel from position `from` on,
+    // contiguous in the ring: at most maxCount of them, fewer where the ring
+    // wraps. Positions older than end() - capacity have been overwritten.
     const float* span (int channel, std::uint64_t from, int maxCount, int& count) const noexcept;
+
+    // Any other thread: copies count samples of one channel from position
+    // `from` on.
+    void copy (int channel, std::uint64_t from, int count, float* destination) const noexcept;
 
 private:
     static constexpr std::uint64_t mask = capacity - 1;

@@ -200,7 +200,7 @@ private:
     // that leaves it unchanged leaves the playing pair alone.
     std::vector<float> publishedIr;
     bool pairPublished = false;
-    std::vector<float> primingScratch = std::vector<float> (4096);
+    std::vector<float> primingScratch = std::vector<float> (3 * 1024);
 
     // The generation of the capture ring the audio thread is filling.
     std::uint32_t ringGeneration = 0;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 using namespace Quillmatch;
@@ -243,4 +244,88 @@ TEST (AnalysisWorker, StoppingMidCaptureEndsAfterTheCurrentTurn)
     std::this_thread::sleep_for (std::chrono::milliseconds (50));
 
     EXPECT_EQ (engine->targetResponse.blocksProcessed, count);
+}
+
+namespace
+{
+// Captures 3 s of -20 dBFS noise into the target through processBlock, one
+// worker turn per hop, with one sample of both channels replaced by the given
+// value.
+std::unique_ptr<MarlowickAudioProcessor> captureNoiseWith (float badSample)
+{
+    auto processor = makeQuietProcessor();
+    auto& engine = processor->spectrumController;
+    engine.setCaptureTarget (true);
+
+    juce::Random random (21);
+    juce::AudioBuffer<float> block (2, SpectrumController::hopSize);
+    juce::MidiBuffer midi;
+
+    for (int hop = 0; hop < 70; ++hop)
+    {
+        for (int i = 0; i < SpectrumController::hopSize; ++i)
+        {
+            const auto x = 0.1f * std::sqrt (3.0f) * (2.0f * random.nextFloat() - 1.0f);
+            block.setSample (0, i, hop == 20 && i == 100 ? badSample : x);
+            block.setSample (1, i, hop == 20 && i == 100 ? badSample : x);
+        }
+
+        processor->processBlock (block, midi);
+        engine.runTurn();
+    }
+
+    return processor;
+}
+} // namespace
+
+TEST (AnalysisWorker, ASampleThatIsNotFiniteCountsAsSilence)
+{
+    const auto clean = captureNoiseWith (0.0f);
+    const auto& expected = clean->spectrumController.targetResponse;
+    ASSERT_EQ (expected.blocksProcessed, 63);
+
+    for (const auto bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (bad);
+        const auto spoiled = captureNoiseWith (bad);
+        const auto& engine = spoiled->spectrumController;
+
+        EXPECT_TRUE (std::isfinite (engine.inputPower.load()));
+        EXPECT_EQ (engine.targetResponse.blocksProcessed, expected.blocksProcessed);
+
+        for (int k = 0; k < size; ++k)
+            ASSERT_EQ (engine.targetResponse.magnitudes[static_cast<size_t> (k)], expected.magnitudes[static_cast<size_t> (k)]) << "bin " << k;
+    }
+}
+
+TEST (AnalysisWorker, AWindowCapturedBeforeACaptureStartsOrStopsIsFiledUnderNeitherSide)
+{
+    auto engine = makeManualEngine();
+    std::vector<float> noise (size);
+    juce::Random random (4);
+    for (auto& x : noise)
+        x = random.nextFloat() - 0.5f;
+
+    // Waiting in the mailbox when the capture moves to the other side.
+    engine->setCaptureTarget (true);
+    engine->captureSamples (noise.data(), size);
+    ASSERT_TRUE (engine->analysisBlock.isReady());
+    engine->setCaptureSource (true);
+    engine->runTurn();
+    EXPECT_EQ (engine->targetResponse.blocksProcessed, 0);
+    EXPECT_EQ (engine->sourceResponse.blocksProcessed, 0);
+
+    // Already on its way, stamped before the change.
+    const auto generation = engine->captureGeneration.load();
+    std::copy (noise.begin(), noise.end(), engine->analysisBlock.writeBuffer());
+    engine->analysisBlock.publish (generation - 1);
+    engine->runTurn();
+    EXPECT_EQ (engine->sourceResponse.blocksProcessed, 0);
+
+    // A window of the capture that is running counts.
+    std::copy (noise.begin(), noise.end(), engine->analysisBlock.writeBuffer());
+    engine->analysisBlock.publish (generation);
+    engine->runTurn();
+    EXPECT_EQ (engine->sourceResponse.blocksProcessed, 1);
+    EXPECT_EQ (engine->targetResponse.blocksProcessed, 0);
 }

@@ -1,10 +1,12 @@
 #include "EngineFixture.h"
 
+#include "engine/Regrid.h"
 #include "engine/Transforms.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 using namespace Quillmatch;
@@ -198,5 +200,25 @@ TEST (ImpulseResponse, ARecomputeMakesTheLiveResponseAndTheExportItsSettingsAskF
         EXPECT_EQ (engine->exportedIr, expectedExport);
         EXPECT_EQ (peakAfterRecompute, *std::max_element (expectedExport.begin(), expectedExport.end()));
         EXPECT_EQ (engine->liveIr, engine->ComputeIr (8192, 48000));
+    }
+}
+
+// Whatever the ratio of rates (a zero host rate makes it infinite), the
+// regridded curve is read from inside the spectrum and stays finite.
+TEST (ImpulseResponse, ARegriddedCurveIsReadFromInsideTheSpectrumWhateverTheRatio)
+{
+    std::vector<float> spectrum (size);
+    for (int k = 0; k < size; ++k)
+        spectrum[static_cast<size_t> (k)] = 1.0f + static_cast<float> (k % 7);
+
+    for (const auto ratio : { 0.0f, -1.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1.0e30f, 0.5f })
+    {
+        SCOPED_TRACE (ratio);
+        const auto curve = regrid (spectrum.data(), half + 1, ratio);
+        ASSERT_EQ (curve.size(), static_cast<size_t> (half + 1));
+        EXPECT_EQ (curve[0], spectrum[0]);
+
+        for (const auto value : curve)
+            ASSERT_TRUE (std::isfinite (value) && value > 0.0f);
     }
 }

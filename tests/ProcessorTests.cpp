@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numeric>
 
 using namespace Quillmatch;
@@ -370,4 +371,106 @@ TEST (SampleRateFollowUp, ARateChangeMidCaptureKeepsTheSignalPathWorking)
     }
 
     EXPECT_EQ (engine.hostSampleRate.load(), 96000);
+}
+
+// A sample that is not finite is convolved as silence: it cannot poison the
+// convolvers' history, and the rest of the output is the convolution of the
+// input with that sample at zero.
+TEST (SignalPath, ASampleThatIsNotFiniteIsConvolvedAsSilence)
+{
+    juce::Random random (8);
+    std::vector<float> response (3000);
+    for (auto& tap : response)
+        tap = 0.01f * (random.nextFloat() - 0.5f);
+    response[0] = 1.0f;
+
+    for (const auto bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (bad);
+        auto processor = makeQuietProcessor();
+        publishAndHear (*processor, response);
+        processor->spectrumController.audition.store (true);
+
+        std::vector<float> input, output;
+
+        for (int block = 0; block < 20; ++block)
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+
+            for (int i = 0; i < 256; ++i)
+            {
+                const auto x = random.nextFloat() - 0.5f;
+                buffer.setSample (0, i, block == 3 && i == 17 ? bad : x);
+                buffer.setSample (1, i, x);
+                input.push_back (block == 3 && i == 17 ? 0.0f : x);
+            }
+
+            process (*processor, buffer);
+            output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 256);
+        }
+
+        // The history before the input was the silence played to hear the
+        // correction.
+        const auto expected = directConvolution (input, response);
+
+        for (size_t n = 0; n < output.size(); ++n)
+            ASSERT_NEAR (output[n], expected[n], 1e-4f) << "sample " << n;
+    }
+}
+
+// A pair whose convolvers could not be prepared (memory ran out) leaves the
+// audio as it is instead of muting it.
+TEST (SignalPath, APairThatCouldNotBePreparedPassesTheAudioThrough)
+{
+    auto processor = makeQuietProcessor();
+    auto pair = std::make_unique<ConvolverPair>();
+    ASSERT_FALSE (pair->leftConvolver.init (64, nullptr, 100));
+    pair->ready = false;
+    processor->spectrumController.convolvers.publish (std::move (pair));
+    setParameter (*processor, Audition, 1.0f);
+
+    for (int block = 0; block < 4; ++block)
+    {
+        auto buffer = rampBuffer (2, 480, 1.0f);
+        process (*processor, buffer);
+        EXPECT_NEAR (buffer.getSample (0, 9), 10.0f, 1e-5f);
+        EXPECT_NEAR (buffer.getSample (1, 9), 20.0f, 1e-5f);
+    }
+
+    EXPECT_TRUE (processor->spectrumController.player.isSettled());
+}
+
+// A broken host's rate leaves nothing to synthesise from: no correction is
+// built, nothing is read outside the curve, and Audition passes the audio.
+TEST (SampleRateFollowUp, AHostRateOfZeroOrNonsenseSynthesisesNothingAndPassesTheAudioThrough)
+{
+    for (const auto rate : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1.0e12 })
+    {
+        SCOPED_TRACE (rate);
+        auto processor = makeQuietProcessor();
+        auto& engine = processor->spectrumController;
+        {
+            const std::scoped_lock guard (engine.engineLock);
+            for (int k = 0; k < SpectrumController::fftSize; ++k)
+            {
+                engine.targetResponse.magnitudes[static_cast<size_t> (k)] = 2.0f;
+                engine.sourceResponse.magnitudes[static_cast<size_t> (k)] = 1.0f;
+            }
+            engine.targetResponse.blocksProcessed = engine.sourceResponse.blocksProcessed = 1;
+        }
+
+        processor->prepareToPlay (rate, 512);
+        setParameter (*processor, Audition, 1.0f);
+        engine.runTurn();
+
+        EXPECT_EQ (engine.hostSampleRate.load(), 0);
+        EXPECT_TRUE (engine.liveIr.empty());
+
+        for (int block = 0; block < 3; ++block)
+        {
+            auto buffer = rampBuffer (2, 512, 0.001f, 0.001f);
+            process (*processor, buffer);
+            EXPECT_NEAR (buffer.getSample (0, 300), 0.301f, 1e-6f);
+        }
+    }
 }
