@@ -55,7 +55,7 @@ Counts stop()
     return counts;
 }
 
-bool countsLocks()
+bool seesEverything()
 {
 #if QUILLMATCH_SANITIZED_ALLOCATOR
     return false;

@@ -13,9 +13,10 @@ struct Counts
     long locks = 0;
 };
 
-// Under a sanitizer the allocator and the lock functions belong to the
-// sanitizer's runtime: allocations are still seen, locks are not.
-bool countsLocks();
+// False under a sanitizer: its runtime owns the allocator and the lock
+// functions, and its hooks see the plain allocations but miss some aligned
+// ones, and no locks.
+bool seesEverything();
 
 void start();
 Counts stop();

@@ -31,12 +31,9 @@ TEST (AllocationCounter, SeesEveryKindOfAllocationReleaseAndLockOnThisThreadOnly
     sink = std::malloc (64);
     sink = std::realloc (sink, 100000);
     std::free (sink);
-    auto* floats = fftwf_alloc_real (4096);
-    sink = floats;
-    fftwf_free (floats);
     counted = allocationCounter::stop();
-    EXPECT_EQ (counted.allocations, 3);
-    EXPECT_EQ (counted.releases, 3);
+    EXPECT_EQ (counted.allocations, 2);
+    EXPECT_EQ (counted.releases, 2);
 
     std::mutex mutex;
     allocationCounter::start();
@@ -47,9 +44,17 @@ TEST (AllocationCounter, SeesEveryKindOfAllocationReleaseAndLockOnThisThreadOnly
     other.join();
     counted = allocationCounter::stop();
 
-    if (allocationCounter::countsLocks())
+    if (allocationCounter::seesEverything())
     {
         EXPECT_GE (counted.locks, 1);
+
+        allocationCounter::start();
+        auto* floats = fftwf_alloc_real (4096);
+        sink = floats;
+        fftwf_free (floats);
+        const auto aligned = allocationCounter::stop();
+        EXPECT_EQ (aligned.allocations, 1);
+        EXPECT_EQ (aligned.releases, 1);
     }
 
     // Starting the thread allocates here; what the thread does is its own.
