@@ -186,17 +186,22 @@ bool SpectrumController::runTurn()
 
 void SpectrumController::runWorker()
 {
-    // Turns are paced by deadline rather than by a pause after the work, and
-    // a window already waiting is taken at once: a window arrives every 10.7
-    // ms at 192 kHz, and none may be replaced before it is analysed.
-    constexpr auto period = std::chrono::milliseconds (10);
-    auto deadline = std::chrono::steady_clock::now();
+    // Turns are paced by deadline rather than by a pause after the work, a
+    // window already waiting is taken at once, and at high rates a turn comes
+    // at least twice per hop (a window arrives every 10.7 ms at 192 kHz), so
+    // a late wake-up never lets a window be replaced before it is analysed.
+    using namespace std::chrono;
+    auto deadline = steady_clock::now();
 
     while (! stopWorker.load())
     {
+        const auto rate = std::max (hostSampleRate.load(), 8000);
+        const auto halfHop = duration_cast<steady_clock::duration> (duration<double> (0.5 * hopSize / rate));
+        const auto period = std::min<steady_clock::duration> (milliseconds (10), halfHop);
+
         // After a long turn the next one is due at once, without a burst of
         // catching up.
-        deadline = std::max (deadline + period, std::chrono::steady_clock::now());
+        deadline = std::max (deadline + period, steady_clock::now());
 
         if (! analysisBlock.isReady())
             std::this_thread::sleep_until (deadline);
