@@ -27,6 +27,7 @@ void clickPeaks (benchmark::State& state)
 
     std::map<std::string, double> peaks;
 
+    // The drag reports its peak while moving and in the 300 ms after.
     for (auto _ : state)
     {
         peaks["steady"] = measure ([] (AuditionedLowBoost&) {});
@@ -41,17 +42,11 @@ void clickPeaks (benchmark::State& state)
             s.set (Audition, 0.0f);
             s.meter.play (1.0);
             s.set (Audition, 1.0f); });
-        peaks["drag_50_to_100_over_200ms"] = measure ([] (AuditionedLowBoost& s)
+        peaks["drag_50_to_100_over_200ms"] = measure ([&] (AuditionedLowBoost& s)
                                                       {
             s.set (Amount, 0.5f);
             s.meter.play (0.3);
-            auto peak = -200.0;
-            for (int step = 1; step <= 20; ++step)
-            {
-                s.set (Amount, 0.5f + 0.025f * static_cast<float> (step));
-                peak = std::max (peak, s.meter.play (0.01));
-            }
-            benchmark::DoNotOptimize (peak); });
+            peaks["drag_while_moving"] = s.dragAmountUp(); });
     }
 
     for (const auto& [name, peak] : peaks)

@@ -119,6 +119,21 @@ struct AuditionedLowBoost
         processor->valueTreeState.getParameter (ParameterIds[index])->setValueNotifyingHost (value);
     }
 
+    // Amount dragged from 50 % to 100 % over 200 ms in 20 steps, each
+    // recomputed at once: the peak while it moves.
+    double dragAmountUp()
+    {
+        auto peak = -200.0;
+
+        for (int step = 1; step <= 20; ++step)
+        {
+            set (Quillmatch::Amount, 0.5f + 0.025f * static_cast<float> (step));
+            peak = std::max (peak, meter.play (0.01));
+        }
+
+        return peak;
+    }
+
     std::unique_ptr<MarlowickAudioProcessor> processor;
     ClickMeter meter;
 };

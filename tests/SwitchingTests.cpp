@@ -76,14 +76,7 @@ TEST (Switching, ADragFollowsSmoothlyAndSettlesOnTheFinalCorrection)
     dragged.set (Amount, 0.5f);
     dragged.meter.play (0.3);
 
-    auto peak = -200.0;
-
-    for (int step = 1; step <= 20; ++step)
-    {
-        dragged.set (Amount, 0.5f + 0.025f * static_cast<float> (step));
-        peak = std::max (peak, dragged.meter.play (0.01));
-    }
-
+    auto peak = dragged.dragAmountUp();
     const auto lastMove = dragged.meter.output.size();
     peak = std::max (peak, dragged.meter.play (0.3));
     EXPECT_LT (peak, clickLimitDb);
