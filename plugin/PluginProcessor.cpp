@@ -30,6 +30,7 @@ const juce::String MarlowickAudioProcessor::getName() const
 void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     auto& engine = spectrumController;
+    announceParametersToHost();
 
     if (sampleRate == static_cast<double> (engine.hostSampleRate.load()))
         return;

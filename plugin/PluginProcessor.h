@@ -36,6 +36,7 @@ public:
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
 
     void reapplyAllParams();
+    void announceParametersToHost();
 
     juce::AudioProcessorValueTreeState valueTreeState;
     Quillmatch::SpectrumController spectrumController;

@@ -73,4 +73,5 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
     reapplyAllParams();
     engine.captureWritePos.store (0);
     engine.refreshDeltaResponse();
+    announceParametersToHost();
 }

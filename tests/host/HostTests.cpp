@@ -6,7 +6,10 @@
 
 #include <atomic>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -18,6 +21,9 @@ std::string formatName (const testing::TestParamInfo<HostedFormat>& info)
 {
     return info.param.name;
 }
+
+// A plug-in of someone else's, placed in the private home's LV2 folder.
+constexpr auto foreignLv2Uri = "http://example.org/foreign-plugin";
 
 struct ExpectedParameter
 {
@@ -61,6 +67,15 @@ const ExpectedParameter expectedParameters[] = {
 
 TEST_P (HostedBundle, ScansAsOneStereoEffectByOstrelAudio)
 {
+    // Other plug-ins are in sight (the LV2 host sees the machine's too), and
+    // the build's is the one chosen.
+    if (juce::String (GetParam().name) == "LV2")
+    {
+        const auto known = scanIdentifiers (GetParam());
+        EXPECT_TRUE (known.contains (foreignLv2Uri)) << known.joinIntoString (", ");
+        EXPECT_TRUE (known.contains (GetParam().identifier));
+    }
+
     const auto found = scanBundle (GetParam());
     ASSERT_EQ (found.size(), 1);
     EXPECT_EQ (found[0]->name, "Quillmatch");
@@ -162,6 +177,26 @@ juce::MemoryBlock projectWithMatch()
     return block;
 }
 
+// The plug-in at 48 kHz with that project restored, as a host reopening it.
+std::unique_ptr<juce::AudioPluginInstance> instantiateWithMatch (const HostedFormat& format)
+{
+    auto plugin = instantiate (format, 48000.0, 512);
+
+    if (plugin == nullptr)
+        return nullptr;
+
+    const auto project = hostProjectFor (format.name, projectWithMatch(), *plugin);
+
+    if (project.isEmpty())
+    {
+        ADD_FAILURE() << "no host project for " << format.name;
+        return nullptr;
+    }
+
+    plugin->setStateInformation (project.getData(), static_cast<int> (project.getSize()));
+    return plugin;
+}
+
 // The plug-in's own state inside what the host saved.
 std::unique_ptr<juce::XmlElement> stateXml (const char* formatName, juce::AudioPluginInstance& plugin)
 {
@@ -174,11 +209,8 @@ std::unique_ptr<juce::XmlElement> stateXml (const char* formatName, juce::AudioP
 
 TEST_P (HostedBundle, AReopenedProjectPlaysTheCorrectedSoundAndSavesItBack)
 {
-    auto plugin = instantiate (GetParam(), 48000.0, 512);
+    auto plugin = instantiateWithMatch (GetParam());
     ASSERT_NE (plugin, nullptr);
-    const auto project = hostProjectFor (GetParam().name, projectWithMatch(), *plugin);
-    ASSERT_FALSE (project.isEmpty());
-    plugin->setStateInformation (project.getData(), static_cast<int> (project.getSize()));
 
     // The worker builds the correction within a few of its 10 ms turns, and
     // it fades in over 10 ms: a block is fully corrected once the smallest
@@ -244,6 +276,182 @@ TEST_P (HostedBundle, AReopenedProjectPlaysTheCorrectedSoundAndSavesItBack)
     }
 }
 
+namespace
+{
+// Records the values the plug-in reports for each of its parameters.
+struct ReportedValues : juce::AudioProcessorParameter::Listener
+{
+    explicit ReportedValues (juce::AudioPluginInstance& pluginToWatch)
+        : plugin (pluginToWatch)
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->addListener (this);
+    }
+
+    ~ReportedValues() override
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->removeListener (this);
+    }
+
+    void parameterValueChanged (int index, float value) override
+    {
+        const std::scoped_lock guard (lock);
+        values[index] = value;
+    }
+
+    void parameterGestureChanged (int, bool) override {}
+
+    std::map<int, float> take()
+    {
+        const std::scoped_lock guard (lock);
+        return std::exchange (values, {});
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::mutex lock;
+    std::map<int, float> values;
+};
+
+void expectEveryParameterReported (juce::AudioPluginInstance& plugin, const std::map<int, float>& reported, const std::map<juce::String, float>& expected)
+{
+    for (const auto& [name, value] : expected)
+    {
+        auto* parameter = findParameter (plugin, name);
+        ASSERT_NE (parameter, nullptr) << name;
+        const auto report = reported.find (parameter->getParameterIndex());
+        ASSERT_NE (report, reported.end()) << name << " was never reported to the host";
+        EXPECT_NEAR (report->second, value, 1e-4f) << name;
+        EXPECT_NEAR (parameter->getValue(), value, 1e-4f) << name;
+    }
+}
+} // namespace
+
+// An LV2 host only learns a value the plug-in reports, and hosts show what
+// they learnt (Highs and Amount at 0 otherwise). A VST3 host reads the values
+// itself whenever it wants.
+TEST_P (HostedBundle, ReportsEveryParameterValueAfterLoadingAndAfterARestore)
+{
+    if (juce::String (GetParam().name) != "LV2")
+        GTEST_SKIP() << "a VST3 host reads the values itself";
+
+    auto plugin = instantiate (GetParam(), 48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    ReportedValues reported (*plugin);
+    runBlocks (*plugin, 2);
+
+    std::map<juce::String, float> defaults;
+    for (const auto& parameter : expectedParameters)
+        defaults[parameter.name] = parameter.defaultValue;
+
+    expectEveryParameterReported (*plugin, reported.take(), defaults);
+
+    // A project whose values differ from the defaults in places, restored
+    // into a fresh instance: every value is reported, changed or not.
+    auto other = instantiate (GetParam(), 48000.0, 512);
+    ASSERT_NE (other, nullptr);
+    auto restored = defaults;
+    restored["Smooth"] = 0.25f;
+    restored["Amount"] = 0.6f;
+    findParameter (*other, "Smooth")->setValueNotifyingHost (0.25f);
+    findParameter (*other, "Amount")->setValueNotifyingHost (0.6f);
+    runBlocks (*other, 2);
+    juce::MemoryBlock state;
+    other->getStateInformation (state);
+
+    findParameter (*plugin, "Highs")->setValueNotifyingHost (0.3f);
+    runBlocks (*plugin, 2);
+    reported.take();
+    plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    runBlocks (*plugin, 2);
+    expectEveryParameterReported (*plugin, reported.take(), restored);
+}
+
+// What a validator does to a plug-in: its parameters set at random (in random
+// order, several times), then its saved state restored; the host's values
+// are the saved ones again.
+TEST_P (HostedBundle, RestoresItsStateAfterItsParametersWereSetAtRandom)
+{
+    auto plugin = instantiate (GetParam(), 48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    findParameter (*plugin, "Smooth")->setValueNotifyingHost (0.4f);
+    runBlocks (*plugin, 2);
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    std::map<juce::String, float> saved;
+    for (const auto& parameter : expectedParameters)
+        saved[parameter.name] = findParameter (*plugin, parameter.name)->getValue();
+
+    juce::Random random (11);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        auto order = juce::Array<int>();
+        for (int i = 0; i < (int) std::size (expectedParameters); ++i)
+            order.insert (random.nextInt (order.size() + 1), i);
+
+        for (auto i : order)
+            findParameter (*plugin, expectedParameters[i].name)->setValueNotifyingHost (random.nextFloat());
+
+        runBlocks (*plugin, 2);
+        plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        runBlocks (*plugin, 2);
+
+        for (const auto& [name, value] : saved)
+            EXPECT_NEAR (findParameter (*plugin, name)->getValue(), value, 1e-4f) << name;
+    }
+}
+
+// Hosts change the rate and the block size between calls, send blocks
+// smaller than they prepared for, and LV2 hosts may send larger ones (a VST3
+// host may not: the framework's VST3 wrapper copies every block into scratch
+// space of the prepared size): the corrected audio stays finite.
+TEST_P (HostedBundle, KeepsPlayingThroughRateAndBlockSizeChanges)
+{
+    auto plugin = instantiateWithMatch (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    plugin->enableAllBuses();
+
+    juce::MidiBuffer midi;
+    auto combinations = 0;
+
+    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (const auto blockSize : { 1, 64, 333, 512, 4096 })
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, blocks of " << blockSize);
+            plugin->releaseResources();
+            plugin->setRateAndBufferSizeDetails (rate, blockSize);
+            plugin->prepareToPlay (rate, blockSize);
+
+            const auto isLv2 = juce::String (GetParam().name) == "LV2";
+
+            for (const auto size : { blockSize, std::max (1, blockSize / 3), isLv2 ? 4 * blockSize : blockSize })
+            {
+                juce::AudioBuffer<float> buffer (std::max (2, plugin->getTotalNumOutputChannels()), size);
+
+                for (int block = 0; block < std::max (4, 2048 / size); ++block)
+                {
+                    for (int c = 0; c < 2; ++c)
+                        for (int i = 0; i < size; ++i)
+                            buffer.setSample (c, i, 0.25f * std::sin (static_cast<float> (block * size + i) * 0.07f));
+
+                    plugin->processBlock (buffer, midi);
+
+                    for (int c = 0; c < 2; ++c)
+                        ASSERT_TRUE (std::isfinite (buffer.getMagnitude (c, 0, size)));
+                }
+            }
+
+            ++combinations;
+        }
+    }
+
+    EXPECT_EQ (combinations, 15);
+}
+
 TEST_P (HostedBundle, OpensAndClosesItsEditorWhileAudioRuns)
 {
     auto plugin = instantiate (GetParam(), 48000.0, 512);
@@ -307,7 +515,15 @@ INSTANTIATE_TEST_SUITE_P (Formats, HostedBundle, testing::ValuesIn (hostedFormat
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+
+    // A private home, so that what the user installed (an older Quillmatch
+    // among it) stays out of the hosts' sight, holding a foreign LV2 plug-in
+    // whose URI sorts before ours, as on a machine with other plug-ins.
     const TemporaryHome home;
+    const auto foreign = juce::File (home.path).getChildFile (".lv2/foreign.lv2");
+    foreign.createDirectory();
+    foreign.getChildFile ("manifest.ttl").replaceWithText ("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n<" + juce::String (foreignLv2Uri) + "> a lv2:Plugin ; lv2:binary <foreign.so> .\n");
+
     const juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

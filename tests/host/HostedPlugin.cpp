@@ -1,5 +1,12 @@
 #include "HostedPlugin.h"
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <link.h>
+#include <mutex>
+#include <vector>
+
 namespace
 {
 juce::AudioPluginFormatManager& formats()
@@ -20,34 +27,121 @@ juce::AudioPluginFormat* findFormat (const char* name)
 
     return nullptr;
 }
+
+// Every shared object of this process whose file is named like the one given.
+std::vector<std::filesystem::path> loadedCopiesOf (const std::filesystem::path& binary)
+{
+    struct Search
+    {
+        std::string fileName;
+        std::vector<std::filesystem::path> found;
+    } search { binary.filename().string(), {} };
+
+    dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void* data)
+                     {
+        auto& s = *static_cast<Search*> (data);
+        const std::filesystem::path path (info->dlpi_name != nullptr ? info->dlpi_name : "");
+
+        if (path.filename() == s.fileName)
+            s.found.push_back (path);
+
+        return 0; },
+                     &search);
+
+    return search.found;
+}
+
+bool isSameFile (const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent (a, b, error);
+}
 } // namespace
+
+juce::StringArray scanIdentifiers (const HostedFormat& format)
+{
+    auto* pluginFormat = findFormat (format.name);
+
+    if (pluginFormat == nullptr)
+        return {};
+
+    // The framework's LV2 host knows every bundle of the machine's LV2
+    // folders at once; the build folder is added to them once (as a host's
+    // scan would), which lists every plug-in it then knows.
+    if (juce::String (format.name) == "LV2")
+    {
+        static juce::StringArray known;
+        static std::once_flag added;
+        std::call_once (added, [&]
+                        { known = pluginFormat->searchPathsForPlugins (juce::FileSearchPath (juce::File (format.bundle).getParentDirectory().getFullPathName()), false, false); });
+        return known;
+    }
+
+    return pluginFormat->searchPathsForPlugins (juce::FileSearchPath (juce::File (format.bundle).getParentDirectory().getFullPathName()), false, false);
+}
 
 juce::OwnedArray<juce::PluginDescription> scanBundle (const HostedFormat& format)
 {
     juce::OwnedArray<juce::PluginDescription> found;
 
-    // Scanning the bundle's folder is what a host's plug-in scan does; LV2
-    // then names plug-ins by URI, VST3 by bundle path.
-    if (auto* pluginFormat = findFormat (format.name))
-    {
-        const juce::FileSearchPath folder (juce::File (format.bundle).getParentDirectory().getFullPathName());
+    // Chosen by identity: the LV2 URI among everything the scan found, or
+    // the VST3 bundle itself.
+    if (juce::String (format.name) == "LV2")
+        scanIdentifiers (format);
 
-        for (const auto& identifier : pluginFormat->searchPathsForPlugins (folder, false, false))
-            pluginFormat->findAllTypesForFile (found, identifier);
-    }
+    if (auto* pluginFormat = findFormat (format.name))
+        pluginFormat->findAllTypesForFile (found, format.identifier);
 
     return found;
 }
 
 std::unique_ptr<juce::AudioPluginInstance> instantiate (const HostedFormat& format, double sampleRate, int blockSize)
 {
-    auto found = scanBundle (format);
+    const auto found = scanBundle (format);
 
-    if (found.isEmpty())
+    if (found.size() != 1)
+    {
+        ADD_FAILURE() << format.name << ": " << found.size() << " plug-ins found for " << format.identifier << ", expected exactly the build's";
         return nullptr;
+    }
 
     juce::String error;
-    return formats().createPluginInstance (*found[0], sampleRate, blockSize, error);
+    auto plugin = formats().createPluginInstance (*found[0], sampleRate, blockSize, error);
+
+    if (plugin == nullptr)
+    {
+        ADD_FAILURE() << format.name << ": the build's plug-in did not load: " << error;
+        return nullptr;
+    }
+
+    // Both formats' binaries end up loaded in this process, and nothing else
+    // of the same name may be: anything else is an installed copy that the
+    // host picked instead of the build.
+    const std::filesystem::path expected (format.binary);
+    auto loadedTheBuild = false;
+
+    for (const auto& copy : loadedCopiesOf (expected))
+    {
+        const auto isBuild = std::any_of (std::begin (hostedFormats), std::end (hostedFormats), [&] (const HostedFormat& f)
+                                          { return isSameFile (copy, f.binary); });
+
+        if (! isBuild)
+        {
+            ADD_FAILURE() << format.name << ": the host loaded " << copy << " instead of the build's " << expected
+                          << "; an installed copy of the plug-in shadows the build";
+            return nullptr;
+        }
+
+        loadedTheBuild = loadedTheBuild || isSameFile (copy, expected);
+    }
+
+    if (! loadedTheBuild)
+    {
+        ADD_FAILURE() << format.name << ": " << expected << " is not loaded after instantiating the plug-in";
+        return nullptr;
+    }
+
+    return plugin;
 }
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
