@@ -132,7 +132,7 @@ void SpectrumController::recompute()
     // Only a different live response is worth a switch: the same samples
     // would crossfade the audio with itself.
     const auto unchanged = pairPublished && response.size() == publishedIr.size()
-                           && std::memcmp (response.data(), publishedIr.data(), response.size() * sizeof (float)) == 0;
+                           && (response.empty() || std::memcmp (response.data(), publishedIr.data(), response.size() * sizeof (float)) == 0);
 
     if (! unchanged)
     {
