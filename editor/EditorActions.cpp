@@ -163,6 +163,6 @@ void MarlowickAudioProcessorEditor::showCaptureMenu (bool forSource)
                             else if (result == 2)
                                 editor->loadSpectrum (forSource);
                             else if (result == 3)
-                                editor->saveSpectrum (editor->valuesToSave (forSource));
+                                editor->saveSpectrum (forSource);
                         });
 }

@@ -43,7 +43,10 @@ void MarlowickAudioProcessorEditor::loadIr (bool toSource)
         const auto result = IrWavFile::import (file, audioProcessor.spectrumController, toSource);
 
         if (result.wasOk())
-            PluginSettings::Save(); });
+            PluginSettings::Save();
+        else if (result.getErrorMessage().endsWith (IrWavFile::notFiniteReason))
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, IrWavFile::notFiniteTitle,
+                                                    result.getErrorMessage() + ", so the spectrum was left as it was.", "OK", this); });
 }
 
 void MarlowickAudioProcessorEditor::loadSpectrum (bool intoSource)
@@ -58,6 +61,13 @@ void MarlowickAudioProcessorEditor::loadSpectrum (bool intoSource)
         PluginSettings::settings.spectrumSavePath = file.getParentDirectory().getFullPathName();
         const auto outcome = SpectrumFile::load (file, audioProcessor.spectrumController, intoSource);
 
+        if (outcome.notFinite)
+        {
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, SpectrumFile::notFiniteTitle,
+                                                    SpectrumFile::notFiniteMessage, "OK", this);
+            return;
+        }
+
         if (outcome.rateDiffers)
             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, SpectrumFile::rateWarningTitle,
                                                     SpectrumFile::rateWarningMessage, "OK", this);
@@ -65,8 +75,24 @@ void MarlowickAudioProcessorEditor::loadSpectrum (bool intoSource)
         PluginSettings::Save(); });
 }
 
-void MarlowickAudioProcessorEditor::saveSpectrum (std::array<float, 16384> values)
+void MarlowickAudioProcessorEditor::saveSpectrum (bool fromSource)
 {
+    auto& engine = audioProcessor.spectrumController;
+    const auto isEmpty = [&]
+    {
+        const std::scoped_lock guard (engine.engineLock);
+        return (fromSource ? engine.sourceResponse : engine.targetResponse).blocksProcessed == 0;
+    }();
+
+    // An empty side has no average to save (it would be a file of NaNs).
+    if (isEmpty)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, SpectrumFile::emptyTitle,
+                                                SpectrumFile::emptySideMessage (fromSource), "OK", this);
+        return;
+    }
+
+    const auto values = valuesToSave (fromSource);
     fileChooser = std::make_unique<juce::FileChooser> ("Save Spectrum", folderOf (PluginSettings::settings.spectrumSavePath), "*.spectrum");
     fileChooser->launchAsync (saveFlags, [this, values] (const juce::FileChooser& chooser)
                               {

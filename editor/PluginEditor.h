@@ -47,7 +47,7 @@ public:
 
     void loadIr (bool toSource);
     void loadSpectrum (bool intoSource);
-    void saveSpectrum (std::array<float, 16384> values);
+    void saveSpectrum (bool fromSource);
     void exportIr();
     void resetUiSize();
 

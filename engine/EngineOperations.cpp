@@ -1,5 +1,8 @@
 #include "engine/SpectrumController.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Quillmatch
 {
 
@@ -54,12 +57,13 @@ void SpectrumController::swapResponses()
     updateCounter.fetch_add (1);
 }
 
-void SpectrumController::loadHalfSpectrum (bool intoSource, const std::vector<float>& values)
+bool SpectrumController::loadHalfSpectrum (bool intoSource, const std::vector<float>& values)
 {
     constexpr int half = fftSize / 2;
 
-    if (values.size() < static_cast<size_t> (half))
-        return;
+    if (values.size() < static_cast<size_t> (half) || ! std::all_of (values.begin(), values.begin() + half, [] (float v)
+                                                                     { return std::isfinite (v); }))
+        return false;
 
     {
         const std::scoped_lock guard (engineLock);
@@ -73,6 +77,7 @@ void SpectrumController::loadHalfSpectrum (bool intoSource, const std::vector<fl
     }
 
     needsRecompute.store (true, std::memory_order_release);
+    return true;
 }
 
 void SpectrumController::refreshDeltaResponse()

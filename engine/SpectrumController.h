@@ -86,8 +86,9 @@ public:
 
     // Replaces one side with a single spectrum of bins 0..8191 (mirrored
     // above; bin 8192 keeps its value), counted as one window, and asks for a
-    // recompute. Fewer than 8192 values change nothing.
-    void loadHalfSpectrum (bool intoSource, const std::vector<float>& values);
+    // recompute. Fewer than 8192 values, or any that is not finite, change
+    // nothing and report false.
+    bool loadHalfSpectrum (bool intoSource, const std::vector<float>& values);
     void refreshDeltaResponse();
     EngineSnapshot takeSnapshot();
 

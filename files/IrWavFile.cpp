@@ -8,6 +8,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace IrWavFile
@@ -108,6 +109,10 @@ juce::Result readSpectrum (std::unique_ptr<juce::InputStream> stream, const juce
     if (! reader->read (&samples, 0, count, 0, true, false))
         return juce::Result::fail ("cannot read the samples of " + name);
 
+    if (const auto* read = samples.getReadPointer (0); ! std::all_of (read, read + count, [] (float x)
+                                                                      { return std::isfinite (x); }))
+        return juce::Result::fail (name + " " + notFiniteReason);
+
     std::vector<std::complex<float>> values (samples.getReadPointer (0), samples.getReadPointer (0) + size);
     const auto magnitudes = toMagnitude (fft (std::move (values)));
 
@@ -122,8 +127,8 @@ juce::Result import (const juce::File& file, Quillmatch::SpectrumController& eng
     std::vector<float> spectrum;
     const auto result = readSpectrum (file, engine.hostSampleRate.load(), spectrum);
 
-    if (result.wasOk())
-        engine.loadHalfSpectrum (intoSource, spectrum);
+    if (result.wasOk() && ! engine.loadHalfSpectrum (intoSource, spectrum))
+        return juce::Result::fail (file.getFileName() + " " + notFiniteReason);
 
     return result;
 }

@@ -14,6 +14,10 @@ class SpectrumController;
 namespace IrWavFile
 {
 inline const char* const exportFailedTitle = "Failed to save IR";
+inline const char* const notFiniteTitle = "Impulse Response Not Loaded";
+
+// How an import that would give a spectrum that is not finite ends its error.
+inline const char* const notFiniteReason = "holds samples that are not numbers or too large to analyse";
 inline const char* const exportFailedMessage = "Failed to export IR. Unable to apply minimum phase transform correctly";
 
 // The canonical 44-byte header and the samples, each clamped to +-1 and

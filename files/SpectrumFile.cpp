@@ -63,11 +63,16 @@ LoadResult load (const juce::File& file, Quillmatch::SpectrumController& engine,
 
     if (contents.values.size() == static_cast<size_t> (storedBins))
     {
-        engine.loadHalfSpectrum (intoSource, contents.values);
-        result.loaded = true;
+        result.loaded = engine.loadHalfSpectrum (intoSource, contents.values);
+        result.notFinite = ! result.loaded;
     }
 
     return result;
+}
+
+juce::String emptySideMessage (bool source)
+{
+    return juce::String (source ? "The source" : "The target") + " is empty: capture or load one first";
 }
 
 } // namespace SpectrumFile

@@ -19,6 +19,12 @@ namespace SpectrumFile
 constexpr int storedBins = 8192;
 
 inline const char* const rateWarningTitle = "Samplerate Difference";
+inline const char* const notFiniteTitle = "Spectrum Not Loaded";
+inline const char* const notFiniteMessage = "This file holds values that are not numbers, so the spectrum was left as it was.";
+inline const char* const emptyTitle = "Nothing to Save";
+
+// "The target is empty: capture or load one first", or the same for the source.
+juce::String emptySideMessage (bool source);
 inline const char* const rateWarningMessage = "The samplerate of this spectrum does not match your currently selected samplerate";
 
 struct Contents
@@ -39,12 +45,13 @@ bool save (const juce::File& file, int sampleRate, const std::array<float, 16384
 struct LoadResult
 {
     bool loaded = false;
+    bool notFinite = false;
     bool rateDiffers = false;
     int fileRate = -1;
 };
 
-// Reads the file and, when it holds exactly 8192 values, writes them into one
-// side of the engine (mirrored, bin 8192 kept, count 1) and asks for a
-// recompute. A file that cannot be read counts as having no lines.
+// Reads the file and, when it holds exactly 8192 values, all finite, writes
+// them into one side of the engine (mirrored, bin 8192 kept, count 1) and
+// asks for a recompute. A file that cannot be read counts as having no lines.
 LoadResult load (const juce::File& file, Quillmatch::SpectrumController& engine, bool intoSource);
 } // namespace SpectrumFile

@@ -4,6 +4,10 @@
 #include "plugin/ResponseCoding.h"
 #include "plugin/StateBlob.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 namespace
 {
 const char* const targetTag = "TargetFrequencyResponse";
@@ -23,8 +27,18 @@ void takeResponse (juce::XmlElement& root, const char* tag, Quillmatch::Frequenc
         const auto count = child->hasAttribute (countAttribute) ? parseLeadingInt (child->getStringAttribute (countAttribute)) : 1;
         root.removeChildElement (child, true);
 
-        decodeMagnitudes (text, response);
-        response.blocksProcessed = count;
+        // A side holding values that are not numbers is taken as missing. A
+        // short text replaces only the leading bins, as it always did.
+        auto decoded = std::make_unique<Quillmatch::FrequencyResponse> (response);
+        decodeMagnitudes (text, *decoded);
+
+        if (std::all_of (decoded->magnitudes.begin(), decoded->magnitudes.end(), [] (float v)
+                         { return std::isfinite (v); }))
+        {
+            response.magnitudes = decoded->magnitudes;
+            response.blocksProcessed = count;
+        }
+
         return;
     }
 }

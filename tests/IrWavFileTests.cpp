@@ -4,7 +4,9 @@
 #include "files/IrWavFile.h"
 
 #include <gtest/gtest.h>
+
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <limits>
 
 using namespace Quillmatch;
 
@@ -206,6 +208,11 @@ TEST (IrWavImport, RefusesBrokenFilesAndChangesNothing)
         { "absurd length", writeBytes ("absurd-length.wav", withField (40, 0xfffffff0u, 4)) },
         // Frames wider than the WAV reader's buffer used to hang it.
         { "3000 channels", writeBytes ("wide-frames.wav", withField (22, 3000, 2)) },
+        // Floating-point samples that are not numbers, or so large that the
+        // spectrum overflows.
+        { "a NaN sample", writeWav ("nan.wav", { 0.5f, std::numeric_limits<float>::quiet_NaN(), 0.1f }, 48000.0) },
+        { "an infinite sample", writeWav ("inf.wav", { 0.5f, -std::numeric_limits<float>::infinity() }, 48000.0) },
+        { "samples too large", writeWav ("huge.wav", std::vector<float> (64, 3.0e38f), 48000.0) },
     };
 
     for (const auto& [name, file] : table)
@@ -224,6 +231,8 @@ TEST (IrWavImport, RefusesBrokenFilesAndChangesNothing)
 
         EXPECT_TRUE (result.failed());
         EXPECT_TRUE (result.getErrorMessage().isNotEmpty());
+        const auto notFinite = juce::StringArray { "a NaN sample", "an infinite sample", "samples too large" }.contains (name);
+        EXPECT_EQ (result.getErrorMessage().endsWith (IrWavFile::notFiniteReason), notFinite);
         EXPECT_EQ (engine->targetResponse.blocksProcessed, 0);
         EXPECT_FALSE (engine->needsRecompute.load());
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cstring>
 
@@ -242,4 +244,23 @@ TEST (PluginState, BrokenBlobsOnlyReapplyParametersAndRecompute)
         EXPECT_TRUE (engine.deltaValid.load());
         EXPECT_TRUE (engine.needsRecompute.load());
     }
+}
+
+// A side whose bins hold values that are not numbers is taken as missing: the
+// engine never holds a spectrum it cannot average.
+TEST (PluginState, ASideHoldingValuesThatAreNotNumbersIsTakenAsMissing)
+{
+    std::vector<float> spoiled (16384, 1.0f), fine (16384, 2.0f);
+    spoiled[1234] = std::numeric_limits<float>::quiet_NaN();
+
+    auto processor = makeQuietProcessor();
+    restore (*processor, wrap ("<Quillmatch><TargetFrequencyResponse blocksProcessed=\"2\">" + base64Of (spoiled)
+                               + "</TargetFrequencyResponse><SourceFrequencyResponse blocksProcessed=\"1\">" + base64Of (fine)
+                               + "</SourceFrequencyResponse></Quillmatch>"));
+
+    const auto& engine = processor->spectrumController;
+    EXPECT_EQ (engine.targetResponse.blocksProcessed, 0);
+    EXPECT_EQ (engine.targetResponse.magnitudes[1234], 0.0f);
+    EXPECT_EQ (engine.sourceResponse.blocksProcessed, 1);
+    EXPECT_EQ (engine.sourceResponse.magnitudes[1234], 2.0f);
 }

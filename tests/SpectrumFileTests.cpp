@@ -145,6 +145,35 @@ TEST (SpectrumFile, NonNumbersReadAsZeroAndAMissingFileLoadsNothing)
     EXPECT_TRUE (result.rateDiffers);
 }
 
+// A file of values that are not numbers (what an empty side's average used to
+// save as) is refused and the side keeps what it had.
+TEST (SpectrumFile, AFileWithValuesThatAreNotNumbersIsRefusedAndTheSideKept)
+{
+    for (const auto* bad : { "nan", "-nan", "inf", "-inf", "1e3000000000" })
+    {
+        SCOPED_TRACE (bad);
+        juce::StringArray lines { "48000" };
+        while (lines.size() < 8193)
+            lines.add (lines.size() == 300 ? bad : "0.5");
+
+        const auto file = scratchFile ("not-numbers.spectrum");
+        ASSERT_TRUE (file.replaceWithText (lines.joinIntoString ("\r\n")));
+
+        auto engine = makeManualEngine();
+        fillResponse (engine->targetResponse, 3, [] (int)
+                      { return 2.0f; });
+        const auto before = engine->targetResponse;
+        engine->needsRecompute.store (false);
+
+        const auto result = SpectrumFile::load (file, *engine, false);
+        EXPECT_FALSE (result.loaded);
+        EXPECT_TRUE (result.notFinite);
+        EXPECT_EQ (engine->targetResponse.magnitudes, before.magnitudes);
+        EXPECT_EQ (engine->targetResponse.blocksProcessed, 3);
+        EXPECT_FALSE (engine->needsRecompute.load());
+    }
+}
+
 TEST (OutsideText, DecodesUtf8AndUtf16AndRefusesMalformedText)
 {
     struct Case

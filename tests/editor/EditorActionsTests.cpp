@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "files/SpectrumFile.h"
 #include "settings/PluginSettings.h"
 
 namespace
@@ -218,4 +219,37 @@ TEST_F (EditorTest, ACancelledDialogChangesNothingAndAnOpenOneClosesWithTheWindo
     EXPECT_TRUE (pumpUntil ([&]
                             { return ! modalOpen(); }));
     EXPECT_EQ (PluginSettings::settings.irSavePath, remembered);
+}
+
+// Saving an empty side explains itself instead of writing a file of NaNs; a
+// side with a spectrum opens the save dialog.
+TEST_F (EditorTest, SavingAnEmptySideExplainsInsteadOfOpeningTheDialog)
+{
+    const auto modal = []
+    { return juce::Component::getCurrentlyModalComponent(); };
+
+    editor->saveSpectrum (true);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return modal() != nullptr; }));
+    auto* alert = dynamic_cast<juce::AlertWindow*> (modal());
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), SpectrumFile::emptyTitle);
+    alert->exitModalState (0);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return modal() == nullptr; }));
+
+    {
+        auto& engine = processor->spectrumController;
+        const std::scoped_lock guard (engine.engineLock);
+        engine.sourceResponse.magnitudes.fill (1.0f);
+        engine.sourceResponse.blocksProcessed = 1;
+    }
+
+    editor->saveSpectrum (true);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return modal() != nullptr; }));
+    EXPECT_EQ (dynamic_cast<juce::AlertWindow*> (modal()), nullptr);
+    modal()->exitModalState (0);
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return modal() == nullptr; }));
 }
