@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/HelpText.h"
+#include "cli/InterruptCleanup.h"
 #include "cli/MatchJob.h"
 
 #include <iostream>
@@ -37,6 +38,7 @@ int main (int argc, char* argv[])
     if (const auto* request = std::get_if<MatchRequest> (&parsed))
     {
         Console console { std::cout, std::cerr, isatty (STDOUT_FILENO) != 0 };
+        InterruptCleanup::install();
 
         try
         {

@@ -100,7 +100,7 @@ private:
 
     std::optional<Failure> stageOutputs()
     {
-        const std::tuple<juce::File, juce::File*, const char*> wanted[] = {
+        const std::tuple<juce::File, AtomicFile**, const char*> wanted[] = {
             { request.out, &staged.out, outputNames::audio },
             { request.ir, &staged.ir, outputNames::impulseResponse },
             { request.saveTargetSpectrum, &staged.targetSpectrum, outputNames::targetSpectrum },
@@ -118,7 +118,7 @@ private:
             if (const auto* failure = std::get_if<Failure> (&file))
                 return *failure;
 
-            *slot = std::get<juce::File> (file);
+            *slot = std::get<AtomicFile*> (file);
         }
 
         return {};
@@ -156,12 +156,10 @@ private:
                 return failure;
 
         if (isGiven (request.saveTargetSpectrum))
-            if (auto failure = saveSpectrum (staged.targetSpectrum, request.saveTargetSpectrum, false))
-                return failure;
+            saveSpectrum (*staged.targetSpectrum, request.saveTargetSpectrum, false);
 
         if (isGiven (request.saveSourceSpectrum))
-            if (auto failure = saveSpectrum (staged.sourceSpectrum, request.saveSourceSpectrum, true))
-                return failure;
+            saveSpectrum (*staged.sourceSpectrum, request.saveSourceSpectrum, true);
 
         if (isGiven (request.plot))
             if (auto failure = drawPlot())
@@ -173,11 +171,7 @@ private:
     std::optional<Failure> render()
     {
         auto& source = *inputs.source;
-        auto stream = std::make_unique<juce::FileOutputStream> (staged.out);
-
-        if (! stream->openedOk())
-            return Failure { ExitCode::cannotWrite, "cannot write the " + juce::String (outputNames::audio) + " " + request.out.getFullPathName() + ": " + stream->getStatus().getErrorMessage() };
-
+        auto stream = staged.out->createStream();
         const auto bits = bitsPerSample (request.bits);
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), source.sampleRate(), static_cast<unsigned int> (source.numChannels()), bits, {}, 0));
@@ -191,7 +185,7 @@ private:
         writer.reset();
 
         if (const auto* failure = std::get_if<Failure> (&rendered))
-            return *failure;
+            return failure->code == ExitCode::cannotWrite ? outputs.writeFailure (*staged.out).value_or (*failure) : *failure;
 
         const auto peak = std::get<RenderResult> (rendered).peak;
 
@@ -208,46 +202,42 @@ private:
 
     std::optional<Failure> exportIr()
     {
-        switch (IrWavFile::exportIr (engine, staged.ir))
-        {
-            case IrWavFile::ExportOutcome::noResponse:
-                return Failure { ExitCode::nothingToMatch, "the impulse response could not be built: " + juce::String (IrWavFile::exportFailedMessage) };
-            case IrWavFile::ExportOutcome::notWritable:
-                return Failure { ExitCode::cannotWrite, "cannot write the " + juce::String (outputNames::impulseResponse) + " " + request.ir.getFullPathName() };
-            case IrWavFile::ExportOutcome::written:
-                break;
-        }
+        const auto bytes = IrWavFile::encodeExport (engine);
 
+        if (! bytes.has_value())
+            return Failure { ExitCode::nothingToMatch, "the impulse response could not be built: " + juce::String (IrWavFile::exportFailedMessage) };
+
+        staged.ir->write (bytes->getData(), bytes->getSize());
         notes.add (noteLine (outputNames::impulseResponse, request.ir,
                              juce::String (engine.irLength.load()) + " samples at " + juce::String (engine.irSampleRate.load()) + " Hz, 24-bit mono"));
         return {};
     }
 
-    std::optional<Failure> saveSpectrum (const juce::File& file, const juce::File& destination, bool isSource)
+    void saveSpectrum (AtomicFile& file, const juce::File& destination, bool isSource)
     {
         const auto& response = isSource ? engine.sourceResponse : engine.targetResponse;
         const auto gain = (isSource ? engine.gainSource : engine.gainTarget).load();
-        const auto* name = isSource ? outputNames::sourceSpectrum : outputNames::targetSpectrum;
+        const auto text = SpectrumFile::format (inputs.hostSampleRate, SpectrumFile::valuesToSave (response, gain));
 
-        if (! SpectrumFile::save (file, inputs.hostSampleRate, SpectrumFile::valuesToSave (response, gain)))
-            return Failure { ExitCode::cannotWrite, "cannot write the " + juce::String (name) + " " + destination.getFullPathName() };
-
-        notes.add (noteLine (name, destination));
-        return {};
+        file.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        notes.add (noteLine (isSource ? outputNames::sourceSpectrum : outputNames::targetSpectrum, destination));
     }
 
     std::optional<Failure> drawPlot()
     {
-        if (! writePlotImage (engine, staged.plot, request.plotWidth, request.plotHeight))
-            return Failure { ExitCode::cannotWrite, "cannot write the " + juce::String (outputNames::plot) + " " + request.plot.getFullPathName() };
+        const auto png = plotImagePng (engine, request.plotWidth, request.plotHeight);
 
+        if (png.isEmpty())
+            return Failure { ExitCode::failed, "cannot draw the " + juce::String (outputNames::plot) + " " + request.plot.getFullPathName() };
+
+        staged.plot->write (png.getData(), png.getSize());
         notes.add (noteLine (outputNames::plot, request.plot, juce::String (request.plotWidth) + " x " + juce::String (request.plotHeight) + " pixels"));
         return {};
     }
 
     struct StagedFiles
     {
-        juce::File out, ir, targetSpectrum, sourceSpectrum, plot;
+        AtomicFile *out = nullptr, *ir = nullptr, *targetSpectrum = nullptr, *sourceSpectrum = nullptr, *plot = nullptr;
     };
 
     const MatchRequest& request;

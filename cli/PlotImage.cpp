@@ -2,7 +2,7 @@
 
 #include "editor/FrequencyPlot.h"
 
-bool writePlotImage (Quillmatch::SpectrumController& engine, const juce::File& file, int width, int height)
+juce::MemoryBlock plotImagePng (Quillmatch::SpectrumController& engine, int width, int height)
 {
     // Components and fonts need the GUI side of JUCE, though nothing is shown.
     const juce::ScopedJuceInitialiser_GUI gui;
@@ -15,14 +15,12 @@ bool writePlotImage (Quillmatch::SpectrumController& engine, const juce::File& f
         image = plot.createComponentSnapshot (plot.getLocalBounds(), true, 1.0f);
     }
 
-    juce::FileOutputStream stream (file);
-
-    if (! stream.openedOk() || ! stream.setPosition (0) || stream.truncate().failed())
-        return false;
+    juce::MemoryBlock png;
+    juce::MemoryOutputStream stream (png, false);
 
     if (! juce::PNGImageFormat().writeImageToStream (image, stream))
-        return false;
+        return {};
 
     stream.flush();
-    return stream.getStatus().wasOk();
+    return png;
 }

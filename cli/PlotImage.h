@@ -5,5 +5,6 @@
 #include <juce_core/juce_core.h>
 
 // Draws the plug-in's frequency plot of the engine (target, source and
-// correction curve) into a PNG file, off screen: no display is needed.
-bool writePlotImage (Quillmatch::SpectrumController& engine, const juce::File& file, int width, int height);
+// correction curve) as a PNG image, off screen: no display is needed. Empty
+// when the image could not be encoded.
+juce::MemoryBlock plotImagePng (Quillmatch::SpectrumController& engine, int width, int height);

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "files/AtomicFile.h"
 #include "files/IrWavFile.h"
 #include "files/SpectrumFile.h"
 #include "plugin/PluginProcessor.h"
@@ -101,7 +102,12 @@ void MarlowickAudioProcessorEditor::saveSpectrum (bool fromSource)
 
         const auto file = chooser.getResult();
         PluginSettings::settings.spectrumSavePath = file.getParentDirectory().getFullPathName();
-        SpectrumFile::save (file, audioProcessor.spectrumController.hostSampleRate.load(), values);
+        const auto saved = SpectrumFile::save (file, audioProcessor.spectrumController.hostSampleRate.load(), values);
+
+        if (saved.failed())
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, SpectrumFile::saveFailedTitle,
+                                                    describeWriteFailure ("The spectrum", file, saved.getErrorMessage()), "OK", this);
+
         PluginSettings::Save(); });
 }
 
@@ -116,10 +122,14 @@ void MarlowickAudioProcessorEditor::exportIr()
         const auto file = chooser.getResult();
         PluginSettings::settings.irSavePath = file.getParentDirectory().getFullPathName();
 
-        if (IrWavFile::exportIr (audioProcessor.spectrumController, file) == IrWavFile::ExportOutcome::noResponse)
+        const auto exported = IrWavFile::exportIr (audioProcessor.spectrumController, file);
+
+        if (exported.outcome != IrWavFile::ExportOutcome::written)
         {
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, IrWavFile::exportFailedTitle,
-                                                    IrWavFile::exportFailedMessage, "OK", this);
+            const auto message = exported.outcome == IrWavFile::ExportOutcome::noResponse
+                                     ? juce::String (IrWavFile::exportFailedMessage)
+                                     : describeWriteFailure ("The impulse response", file, exported.reason);
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, IrWavFile::exportFailedTitle, message, "OK", this);
             return;
         }
 

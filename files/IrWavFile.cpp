@@ -3,6 +3,7 @@
 #include "engine/Regrid.h"
 #include "engine/SpectrumController.h"
 #include "engine/Transforms.h"
+#include "files/AtomicFile.h"
 #include "files/SafeWavReader.h"
 #include "files/WavReaderChecks.h"
 
@@ -55,7 +56,7 @@ juce::MemoryBlock encode (const std::vector<float>& samples, int sampleRate)
     return block;
 }
 
-ExportOutcome exportIr (Quillmatch::SpectrumController& engine, const juce::File& file)
+std::optional<juce::MemoryBlock> encodeExport (Quillmatch::SpectrumController& engine)
 {
     std::vector<float> response;
     const auto sampleRate = engine.irSampleRate.load();
@@ -69,15 +70,22 @@ ExportOutcome exportIr (Quillmatch::SpectrumController& engine, const juce::File
     engine.updateCounter.fetch_add (1);
 
     if (response.empty())
-        return ExportOutcome::noResponse;
+        return std::nullopt;
 
-    const auto bytes = encode (response, sampleRate);
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    return encode (response, sampleRate);
+}
 
-    if (! temporary.getFile().replaceWithData (bytes.getData(), bytes.getSize()) || ! temporary.overwriteTargetFileWithTemporary())
-        return ExportOutcome::notWritable;
+ExportResult exportIr (Quillmatch::SpectrumController& engine, const juce::File& file)
+{
+    const auto bytes = encodeExport (engine);
 
-    return ExportOutcome::written;
+    if (! bytes.has_value())
+        return { ExportOutcome::noResponse, {} };
+
+    if (const auto written = replaceFileAtomically (file, bytes->getData(), bytes->getSize()); written.failed())
+        return { ExportOutcome::notWritable, written.getErrorMessage() };
+
+    return { ExportOutcome::written, {} };
 }
 
 juce::Result readSpectrum (const juce::File& file, int hostSampleRate, std::vector<float>& spectrum)

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <vector>
 
 namespace Quillmatch
@@ -31,10 +32,21 @@ enum class ExportOutcome
     notWritable
 };
 
+struct ExportResult
+{
+    ExportOutcome outcome;
+    juce::String reason;
+
+    bool operator== (ExportOutcome other) const noexcept { return outcome == other; }
+};
+
 // Synthesises the export response with the current settings (replacing the
-// engine's exportedIr) and writes it through a temporary file, so a failed
-// write never leaves a truncated file behind.
-ExportOutcome exportIr (Quillmatch::SpectrumController& engine, const juce::File& file);
+// engine's exportedIr) and encodes it; nothing when there is no response.
+std::optional<juce::MemoryBlock> encodeExport (Quillmatch::SpectrumController& engine);
+
+// encodeExport, written whole or not at all: a failed write (a full disk)
+// leaves any earlier file as it was, and the result says why.
+ExportResult exportIr (Quillmatch::SpectrumController& engine, const juce::File& file);
 
 // The first 16384 samples of the file's first channel, zero-padded, as an
 // unwindowed magnitude spectrum re-gridded from the file's rate to the host's.

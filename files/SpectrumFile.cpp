@@ -1,6 +1,7 @@
 #include "files/SpectrumFile.h"
 
 #include "engine/SpectrumController.h"
+#include "files/AtomicFile.h"
 #include "files/DecimalText.h"
 #include "files/TextFileReading.h"
 
@@ -48,9 +49,9 @@ Contents parse (const juce::String& text)
     return contents;
 }
 
-bool save (const juce::File& file, int sampleRate, const std::array<float, 16384>& values)
+juce::Result save (const juce::File& file, int sampleRate, const std::array<float, 16384>& values)
 {
-    return file.replaceWithText (format (sampleRate, values));
+    return replaceFileAtomically (file, format (sampleRate, values));
 }
 
 LoadResult load (const juce::File& file, Quillmatch::SpectrumController& engine, bool intoSource)

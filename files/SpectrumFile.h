@@ -22,6 +22,7 @@ inline const char* const rateWarningTitle = "Samplerate Difference";
 inline const char* const notFiniteTitle = "Spectrum Not Loaded";
 inline const char* const notFiniteMessage = "This file holds values that are not numbers, so the spectrum was left as it was.";
 inline const char* const emptyTitle = "Nothing to Save";
+inline const char* const saveFailedTitle = "Spectrum Not Saved";
 
 // "The target is empty: capture or load one first", or the same for the source.
 juce::String emptySideMessage (bool source);
@@ -39,8 +40,9 @@ std::array<float, 16384> valuesToSave (const Quillmatch::FrequencyResponse& resp
 juce::String format (int sampleRate, const std::array<float, 16384>& values);
 Contents parse (const juce::String& text);
 
-// Writes through a temporary file, so a failed write leaves any earlier file whole.
-bool save (const juce::File& file, int sampleRate, const std::array<float, 16384>& values);
+// Writes the file whole or not at all: a failed write (a full disk) leaves
+// any earlier file as it was and reports why.
+juce::Result save (const juce::File& file, int sampleRate, const std::array<float, 16384>& values);
 
 struct LoadResult
 {

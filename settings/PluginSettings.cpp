@@ -1,5 +1,6 @@
 #include "settings/PluginSettings.h"
 
+#include "files/AtomicFile.h"
 #include "files/TextFileReading.h"
 #include "settings/PluginPaths.h"
 
@@ -118,15 +119,15 @@ void PluginSettings::applyJson (const juce::String& text, PluginSettings& record
         record.spectrumSavePath = object->getProperty (spectrumPathKey).toString();
 }
 
-void PluginSettings::Save()
+bool PluginSettings::Save()
 {
     const auto text = toJson (settings);
     PluginPaths::EnsureDirs();
     const juce::File file (PluginPaths::getSettingsFile());
 
-    // A folder in the file's place is the user's, not ours to replace.
-    if (! file.isDirectory())
-        file.replaceWithText (text);
+    // A folder in the file's place is the user's, not ours to replace. A
+    // failed write (a full disk) leaves the earlier file as it was.
+    return ! file.isDirectory() && replaceFileAtomically (file, text).wasOk();
 }
 
 void PluginSettings::Load()

@@ -12,9 +12,10 @@ struct PluginSettings
 
     static PluginSettings settings;
 
-    // Writes the record to the settings file (through a temporary file, so a
-    // failed write never leaves it truncated). Failures are ignored.
-    static void Save();
+    // Writes the record to the settings file, whole or not at all: false when
+    // it was not written (a folder in its place, a full disk), and the
+    // earlier file is left as it was.
+    static bool Save();
 
     // Reads the settings file into the record, or writes it when there is
     // none. A file that is not a JSON object is left alone and read nothing.

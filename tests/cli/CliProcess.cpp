@@ -7,7 +7,7 @@
 
 extern char** environ;
 
-CliRun runQuillmatch (const juce::StringArray& arguments)
+CliRun runQuillmatch (const juce::StringArray& arguments, const std::function<void (int)>& whileRunning)
 {
     // The streams go to files of their own, outside any folder a test
     // inspects, so a long output can never block the child on a full pipe.
@@ -34,9 +34,13 @@ CliRun runQuillmatch (const juce::StringArray& arguments)
 
     if (posix_spawn (&child, argv[0], &actions, nullptr, argv.data(), environ) == 0)
     {
+        if (whileRunning)
+            whileRunning (child);
+
         int status = 0;
         waitpid (child, &status, 0);
         run.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+        run.signal = WIFSIGNALED (status) ? WTERMSIG (status) : 0;
     }
 
     posix_spawn_file_actions_destroy (&actions);

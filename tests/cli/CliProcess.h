@@ -2,15 +2,20 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <string>
 
 // One run of the built quillmatch program, with what it printed on each
 // stream and how it exited.
 struct CliRun
 {
+    // The exit code, or -1 when a signal ended the program (then signal).
     int exitCode = -1;
+    int signal = 0;
     juce::String out;
     juce::String err;
 };
 
-CliRun runQuillmatch (const juce::StringArray& arguments);
+// whileRunning, when given, is called with the program's process id as soon
+// as it has started.
+CliRun runQuillmatch (const juce::StringArray& arguments, const std::function<void (int processId)>& whileRunning = {});

@@ -1,5 +1,6 @@
 #include "CliFixture.h"
 #include "CliProcess.h"
+#include "FullDisk.h"
 
 #include "cli/MatchJob.h"
 #include "files/SpectrumFile.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <csignal>
 #include <sstream>
 
 using namespace CliFixture;
@@ -193,4 +195,67 @@ TEST (CliRun, HelpListsEveryParameterAndNoCommandIsAUsageError)
     const auto none = runQuillmatch ({});
     EXPECT_EQ (none.exitCode, 2);
     EXPECT_TRUE (none.err.contains ("no command given"));
+}
+
+// On a disk with no room left the run fails naming the file it could not
+// write, and the earlier outputs stay as they were, with no temporary file
+// beside them.
+TEST (CliRun, AFullDiskNamesTheFileAndKeepsTheEarlierOutputs)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 3.0);
+    FullDisk disk;
+    const auto out = disk.folder().getChildFile ("out.wav").getFullPathName();
+    const auto ir = disk.folder().getChildFile ("ir.wav").getFullPathName();
+    const juce::StringArray arguments { "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--out", out, "--ir", ir };
+
+    ASSERT_EQ (runQuillmatch (arguments).exitCode, 0);
+    const auto earlierOut = bytesOf (out), earlierIr = bytesOf (ir);
+    const auto before = disk.names();
+
+    auto louder = arguments;
+    louder.addArray ({ "--gain-target", "+3dB" });
+
+    const auto failedAsTold = disk.whileFull ([&]
+                                              {
+        const auto run = runQuillmatch (louder);
+        return run.exitCode == 6 && run.err.contains ("cannot write the matched audio " + out + ": ")
+               && run.err.containsIgnoreCase (disk.isTmpfs() ? "no space left" : "too large"); });
+
+    EXPECT_TRUE (failedAsTold);
+    EXPECT_TRUE (bytesOf (out) == earlierOut);
+    EXPECT_TRUE (bytesOf (ir) == earlierIr);
+    EXPECT_EQ (disk.names().joinIntoString (", "), before.joinIntoString (", "));
+}
+
+// Ctrl-C or a kill mid-render removes the temporary files, and the program
+// ends by the signal, as the shell expects.
+TEST (CliRun, AnInterruptedRunLeavesNoTemporaryFile)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 90.0);
+    const auto before = scratch.names();
+
+    for (const auto signal : { SIGINT, SIGTERM })
+    {
+        const juce::StringArray arguments { "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"),
+                                            "--out", scratch.path ("out.wav"), "--ir", scratch.path ("ir.wav") };
+        auto sawTemporaryFile = false;
+
+        const auto run = runQuillmatch (arguments, [&] (int processId)
+                                        {
+            // Once the staged files exist, wait a little into the run.
+            for (int tries = 0; tries < 20000 && ! sawTemporaryFile; ++tries)
+            {
+                sawTemporaryFile = scratch.names().size() > before.size();
+                juce::Thread::sleep (1);
+            }
+
+            juce::Thread::sleep (300);
+            kill (processId, signal); });
+
+        EXPECT_TRUE (sawTemporaryFile);
+        EXPECT_EQ (run.signal, signal) << run.err;
+        EXPECT_EQ (scratch.names().joinIntoString (", "), before.joinIntoString (", "));
+    }
 }

@@ -1,0 +1,137 @@
+#include "EngineFixture.h"
+#include "FullDisk.h"
+
+#include "files/AtomicFile.h"
+#include "files/IrWavFile.h"
+#include "files/SpectrumFile.h"
+#include "settings/PluginPaths.h"
+#include "settings/PluginSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace Quillmatch;
+
+namespace
+{
+// An engine with a correction to export and a side to save.
+std::unique_ptr<SpectrumController> engineWithCorrection()
+{
+    auto engine = makeManualEngine();
+    applyParameters (*engine);
+    fillResponse (engine->targetResponse, 3, [] (int k)
+                  { return 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.01f); });
+    fillResponse (engine->sourceResponse, 3, [] (int)
+                  { return 1.0f; });
+    engine->refreshDeltaResponse();
+    return engine;
+}
+
+struct Writer
+{
+    const char* name;
+
+    // Writes the file in folder and reports whether the writer said it did.
+    std::function<bool (SpectrumController&, const juce::File& folder)> write;
+
+    // The file it writes.
+    std::function<juce::File (const juce::File& folder)> file;
+};
+
+const Writer writers[] = {
+    { "spectrum file",
+      [] (SpectrumController& engine, const juce::File& folder)
+      {
+          return SpectrumFile::save (folder.getChildFile ("side.spectrum"), 48000, SpectrumFile::valuesToSave (engine.targetResponse, 1.0f)).wasOk();
+      },
+      [] (const juce::File& folder)
+      { return folder.getChildFile ("side.spectrum"); } },
+    { "exported impulse response",
+      [] (SpectrumController& engine, const juce::File& folder)
+      {
+          return IrWavFile::exportIr (engine, folder.getChildFile ("ir.wav")) == IrWavFile::ExportOutcome::written;
+      },
+      [] (const juce::File& folder)
+      { return folder.getChildFile ("ir.wav"); } },
+    { "settings file",
+      [] (SpectrumController&, const juce::File& folder)
+      {
+          setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+          return PluginSettings::Save();
+      },
+      [] (const juce::File&)
+      { return juce::File (PluginPaths::getSettingsFile()); } },
+};
+} // namespace
+
+// Each writer, on a disk with no room left, must report the failure (where it
+// reports anything), keep the earlier file byte for byte and leave no
+// temporary file behind; with room, it replaces the file.
+TEST (AtomicWrites, AFullDiskKeepsTheEarlierFileOfEveryWriter)
+{
+    const auto* const realHome = std::getenv ("HOME");
+    const std::string home = realHome != nullptr ? realHome : "";
+
+    for (const auto& writer : writers)
+    {
+        SCOPED_TRACE (writer.name);
+        FullDisk disk;
+        auto engine = engineWithCorrection();
+
+        ASSERT_TRUE (writer.write (*engine, disk.folder()));
+        const auto file = writer.file (disk.folder());
+        juce::MemoryBlock before;
+        ASSERT_TRUE (file.loadFileAsData (before));
+        ASSERT_GT (before.getSize(), 0u);
+        const auto namesBefore = juce::File (file.getParentDirectory()).findChildFiles (juce::File::findFiles, false, "*").size();
+
+        // Something different to write: another side, another IR, another width.
+        fillResponse (engine->targetResponse, 3, [] (int k)
+                      { return 2.0f + std::cos (static_cast<float> (k) * 0.02f); });
+        engine->refreshDeltaResponse();
+        PluginSettings::settings.pluginWidth += 10;
+
+        const auto reported = disk.whileFull ([&]
+                                              { return writer.write (*engine, disk.folder()); });
+
+        EXPECT_FALSE (reported);
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_TRUE (after == before) << after.getSize() << " bytes instead of the earlier " << before.getSize();
+        EXPECT_EQ (juce::File (file.getParentDirectory()).findChildFiles (juce::File::findFiles, false, "*").size(), namesBefore);
+
+        ASSERT_TRUE (writer.write (*engine, disk.folder()));
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_FALSE (after == before);
+    }
+
+    setenv ("HOME", home.c_str(), 1);
+}
+
+TEST (AtomicWrites, AFailedWriteNamesTheCauseAndAFolderIsNeverReplaced)
+{
+    FullDisk disk;
+    const auto file = disk.folder().getChildFile ("kept.txt");
+    ASSERT_TRUE (replaceFileAtomically (file, "earlier").wasOk());
+
+    juce::Result failure = juce::Result::ok();
+    disk.whileFull ([&]
+                    {
+        failure = replaceFileAtomically (file, juce::String::repeatedString ("later ", 1000));
+        return failure.wasOk(); });
+
+    EXPECT_EQ (file.loadFileAsString(), "earlier");
+
+    if (disk.isTmpfs())
+    {
+        EXPECT_TRUE (failure.getErrorMessage().containsIgnoreCase ("space")) << failure.getErrorMessage();
+    }
+
+    const auto folder = disk.folder().getChildFile ("a folder");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    EXPECT_TRUE (replaceFileAtomically (folder, "text").failed());
+    EXPECT_TRUE (folder.isDirectory());
+    EXPECT_EQ (disk.names().joinIntoString (", "), "a folder, kept.txt");
+}
