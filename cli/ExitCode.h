@@ -9,7 +9,6 @@ enum class ExitCode
     failed = 1,
     usage = 2,
     badInput = 3,
-    rateMismatch = 4,
     nothingToMatch = 5,
     cannotWrite = 6
 };

@@ -27,8 +27,8 @@ Inputs (one target is required):
   --source-spectrum FILE       a saved .spectrum file for the source; with
                                --source as well, that audio is only rendered
   Mono and stereo WAV files of any rate, PCM or floating point. The match runs
-  at the source's rate: a target or spectrum at another rate is refused
-  (exit 4), so resample it first.
+  at the source's rate: a target or spectrum at another rate is converted, so
+  every frequency keeps its place.
 
 Outputs (each written to a temporary file and renamed when the run
 succeeds; a run that fails writes none of them):
@@ -61,7 +61,6 @@ Exit codes:
   1  unexpected failure
   2  usage: an unknown option, a missing value or a setting no knob shows
   3  an input is missing, unreadable or not a supported WAV or spectrum file
-  4  the inputs' sample rates differ
   5  nothing to match: the target or source is shorter than one analysis
      window (16384 samples) or never rises above the level gate, or no
      impulse response could be built from the spectra

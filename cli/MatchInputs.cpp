@@ -77,13 +77,14 @@ std::variant<MatchInputs, Failure> openInputs (const MatchRequest& request, Quil
     if (auto failure = openSide (request.target, request.targetSpectrum, false))
         return *failure;
 
+    // The match runs at the source's rate; a side at another rate is read on
+    // its grid, so its bins keep their frequencies.
     const auto& host = rated.front();
 
     for (const auto& input : rated)
         if (input.sampleRate != host.sampleRate)
-            return Failure { ExitCode::rateMismatch, input.name + " is at " + juce::String (input.sampleRate) + " Hz but the " + host.name + " is at "
-                                                         + juce::String (host.sampleRate) + " Hz: nothing was matched, as the match runs at the source's rate; bring it to "
-                                                         + juce::String (host.sampleRate) + " Hz first" };
+            inputs.conversions.add ("The " + input.name + " at " + juce::String (input.sampleRate) + " Hz was converted to the " + juce::String (host.sampleRate)
+                                    + " Hz of the match");
 
     inputs.hostSampleRate = host.sampleRate;
     return inputs;

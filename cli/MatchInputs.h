@@ -16,9 +16,12 @@ struct MatchInputs
     std::unique_ptr<WavInput> target;
     std::unique_ptr<WavInput> source;
     int hostSampleRate = 0;
+
+    // A note for each input at another rate than the match's.
+    juce::StringArray conversions;
 };
 
 // The host rate is the source's (the rate the matched audio is rendered
-// at), or the target's when there is no source; every input must share it,
-// since spectra of different rates put different frequencies in each bin.
+// at), or the target's when there is no source. An input at another rate is
+// kept at its own rate and read on the host's grid.
 std::variant<MatchInputs, Failure> openInputs (const MatchRequest& request, Quillmatch::SpectrumController& engine);

@@ -56,6 +56,7 @@ public:
             return *failure;
 
         inputs = std::move (std::get<MatchInputs> (opened));
+        notes.addArray (inputs.conversions);
         configureEngine();
 
         auto failure = stageOutputs();
@@ -217,7 +218,7 @@ private:
     {
         const auto& response = isSource ? engine.sourceResponse : engine.targetResponse;
         const auto gain = (isSource ? engine.gainSource : engine.gainTarget).load();
-        const auto text = SpectrumFile::format (inputs.hostSampleRate, SpectrumFile::valuesToSave (response, gain));
+        const auto text = SpectrumFile::format (response.rateAt (inputs.hostSampleRate), SpectrumFile::valuesToSave (response, gain));
 
         file.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
         notes.add (noteLine (isSource ? outputNames::sourceSpectrum : outputNames::targetSpectrum, destination));

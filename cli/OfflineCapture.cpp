@@ -67,6 +67,12 @@ std::variant<CaptureCount, Failure> captureFile (SpectrumController& engine, Wav
     else
         engine.setCaptureTarget (false);
 
+    // The windows stand on the file's grid, whatever rate the match runs at.
+    {
+        const std::scoped_lock guard (engine.engineLock);
+        response.sampleRate = input.sampleRate();
+    }
+
     count.accepted = response.blocksProcessed - countBefore;
     return count;
 }

@@ -23,12 +23,13 @@ bool wasChosen (const juce::FileChooser& chooser)
 }
 } // namespace
 
-std::array<float, 16384> MarlowickAudioProcessorEditor::valuesToSave (bool fromSource)
+juce::String MarlowickAudioProcessorEditor::spectrumText (bool fromSource)
 {
     auto& engine = audioProcessor.spectrumController;
     const std::scoped_lock guard (engine.engineLock);
-    return fromSource ? SpectrumFile::valuesToSave (engine.sourceResponse, engine.gainSource.load())
-                      : SpectrumFile::valuesToSave (engine.targetResponse, engine.gainTarget.load());
+    const auto& response = fromSource ? engine.sourceResponse : engine.targetResponse;
+    const auto gain = (fromSource ? engine.gainSource : engine.gainTarget).load();
+    return SpectrumFile::format (response.rateAt (engine.hostSampleRate.load()), SpectrumFile::valuesToSave (response, gain));
 }
 
 void MarlowickAudioProcessorEditor::loadIr (bool toSource)
@@ -71,7 +72,7 @@ void MarlowickAudioProcessorEditor::loadSpectrum (bool intoSource)
 
         if (outcome.rateDiffers)
             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, SpectrumFile::rateWarningTitle,
-                                                    SpectrumFile::rateWarningMessage, "OK", this);
+                                                    SpectrumFile::rateWarningMessage (outcome.fileRate, audioProcessor.spectrumController.hostSampleRate.load()), "OK", this);
 
         PluginSettings::Save(); });
 }
@@ -93,16 +94,16 @@ void MarlowickAudioProcessorEditor::saveSpectrum (bool fromSource)
         return;
     }
 
-    const auto values = valuesToSave (fromSource);
+    const auto text = spectrumText (fromSource);
     fileChooser = std::make_unique<juce::FileChooser> ("Save Spectrum", folderOf (PluginSettings::settings.spectrumSavePath), "*.spectrum");
-    fileChooser->launchAsync (saveFlags, [this, values] (const juce::FileChooser& chooser)
+    fileChooser->launchAsync (saveFlags, [this, text] (const juce::FileChooser& chooser)
                               {
         if (! wasChosen (chooser))
             return;
 
         const auto file = chooser.getResult();
         PluginSettings::settings.spectrumSavePath = file.getParentDirectory().getFullPathName();
-        const auto saved = SpectrumFile::save (file, audioProcessor.spectrumController.hostSampleRate.load(), values);
+        const auto saved = replaceFileAtomically (file, text);
 
         if (saved.failed())
             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, SpectrumFile::saveFailedTitle,

@@ -102,7 +102,8 @@ private:
     void swapTargetAndSource();
     void showWindowMenu();
     void showCaptureMenu (bool forSource);
-    std::array<float, 16384> valuesToSave (bool fromSource);
+    // The text of a side's spectrum file: its values at the rate it stands for.
+    juce::String spectrumText (bool fromSource);
     void refreshLabels();
     void refreshHostRateLabel();
     std::optional<WindowSizing::Display> currentDisplay() const;

@@ -2,6 +2,7 @@
 
 #include "engine/AnalysisWindow.h"
 #include "engine/FftCache.h"
+#include "engine/Regrid.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,11 +17,18 @@ constexpr float gateFloorDb = -70.0f;
 constexpr float gateReachDb = 20.0f;
 
 // Adds a window to one side when it passes that side's adaptive gate, which
-// follows the running level quickly upwards and slowly downwards.
-void accumulateGated (FrequencyResponse& response, float& gateDb, const std::vector<float>& spectrum, float level)
+// follows the running level quickly upwards and slowly downwards. A side that
+// stands for another rate is first converted to the host's grid, the one the
+// window stands on.
+void accumulateGated (FrequencyResponse& response, float& gateDb, const std::vector<float>& spectrum, float level, int hostRate, FrequencyResponse& scratch)
 {
     if (! (level > silenceDb && level >= gateDb - gateReachDb))
         return;
+
+    if (response.blocksProcessed > 0)
+        response = onGridOf (response, hostRate, scratch);
+
+    response.sampleRate = hostRate;
 
     for (size_t k = 0; k < spectrum.size(); ++k)
         response.magnitudes[k] += spectrum[k];
@@ -80,12 +88,13 @@ void SpectrumController::analyseWindow (float* window, float level, std::uint32_
     if (capturingTarget || capturingSource)
     {
         const std::scoped_lock guard (engineLock);
+        const auto hostRate = hostSampleRate.load();
 
         if (capturingTarget)
-            accumulateGated (targetResponse, targetGateDb, spectrum, level);
+            accumulateGated (targetResponse, targetGateDb, spectrum, level, hostRate, *conversionScratch);
 
         if (capturingSource)
-            accumulateGated (sourceResponse, sourceGateDb, spectrum, level);
+            accumulateGated (sourceResponse, sourceGateDb, spectrum, level, hostRate, *conversionScratch);
     }
 
     if (live.load())

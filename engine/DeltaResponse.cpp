@@ -1,5 +1,7 @@
 #include "engine/SpectrumController.h"
 
+#include "engine/Regrid.h"
+
 #include <cmath>
 
 namespace Quillmatch
@@ -52,8 +54,13 @@ void SpectrumController::ComputeDeltaResponse()
     smoothed.fill (0.0f);
     shaped.fill (0.0f);
 
-    const auto targetCount = targetResponse.blocksProcessed;
-    const auto sourceCount = sourceResponse.blocksProcessed;
+    // A side that stands for another rate is read on the host's grid, so the
+    // correction keeps its frequencies whatever rate the host runs at.
+    const auto hostRate = hostSampleRate.load();
+    const auto& target = onGridOf (targetResponse, hostRate, curveScratch.target);
+    const auto& source = onGridOf (sourceResponse, hostRate, curveScratch.source);
+    const auto targetCount = target.blocksProcessed;
+    const auto sourceCount = source.blocksProcessed;
 
     if (targetCount == 0)
     {
@@ -69,12 +76,12 @@ void SpectrumController::ComputeDeltaResponse()
         const auto sourceScale = gainSource.load() / static_cast<float> (sourceCount);
 
         for (int k = 0; k < fftSize; ++k)
-            ratio[k] = (targetResponse.magnitudes[k] * targetScale) / (sourceResponse.magnitudes[k] * sourceScale);
+            ratio[k] = (target.magnitudes[k] * targetScale) / (source.magnitudes[k] * sourceScale);
     }
     else
     {
         for (int k = 0; k < fftSize; ++k)
-            ratio[k] = targetResponse.magnitudes[k] * targetScale;
+            ratio[k] = target.magnitudes[k] * targetScale;
     }
 
     const auto width = smoothing.load() * 4.0f;
@@ -111,7 +118,7 @@ void SpectrumController::ComputeDeltaResponse()
     const auto highFade = sourceCount != 0 && paramValues[Highs].load() != 1.0f;
     const auto lowCut = lowCutHz.load();
     const auto highCut = highCutHz.load();
-    const auto binWidth = static_cast<float> (hostSampleRate.load()) * 0.00006103515625f;
+    const auto binWidth = static_cast<float> (hostRate) * 0.00006103515625f;
     const auto lowStart = logPosition (lowCut / 2.0f);
     const auto lowSpan = logPosition (lowCut) - lowStart;
     const auto highStart = logPosition (highCut);

@@ -1,5 +1,7 @@
 #include "engine/SpectrumController.h"
 
+#include "engine/Regrid.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,7 +59,7 @@ void SpectrumController::swapResponses()
     updateCounter.fetch_add (1);
 }
 
-bool SpectrumController::loadHalfSpectrum (bool intoSource, const std::vector<float>& values)
+bool SpectrumController::loadHalfSpectrum (bool intoSource, const std::vector<float>& values, int sampleRate)
 {
     constexpr int half = fftSize / 2;
 
@@ -74,6 +76,7 @@ bool SpectrumController::loadHalfSpectrum (bool intoSource, const std::vector<fl
             response.magnitudes[static_cast<size_t> (k)] = response.magnitudes[static_cast<size_t> (fftSize - k)] = values[static_cast<size_t> (k)];
 
         response.blocksProcessed = 1;
+        response.sampleRate = std::max (sampleRate, 0);
     }
 
     needsRecompute.store (true, std::memory_order_release);
@@ -93,15 +96,17 @@ EngineSnapshot SpectrumController::takeSnapshot()
     snapshot.liveFrames = copyLiveFrames();
 
     const std::scoped_lock guard (engineLock);
-    snapshot.target = targetResponse;
-    snapshot.source = sourceResponse;
+    // The plot draws every side on the host's grid.
+    const auto hostRate = hostSampleRate.load();
+    snapshot.target = onGridOf (targetResponse, hostRate, snapshot.target);
+    snapshot.source = onGridOf (sourceResponse, hostRate, snapshot.source);
     snapshot.gainTarget = gainTarget.load();
     snapshot.gainSource = gainSource.load();
     snapshot.deltaResponse = deltaResponse;
     snapshot.deltaValid = deltaValid.load();
     snapshot.exportedIr = exportedIr;
     snapshot.irSampleRate = irSampleRate.load();
-    snapshot.hostSampleRate = hostSampleRate.load();
+    snapshot.hostSampleRate = hostRate;
     return snapshot;
 }
 

@@ -34,4 +34,21 @@ std::vector<float> regrid (const float* spectrum, int count, float ratio)
     return regridded;
 }
 
+const FrequencyResponse& onGridOf (const FrequencyResponse& response, int rate, FrequencyResponse& scratch)
+{
+    if (response.sampleRate == 0 || response.sampleRate == rate || rate <= 0)
+        return response;
+
+    constexpr int size = FrequencyResponse::size;
+    constexpr int half = size / 2;
+    const auto bins = regrid (response.magnitudes.data(), half + 1, static_cast<float> (rate) / static_cast<float> (response.sampleRate));
+
+    for (int k = 0; k <= half; ++k)
+        scratch.magnitudes[static_cast<size_t> (k)] = scratch.magnitudes[static_cast<size_t> ((size - k) % size)] = bins[static_cast<size_t> (k)];
+
+    scratch.blocksProcessed = response.blocksProcessed;
+    scratch.sampleRate = rate;
+    return scratch;
+}
+
 } // namespace Quillmatch

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <complex>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -85,10 +86,11 @@ public:
     void swapResponses();
 
     // Replaces one side with a single spectrum of bins 0..8191 (mirrored
-    // above; bin 8192 keeps its value), counted as one window, and asks for a
-    // recompute. Fewer than 8192 values, or any that is not finite, change
-    // nothing and report false.
-    bool loadHalfSpectrum (bool intoSource, const std::vector<float>& values);
+    // above; bin 8192 keeps its value) standing for sampleRate (0: the host
+    // rate, whatever it is), counted as one window, and asks for a recompute.
+    // Fewer than 8192 values, or any that is not finite, change nothing and
+    // report false.
+    bool loadHalfSpectrum (bool intoSource, const std::vector<float>& values, int sampleRate);
     void refreshDeltaResponse();
     EngineSnapshot takeSnapshot();
 
@@ -165,6 +167,10 @@ private:
         std::array<float, fftSize> smoothed {};
         std::array<float, fftSize> shaped {};
 
+        // The sides on the host's grid, when they stand for another rate.
+        FrequencyResponse target;
+        FrequencyResponse source;
+
         // The smoothing kernels of every bin for the width they were made
         // for: the width only changes with Smooth.
         std::vector<std::vector<float>> kernels;
@@ -194,6 +200,10 @@ private:
     // its magnitudes, allocated once.
     std::vector<float> analysisBuffer = std::vector<float> (2 * static_cast<size_t> (fftSize) + 2);
     std::vector<float> analysisSpectrum = std::vector<float> (static_cast<size_t> (fftSize));
+
+    // A side of another rate converted to the host's grid, before a captured
+    // window joins it.
+    std::unique_ptr<FrequencyResponse> conversionScratch = std::make_unique<FrequencyResponse>();
 
     std::atomic<bool> liveFramesClearPending { false };
 

@@ -133,9 +133,10 @@ juce::Result readSpectrum (std::unique_ptr<juce::InputStream> stream, const juce
 juce::Result import (const juce::File& file, Quillmatch::SpectrumController& engine, bool intoSource)
 {
     std::vector<float> spectrum;
-    const auto result = readSpectrum (file, engine.hostSampleRate.load(), spectrum);
+    const auto hostRate = engine.hostSampleRate.load();
+    const auto result = readSpectrum (file, hostRate, spectrum);
 
-    if (result.wasOk() && ! engine.loadHalfSpectrum (intoSource, spectrum))
+    if (result.wasOk() && ! engine.loadHalfSpectrum (intoSource, spectrum, hostRate))
         return juce::Result::fail (file.getFileName() + " " + notFiniteReason);
 
     return result;

@@ -5,6 +5,8 @@
 #include "files/DecimalText.h"
 #include "files/TextFileReading.h"
 
+#include <algorithm>
+
 namespace SpectrumFile
 {
 
@@ -64,11 +66,22 @@ LoadResult load (const juce::File& file, Quillmatch::SpectrumController& engine,
 
     if (contents.values.size() == static_cast<size_t> (storedBins))
     {
-        result.loaded = engine.loadHalfSpectrum (intoSource, contents.values);
+        result.loaded = engine.loadHalfSpectrum (intoSource, contents.values, std::max (contents.sampleRate, 0));
         result.notFinite = ! result.loaded;
     }
 
     return result;
+}
+
+juce::String rateWarningMessage (int fileRate, int hostRate)
+{
+    const juce::String differs ("The samplerate of this spectrum does not match your currently selected samplerate");
+
+    if (fileRate <= 0)
+        return differs;
+
+    return differs + ". It was converted from " + juce::String (fileRate) + " Hz to " + juce::String (hostRate)
+           + " Hz, so the correction stays at the same frequencies.";
 }
 
 juce::String emptySideMessage (bool source)

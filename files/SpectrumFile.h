@@ -26,7 +26,10 @@ inline const char* const saveFailedTitle = "Spectrum Not Saved";
 
 // "The target is empty: capture or load one first", or the same for the source.
 juce::String emptySideMessage (bool source);
-inline const char* const rateWarningMessage = "The samplerate of this spectrum does not match your currently selected samplerate";
+
+// "The samplerate of this spectrum does not match your currently selected
+// samplerate", and, for a file that states its rate, that it was converted.
+juce::String rateWarningMessage (int fileRate, int hostRate);
 
 struct Contents
 {
@@ -53,7 +56,9 @@ struct LoadResult
 };
 
 // Reads the file and, when it holds exactly 8192 values, all finite, writes
-// them into one side of the engine (mirrored, bin 8192 kept, count 1) and
-// asks for a recompute. A file that cannot be read counts as having no lines.
+// them into one side of the engine (mirrored, bin 8192 kept, count 1) with
+// the file's rate, and asks for a recompute; the engine reads the side on the
+// host's grid. A file that cannot be read counts as having no lines; one
+// without a usable rate is taken at the host rate.
 LoadResult load (const juce::File& file, Quillmatch::SpectrumController& engine, bool intoSource);
 } // namespace SpectrumFile

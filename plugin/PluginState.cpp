@@ -14,6 +14,13 @@ const char* const targetTag = "TargetFrequencyResponse";
 const char* const sourceTag = "SourceFrequencyResponse";
 const char* const countAttribute = "blocksProcessed";
 
+// Added with the second form of the state: the rate each side stands for, and
+// the form's number on the root. A reader that knows neither takes the sides
+// at its host rate, as the first form always did.
+const char* const rateAttribute = "sampleRate";
+const char* const versionAttribute = "stateVersion";
+constexpr int stateVersion = 2;
+
 // Takes the named response element out of the document (so it never enters
 // the parameter tree) and decodes it into the response.
 void takeResponse (juce::XmlElement& root, const char* tag, Quillmatch::FrequencyResponse& response)
@@ -25,6 +32,7 @@ void takeResponse (juce::XmlElement& root, const char* tag, Quillmatch::Frequenc
 
         const auto text = child->getAllSubText();
         const auto count = child->hasAttribute (countAttribute) ? parseLeadingInt (child->getStringAttribute (countAttribute)) : 1;
+        const auto rate = child->hasAttribute (rateAttribute) ? std::max (parseLeadingInt (child->getStringAttribute (rateAttribute)), 0) : 0;
         root.removeChildElement (child, true);
 
         // A side holding values that are not numbers is taken as missing. A
@@ -37,6 +45,7 @@ void takeResponse (juce::XmlElement& root, const char* tag, Quillmatch::Frequenc
         {
             response.magnitudes = decoded->magnitudes;
             response.blocksProcessed = count;
+            response.sampleRate = rate;
         }
 
         return;
@@ -52,14 +61,23 @@ void MarlowickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (xml == nullptr)
         return;
 
+    xml->setAttribute (versionAttribute, stateVersion);
+
     {
         const std::scoped_lock guard (engine.engineLock);
+
+        // A side that follows the host is saved at the rate it was heard at.
+        const auto hostRate = engine.hostSampleRate.load();
 
         for (auto [tag, response] : { std::pair { targetTag, &engine.targetResponse }, std::pair { sourceTag, &engine.sourceResponse } })
         {
             auto* element = new juce::XmlElement (tag);
             element->addTextElement (encodeMagnitudes (*response));
             element->setAttribute (countAttribute, response->blocksProcessed);
+
+            if (const auto rate = response->rateAt (hostRate); rate > 0)
+                element->setAttribute (rateAttribute, rate);
+
             xml->addChildElement (element);
         }
     }
@@ -79,6 +97,9 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
             takeResponse (*xml, targetTag, engine.targetResponse);
             takeResponse (*xml, sourceTag, engine.sourceResponse);
         }
+
+        // The form's number is the blob's, not a property of the parameters.
+        xml->removeAttribute (versionAttribute);
 
         if (xml->getTagName().equalsIgnoreCase (valueTreeState.state.getType().toString()))
             valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));

@@ -11,18 +11,6 @@ using namespace Quillmatch;
 
 namespace
 {
-juce::MemoryBlock saveState (MarlowickAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-void restore (MarlowickAudioProcessor& processor, const juce::MemoryBlock& block)
-{
-    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-}
-
 juce::MemoryBlock wrap (const juce::String& xml)
 {
     juce::MemoryBlock block;

@@ -19,6 +19,18 @@ inline juce::RangedAudioParameter& parameter (MarlowickAudioProcessor& processor
     return *processor.valueTreeState.getParameter (ParameterIds[index]);
 }
 
+inline juce::MemoryBlock saveState (MarlowickAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+inline void restore (MarlowickAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
 inline void setParameter (MarlowickAudioProcessor& processor, int index, float value)
 {
     parameter (processor, index).setValueNotifyingHost (value);

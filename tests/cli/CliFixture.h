@@ -35,6 +35,20 @@ inline double knownEqDb (double hz)
     return 20.0 * std::log10 (gain);
 }
 
+// The correction a --report gives at a 1/3-octave centre ("1000 Hz"), in dB;
+// NaN when the report has no such line.
+inline double reportedCorrectionDb (const juce::String& report, const juce::String& centre)
+{
+    juce::StringArray lines;
+    lines.addLines (report);
+
+    for (const auto& line : lines)
+        if (line.trim().startsWith (centre))
+            return line.fromFirstOccurrenceOf (" Hz", false, false).trim().getDoubleValue();
+
+    return std::nan ("");
+}
+
 inline juce::MemoryBlock bytesOf (const juce::File& file)
 {
     juce::MemoryBlock block;

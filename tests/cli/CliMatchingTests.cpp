@@ -44,6 +44,53 @@ TEST (CliMatching, TheMatchedAudioFollowsTheTargetWithinOneDecibelFrom50HzTo15kH
     }
 }
 
+// A target recorded at 44.1 kHz, as audio or as a spectrum file saved from
+// it, gives a 48 kHz source the correction the same noise recorded at 48 kHz
+// gives; the saved spectrum keeps the target's rate. The shape is compared
+// relative to 1 kHz: a bin of noise at 44.1 kHz spans fewer hertz and so
+// holds 0.37 dB less than one at 48 kHz, which moves the whole curve alike.
+TEST (CliMatching, ATargetAtAnotherRateIsConvertedAndMatchesAsWell)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 20.0);
+
+    // The same recording at 44.1 kHz.
+    auto target = readWav (scratch["target.wav"]);
+
+    for (auto& channel : target.channels)
+    {
+        std::vector<float> resampled (channel.size() * 44100 / 48000 - 200);
+        juce::WindowedSincInterpolator().process (48000.0 / 44100.0, channel.data(), resampled.data(), static_cast<int> (resampled.size()));
+        channel = std::move (resampled);
+    }
+
+    writeWav (scratch["target44.wav"], target.channels, 44100.0);
+
+    const auto source = scratch.path ("source.wav");
+    const auto fromAudio = runQuillmatch ({ "match", "--target", scratch.path ("target44.wav"), "--source", source, "--report", "--save-target-spectrum", scratch.path ("t44.spectrum") });
+    ASSERT_EQ (fromAudio.exitCode, 0) << fromAudio.err;
+    EXPECT_TRUE (fromAudio.out.contains ("target " + scratch.path ("target44.wav") + " at 44100 Hz was converted to the 48000 Hz of the match")) << fromAudio.out;
+    EXPECT_TRUE (scratch["t44.spectrum"].loadFileAsString().startsWith ("44100\r\n"));
+
+    const auto fromSpectrum = runQuillmatch ({ "match", "--target-spectrum", scratch.path ("t44.spectrum"), "--source", source, "--report", "--quiet" });
+    ASSERT_EQ (fromSpectrum.exitCode, 0) << fromSpectrum.err;
+    const auto at48 = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", source, "--report", "--quiet" });
+    ASSERT_EQ (at48.exitCode, 0) << at48.err;
+
+    const auto relative = [] (const juce::String& report, double hz)
+    {
+        return reportedCorrectionDb (report, juce::String (hz, 0) + " Hz") - reportedCorrectionDb (report, "1000 Hz");
+    };
+
+    EXPECT_NEAR (reportedCorrectionDb (fromAudio.out, "1000 Hz"), reportedCorrectionDb (at48.out, "1000 Hz"), 0.5);
+
+    for (const auto hz : { 63.0, 200.0, 2000.0, 5000.0, 8000.0, 12500.0, 16000.0 })
+    {
+        EXPECT_NEAR (relative (fromAudio.out, hz), relative (at48.out, hz), 0.3) << hz << " Hz";
+        EXPECT_NEAR (relative (fromSpectrum.out, hz), relative (at48.out, hz), 0.3) << hz << " Hz";
+    }
+}
+
 struct FormatCase
 {
     double sampleRate;

@@ -19,7 +19,6 @@ TEST (CliRun, EachBadInputGivesItsMessageAndExitCodeAndWritesNothing)
     writePair (scratch, 3.0);
     const auto length = static_cast<int> (3.0 * rate);
 
-    writeWav (scratch["target44.wav"], { pinkNoise (static_cast<int> (3.0 * 44100), 5) }, 44100.0);
     writeWav (scratch["silent.wav"], { silence (length), silence (length) }, rate);
     writeWav (scratch["short.wav"], { pinkNoise (16000, 6) }, rate);
     writeWav (scratch["three.wav"], { pinkNoise (length, 7), pinkNoise (length, 8), pinkNoise (length, 9) }, rate);
@@ -27,7 +26,6 @@ TEST (CliRun, EachBadInputGivesItsMessageAndExitCodeAndWritesNothing)
     scratch["garbage.spectrum"].replaceWithText ("48000\r\n1\r\n2");
     scratch["plain.txt"].replaceWithText ("a file, not a folder");
     scratch["folder.wav"].createDirectory();
-    ASSERT_TRUE (SpectrumFile::save (scratch["at44.spectrum"], 44100, {}));
 
     struct Case
     {
@@ -45,8 +43,6 @@ TEST (CliRun, EachBadInputGivesItsMessageAndExitCodeAndWritesNothing)
         { { "--target", scratch.path ("text.wav"), "--source", source, "--out", out }, 3, "text.wav is not a WAV file this program can read" },
         { { "--target", target, "--source", scratch.path ("three.wav"), "--out", out }, 3, "three.wav has 3 channels; only mono and stereo files" },
         { { "--target-spectrum", scratch.path ("garbage.spectrum"), "--source", source, "--out", out }, 3, "garbage.spectrum is not a spectrum file" },
-        { { "--target", scratch.path ("target44.wav"), "--source", source, "--out", out }, 4, "target44.wav is at 44100 Hz but the source" },
-        { { "--target", target, "--source", source, "--source-spectrum", scratch.path ("at44.spectrum"), "--out", out }, 4, "at44.spectrum is at 44100 Hz" },
         { { "--target", scratch.path ("silent.wav"), "--source", source, "--out", out }, 5, "nothing in the target" },
         { { "--target", scratch.path ("short.wav"), "--source", source, "--out", out }, 5, "short.wav is shorter than one analysis window (16384 samples" },
         { { "--target", target, "--source", scratch.path ("silent.wav"), "--out", out }, 5, "nothing in the source" },
@@ -96,15 +92,8 @@ TEST (CliRun, QuietPrintsOnlyTheReportWhichFollowsTheInverseOfTheSourcesEq)
     ASSERT_EQ (lines.size(), 32) << report.out;
     EXPECT_EQ (lines[0], "Correction at 1/3-octave centres");
 
-    const std::pair<const char*, double> centres[] = { { "63 Hz", 63.0 }, { "200 Hz", 200.0 }, { "1000 Hz", 1000.0 }, { "2000 Hz", 2000.0 }, { "8000 Hz", 8000.0 }, { "12500 Hz", 12500.0 } };
-
-    for (const auto& [name, hz] : centres)
-    {
-        const auto found = std::find_if (lines.begin(), lines.end(), [name = juce::String (name)] (const juce::String& l)
-                                         { return l.trim().startsWith (name); });
-        ASSERT_NE (found, lines.end()) << name;
-        EXPECT_NEAR (found->fromFirstOccurrenceOf (" Hz", false, false).trim().getDoubleValue(), -knownEqDb (hz), 1.0) << *found;
-    }
+    for (const auto hz : { 63.0, 200.0, 1000.0, 2000.0, 8000.0, 12500.0 })
+        EXPECT_NEAR (reportedCorrectionDb (report.out, juce::String (hz, 0) + " Hz"), -knownEqDb (hz), 1.0) << hz << " Hz";
 }
 
 // The bar is drawn on a terminal only, and only when there is enough audio to

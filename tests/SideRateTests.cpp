@@ -1,0 +1,195 @@
+#include "EngineFixture.h"
+#include "ProcessorFixture.h"
+
+#include "files/SpectrumFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Quillmatch;
+
+namespace
+{
+constexpr double dipHz = 1000.0;
+
+// Sides as a capture at rate leaves them: a flat target and a source with a
+// bump at 1 kHz, so the correction dips there.
+void captureDipAt (SpectrumController& engine, int rate)
+{
+    const auto bumpBin = dipHz * 16384.0 / rate;
+    fillResponse (engine.targetResponse, 4, [] (int)
+                  { return 1.0f; });
+    fillResponse (engine.sourceResponse, 4, [bumpBin] (int k)
+                  { return 1.0f + 3.0f * static_cast<float> (std::exp (-0.5 * std::pow ((k - bumpBin) / 6.0, 2.0))); });
+    engine.targetResponse.sampleRate = rate;
+    engine.sourceResponse.sampleRate = rate;
+}
+
+// Where the correction curve is lowest, in Hz at the host rate.
+double dipOf (SpectrumController& engine)
+{
+    engine.refreshDeltaResponse();
+    const auto rate = engine.hostSampleRate.load();
+    const auto* curve = engine.deltaResponse.data();
+    const auto lowest = std::min_element (curve + 100, curve + 2000) - curve;
+    return static_cast<double> (lowest) * rate / 16384.0;
+}
+} // namespace
+
+// Spectra captured at 44.1 kHz keep their correction at 1 kHz however they
+// reach an instance running at 48 kHz.
+TEST (SideRates, TheCorrectionKeepsItsFrequenciesAtAnotherHostRate)
+{
+    auto captured = makeQuietProcessor();
+    captured->prepareToPlay (44100.0, 512);
+    captureDipAt (captured->spectrumController, 44100);
+    ASSERT_NEAR (dipOf (captured->spectrumController), dipHz, 3.0);
+    const auto state = saveState (*captured);
+
+    const auto spectrumFile = juce::File::createTempFile (".spectrum");
+    ASSERT_TRUE (SpectrumFile::save (spectrumFile, 44100, SpectrumFile::valuesToSave (captured->spectrumController.sourceResponse, 1.0f)));
+
+    const std::pair<const char*, std::function<void (MarlowickAudioProcessor&)>> ways[] = {
+        { "state restored before prepareToPlay", [&] (MarlowickAudioProcessor& p)
+          {
+              restore (p, state);
+              p.prepareToPlay (48000.0, 512);
+          } },
+        { "state restored after prepareToPlay", [&] (MarlowickAudioProcessor& p)
+          {
+              p.prepareToPlay (48000.0, 512);
+              restore (p, state);
+          } },
+        { "host rate changed mid-session", [&] (MarlowickAudioProcessor& p)
+          {
+              p.prepareToPlay (44100.0, 512);
+              restore (p, state);
+              p.prepareToPlay (48000.0, 512);
+          } },
+        { "source loaded from a spectrum file", [&] (MarlowickAudioProcessor& p)
+          {
+              p.prepareToPlay (48000.0, 512);
+              restore (p, state);
+              p.spectrumController.clearSource();
+              const auto loaded = SpectrumFile::load (spectrumFile, p.spectrumController, true);
+              EXPECT_TRUE (loaded.loaded && loaded.rateDiffers);
+          } },
+    };
+
+    for (const auto& [name, bringTo48k] : ways)
+    {
+        auto processor = makeQuietProcessor();
+        bringTo48k (*processor);
+        auto& engine = processor->spectrumController;
+        ASSERT_EQ (engine.hostSampleRate.load(), 48000) << name;
+        EXPECT_EQ (engine.sourceResponse.sampleRate, 44100) << name;
+        EXPECT_NEAR (dipOf (engine), dipHz, 3.0) << name;
+
+        // The plot draws the source on the host's grid too.
+        const auto snapshot = engine.takeSnapshot();
+        const auto* source = snapshot.source.magnitudes.data();
+        const auto peak = std::max_element (source + 100, source + 2000) - source;
+        EXPECT_NEAR (static_cast<double> (peak) * 48000.0 / 16384.0, dipHz, 3.0) << name;
+    }
+
+    spectrumFile.deleteFile();
+}
+
+// A project moved from 48 to 44.1 kHz and back comes back bit for bit.
+TEST (SideRates, AProjectMovedBetweenRatesComesBackBitExact)
+{
+    auto at48 = makeQuietProcessor();
+    juce::Random random (9);
+
+    for (auto* response : { &at48->spectrumController.targetResponse, &at48->spectrumController.sourceResponse })
+    {
+        for (auto& value : response->magnitudes)
+            value = random.nextFloat();
+
+        response->blocksProcessed = 1 + random.nextInt (50);
+        response->sampleRate = 48000;
+    }
+
+    auto at44 = makeQuietProcessor();
+    at44->prepareToPlay (44100.0, 512);
+    restore (*at44, saveState (*at48));
+
+    auto back = makeQuietProcessor();
+    restore (*back, saveState (*at44));
+
+    for (auto side : { &SpectrumController::targetResponse, &SpectrumController::sourceResponse })
+    {
+        const auto& original = at48->spectrumController.*side;
+        const auto& returned = back->spectrumController.*side;
+        EXPECT_EQ (std::memcmp (original.magnitudes.data(), returned.magnitudes.data(), sizeof (original.magnitudes)), 0);
+        EXPECT_EQ (returned.blocksProcessed, original.blocksProcessed);
+        EXPECT_EQ (returned.sampleRate, 48000);
+    }
+
+    at48->spectrumController.refreshDeltaResponse();
+    EXPECT_EQ (std::memcmp (at48->spectrumController.deltaResponse.data(), back->spectrumController.deltaResponse.data(), sizeof (float) * 16384), 0);
+}
+
+// A capture into a side of another rate converts the side to the host's grid
+// first; a capture into an empty side takes the host rate.
+TEST (SideRates, ACaptureConvertsASideOfAnotherRateBeforeAddingToIt)
+{
+    auto engine = makeManualEngine();
+    applyParameters (*engine);
+    engine->hostSampleRate.store (48000);
+    captureDipAt (*engine, 44100);
+    engine->clearTarget();
+
+    std::vector<float> window (16384);
+    juce::Random random (3);
+    engine->captureSource.store (true);
+    engine->captureTarget.store (true);
+
+    for (auto& sample : window)
+        sample = random.nextFloat() * 2.0f - 1.0f;
+
+    engine->analyseWindow (window.data(), -10.0f);
+
+    EXPECT_EQ (engine->targetResponse.sampleRate, 48000);
+    EXPECT_EQ (engine->targetResponse.blocksProcessed, 1);
+    EXPECT_EQ (engine->sourceResponse.sampleRate, 48000);
+    EXPECT_EQ (engine->sourceResponse.blocksProcessed, 5);
+
+    const auto* source = engine->sourceResponse.magnitudes.data();
+    const auto peak = std::max_element (source + 100, source + 2000) - source;
+    EXPECT_NEAR (static_cast<double> (peak) * 48000.0 / 16384.0, dipHz, 3.0);
+}
+
+// A blob saved before sides carried their rate: the sides are taken at the
+// host rate, as they always were, and the next save records that rate.
+TEST (SideRates, ABlobWithoutRatesLoadsAsBefore)
+{
+    juce::MemoryBlock blob;
+    ASSERT_TRUE (juce::File (QUILLMATCH_FIXTURE_DIR "/state-without-rates.bin").loadFileAsData (blob));
+
+    for (const auto hostRate : { 44100.0, 48000.0 })
+    {
+        auto processor = makeQuietProcessor();
+        processor->prepareToPlay (hostRate, 512);
+        restore (*processor, blob);
+        const auto& engine = processor->spectrumController;
+
+        EXPECT_EQ (engine.targetResponse.blocksProcessed, 12);
+        EXPECT_EQ (engine.sourceResponse.blocksProcessed, 5);
+        EXPECT_EQ (engine.targetResponse.sampleRate, 0);
+        EXPECT_FLOAT_EQ (engine.targetResponse.magnitudes[371], 12.0f * 0.5f);
+        EXPECT_FLOAT_EQ (engine.sourceResponse.magnitudes[371], 5.0f * 2.0f);
+        EXPECT_FLOAT_EQ (parameter (*processor, Smooth).getValue(), 0.25f);
+
+        // The curve is the ratio of the bins as they stand, at this host rate.
+        processor->spectrumController.refreshDeltaResponse();
+        EXPECT_NEAR (processor->spectrumController.deltaResponse[371], 0.25f, 0.02f);
+
+        const auto resaved = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (saveState (*processor).getData()) + 8));
+        ASSERT_NE (resaved, nullptr);
+        EXPECT_EQ (resaved->getChildByName ("TargetFrequencyResponse")->getIntAttribute ("sampleRate"), static_cast<int> (hostRate));
+        EXPECT_EQ (resaved->getIntAttribute ("stateVersion"), 2);
+    }
+}
