@@ -1,5 +1,6 @@
 #include "cli/MatchJob.h"
 
+#include "cli/CorrectionFailure.h"
 #include "cli/CurveReport.h"
 #include "cli/MatchInputs.h"
 #include "cli/OfflineRender.h"
@@ -73,8 +74,16 @@ public:
         if (failure.has_value())
             return failure;
 
+        juce::StringArray allWarnings;
+
+        for (const auto* input : { inputs.target.get(), inputs.source.get() })
+            if (input != nullptr)
+                allWarnings.addArray (input->warnings());
+
+        allWarnings.addArray (warnings);
+
         // Only now, so no message lands in the middle of the progress bar.
-        for (const auto& line : warnings)
+        for (const auto& line : allWarnings)
             console.err << "quillmatch: warning: " << line << "\n";
 
         if (! request.quiet)
@@ -146,7 +155,7 @@ private:
         engine.recompute();
 
         if (engine.liveIr.empty())
-            return Failure { ExitCode::nothingToMatch, "the correction could not be built: " + juce::String (IrWavFile::exportFailedMessage) };
+            return Failure { ExitCode::nothingToMatch, "the correction could not be built: " + correctionFailure (engine) };
 
         if (isGiven (request.out))
             if (auto failure = render())
@@ -206,7 +215,7 @@ private:
         const auto bytes = IrWavFile::encodeExport (engine);
 
         if (! bytes.has_value())
-            return Failure { ExitCode::nothingToMatch, "the impulse response could not be built: " + juce::String (IrWavFile::exportFailedMessage) };
+            return Failure { ExitCode::nothingToMatch, "the impulse response could not be built: " + correctionFailure (engine) };
 
         staged.ir->write (bytes->getData(), bytes->getSize());
         notes.add (noteLine (outputNames::impulseResponse, request.ir,

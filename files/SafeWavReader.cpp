@@ -12,6 +12,7 @@ struct Chunks
     juce::MemoryBlock format;
     juce::int64 dataStart = -1;
     juce::int64 dataLength = 0;
+    juce::int64 declaredDataLength = 0;
 };
 
 bool hasId (const char* bytes, const char* id)
@@ -43,6 +44,7 @@ Chunks findChunks (juce::InputStream& stream)
         else if (hasId (id, "data") && chunks.dataStart < 0)
         {
             chunks.dataStart = start;
+            chunks.declaredDataLength = length;
             chunks.dataLength = std::min<juce::int64> (length, streamLength - start);
         }
 
@@ -63,7 +65,7 @@ void writeChunkHeader (juce::MemoryOutputStream& out, const char* id, juce::uint
 }
 } // namespace
 
-std::unique_ptr<juce::AudioFormatReader> createSafeWavReader (std::unique_ptr<juce::InputStream> stream)
+std::unique_ptr<juce::AudioFormatReader> createSafeWavReader (std::unique_ptr<juce::InputStream> stream, juce::int64* declaredBytes)
 {
     if (stream == nullptr)
         return nullptr;
@@ -72,6 +74,9 @@ std::unique_ptr<juce::AudioFormatReader> createSafeWavReader (std::unique_ptr<ju
 
     if (chunks.format.isEmpty() || chunks.dataStart < 0)
         return nullptr;
+
+    if (declaredBytes != nullptr)
+        *declaredBytes = chunks.declaredDataLength;
 
     juce::MemoryBlock header;
     {

@@ -9,6 +9,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <csignal>
+#include <limits>
 #include <sstream>
 
 using namespace CliFixture;
@@ -246,5 +247,84 @@ TEST (CliRun, AnInterruptedRunLeavesNoTemporaryFile)
         EXPECT_TRUE (sawTemporaryFile);
         EXPECT_EQ (run.signal, signal) << run.err;
         EXPECT_EQ (scratch.names().joinIntoString (", "), before.joinIntoString (", "));
+    }
+}
+
+// Samples that are not numbers count as silence and a file shorter than its
+// header says is used as far as it goes; either way the run goes on and a
+// warning says how much. Samples too large to analyse stop it with the cause.
+TEST (CliRun, DamagedInputsAreUsedAsFarAsTheyGoWithAWarning)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 10.0);
+    const auto length = static_cast<int> (10.0 * rate);
+    const auto source = readWav (scratch["source.wav"]);
+
+    auto withNan = source.channels;
+    withNan[0][static_cast<size_t> (5 * rate)] = std::numeric_limits<float>::quiet_NaN();
+    writeWav (scratch["nan.wav"], withNan, rate, 32);
+
+    auto withInf = source.channels;
+    for (int i = 0; i < 10; ++i)
+        withInf[1][static_cast<size_t> (rate + 1000 * i)] = std::numeric_limits<float>::infinity();
+    writeWav (scratch["inf.wav"], withInf, rate, 32);
+
+    // A header for 10 s over 6.5 s of samples, and a data size of 0xFFFFFFF0.
+    writeWav (scratch["truncated.wav"], source.channels, rate);
+    auto bytes = bytesOf (scratch["truncated.wav"]);
+    const auto present = static_cast<size_t> (44 + 6.5 * rate * 2 * 3);
+    bytes.setSize (present);
+    scratch["truncated.wav"].replaceWithData (bytes.getData(), bytes.getSize());
+    bytes.copyFrom ("\xf0\xff\xff\xff", 40, 4);
+    scratch["huge-size.wav"].replaceWithData (bytes.getData(), bytes.getSize());
+
+    writeWav (scratch["too-loud.wav"], { std::vector<float> (static_cast<size_t> (length), 3.0e38f) }, rate, 32);
+
+    struct Case
+    {
+        const char* target;
+        const char* source;
+        int exitCode;
+        const char* message;
+        double outSeconds;
+    };
+
+    const Case cases[] = {
+        { "target.wav", "nan.wav", 0, "warning: the source %s holds 1 sample that is not a number (NaN or infinite), taken as silence", 10.0 },
+        { "target.wav", "inf.wav", 0, "warning: the source %s holds 10 samples that are not a number (NaN or infinite), taken as silence", 10.0 },
+        { "target.wav", "truncated.wav", 0, "warning: the source %s is shorter than its header says: 6.50 s of the 10.00 s it declares were read", 6.5 },
+        { "target.wav", "huge-size.wav", 0, "warning: the source %s is shorter than its header says: 6.50 s of the ", 6.5 },
+        { "too-loud.wav", "source.wav", 5, "the correction could not be built: the target's spectrum is too large to compute with", 0.0 },
+    };
+
+    const auto clean = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--out", scratch.path ("clean.wav") });
+    ASSERT_EQ (clean.exitCode, 0) << clean.err;
+    const auto cleanWindows = clean.out.fromFirstOccurrenceOf ("Source ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+
+    for (const auto& c : cases)
+    {
+        const auto sourcePath = scratch.path (c.source);
+        scratch["out.wav"].deleteFile();
+        const auto run = runQuillmatch ({ "match", "--target", scratch.path (c.target), "--source", sourcePath, "--out", scratch.path ("out.wav") });
+        const auto expected = juce::String (c.message).replace ("%s", sourcePath);
+
+        EXPECT_EQ (run.exitCode, c.exitCode) << c.source << ": " << run.err;
+        EXPECT_TRUE (run.err.contains (expected)) << c.source << " gave: " << run.err;
+
+        if (c.exitCode != 0)
+            continue;
+
+        const auto out = readWav (scratch["out.wav"]);
+        EXPECT_NEAR (static_cast<double> (out.channels[0].size()) / rate, c.outSeconds, 0.001) << c.source;
+
+        // No window of the source was lost and no stretch of the output
+        // went silent around the bad samples.
+        if (c.outSeconds == 10.0)
+        {
+            EXPECT_EQ (run.out.fromFirstOccurrenceOf ("Source ", false, false).upToFirstOccurrenceOf ("\n", false, false).replace (sourcePath, scratch.path ("source.wav")), cleanWindows);
+        }
+
+        for (const auto& channel : out.channels)
+            EXPECT_LT (std::count (channel.begin(), channel.end(), 0.0f), 10) << c.source;
     }
 }

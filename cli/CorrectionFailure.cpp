@@ -1,0 +1,39 @@
+#include "cli/CorrectionFailure.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+bool isFinite (const Quillmatch::FrequencyResponse& response)
+{
+    return std::all_of (response.magnitudes.begin(), response.magnitudes.end(), [] (float v)
+                        { return std::isfinite (v); });
+}
+} // namespace
+
+juce::String correctionFailure (Quillmatch::SpectrumController& engine)
+{
+    const std::scoped_lock guard (engine.engineLock);
+    const auto hostRate = engine.hostSampleRate.load();
+
+    for (const auto& [side, response] : { std::pair { "target", &engine.targetResponse }, std::pair { "source", &engine.sourceResponse } })
+        if (! isFinite (*response))
+            return juce::String ("the ") + side + "'s spectrum is too large to compute with (its samples reach far beyond full scale): lower its level and try again";
+
+    // A bin of infinite gain is one where the source is silent; one of no
+    // gain at all, one where the target is (the curve fades to 1, never 0).
+    constexpr int half = Quillmatch::SpectrumController::fftSize / 2;
+    const auto& curve = engine.deltaResponse;
+    const auto first = std::find_if (curve.begin() + 1, curve.begin() + half, [] (float v)
+                                     { return ! std::isfinite (v) || v <= 0.0f; });
+
+    if (first == curve.begin() + half)
+        return "the correction has no usable shape";
+
+    const auto hz = juce::String (juce::roundToInt (static_cast<double> (first - curve.begin()) * hostRate / Quillmatch::SpectrumController::fftSize));
+    const auto silent = std::isfinite (*first) ? juce::String ("target") : juce::String ("source");
+    const auto other = silent == "target" ? "source" : "target";
+    return "at " + hz + " Hz the " + silent + " holds no sound where the " + other + " does, so no gain could match them; use a " + silent
+           + " with sound there, or fade the correction out below that frequency with --highs";
+}
