@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "cli/OutputContainer.h"
 #include "cli/ParameterHints.h"
 #include "cli/ParameterOptions.h"
 #include "plugin/ParameterTables.h"
@@ -64,6 +65,38 @@ std::optional<Failure> readBits (const juce::String& value, MatchRequest& reques
     return {};
 }
 
+// A number of decibels, with or without "dB" or "dBFS" after it.
+std::optional<float> decibels (const juce::String& value)
+{
+    const auto number = value.trim().trimCharactersAtEnd ("sSfFbBdD").trim();
+
+    if (number.isEmpty() || ! number.containsOnly ("0123456789.+-") || ! number.containsAnyOf ("0123456789"))
+        return std::nullopt;
+
+    return number.getFloatValue();
+}
+
+std::optional<Failure> readLimit (const juce::String& name, const juce::String& value, MatchRequest& request)
+{
+    const auto db = decibels (value);
+
+    if (name == "ceiling")
+    {
+        if (! db.has_value() || *db > 0.0f || *db < -60.0f)
+            return usage ("--ceiling takes a peak level from -60 to 0 dBFS, not '" + value + "'");
+
+        request.ceilingDbfs = *db;
+        return {};
+    }
+
+    // A cut may be written as the negative number it is.
+    if (! db.has_value() || std::abs (*db) > 120.0f)
+        return usage ("--" + name + " takes a number of decibels up to 120, not '" + value + "'");
+
+    (name == "max-boost" ? request.maxBoostDb : request.maxCutDb) = std::abs (*db);
+    return {};
+}
+
 std::optional<Failure> readOption (const juce::String& name, const juce::String& value, const juce::File& workingDirectory, MatchRequest& request)
 {
     for (const auto& option : fileOptions)
@@ -80,6 +113,9 @@ std::optional<Failure> readOption (const juce::String& name, const juce::String&
 
     if (name == "bits")
         return readBits (value, request);
+
+    if (name == "max-boost" || name == "max-cut" || name == "ceiling")
+        return readLimit (name, value, request);
 
     // Every other option takesValue() accepts is a parameter.
     const auto index = *parameterIndexForOption (name);
@@ -98,7 +134,8 @@ bool takesValue (const juce::String& name)
         if (name == option.name)
             return true;
 
-    return name == "plot-size" || name == "bits" || parameterIndexForOption (name).has_value();
+    return name == "plot-size" || name == "bits" || name == "max-boost" || name == "max-cut" || name == "ceiling"
+           || parameterIndexForOption (name).has_value();
 }
 
 std::optional<Failure> checkCombination (const MatchRequest& request)
@@ -108,6 +145,20 @@ std::optional<Failure> checkCombination (const MatchRequest& request)
 
     if (isGiven (request.out) && ! isGiven (request.source))
         return usage ("--out needs --source, the audio to match");
+
+    if (request.ceilingDbfs.has_value() && ! isGiven (request.out))
+        return usage ("--ceiling needs --out, the audio it applies to");
+
+    if (isGiven (request.out))
+    {
+        const auto container = containerForFile (request.out);
+
+        if (! container.has_value())
+            return usage ("--out " + request.out.getFileName() + ": the matched audio is written as .wav, .flac or .aiff, chosen by the extension");
+
+        if (*container == OutputContainer::flac && request.bits == OutputBits::float32)
+            return usage ("--bits 32f cannot go in a FLAC file, which holds integers: use --bits 16 or 24, or a .wav or .aiff file");
+    }
 
     if (isGiven (request.saveSourceSpectrum) && ! isGiven (request.source) && ! isGiven (request.sourceSpectrum))
         return usage ("--save-source-spectrum needs --source or --source-spectrum");
@@ -163,6 +214,9 @@ std::variant<MatchRequest, HelpRequest, Failure> parseCommandLine (const juce::S
 
     if (isHelp (arguments[0]) || arguments.contains ("--help") || arguments.contains ("-h"))
         return HelpRequest {};
+
+    if (arguments[0] == "--version" || arguments.contains ("--version"))
+        return HelpRequest { true };
 
     if (arguments[0] != "match")
         return usage ("unknown command '" + arguments[0] + "'");

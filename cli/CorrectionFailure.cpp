@@ -31,9 +31,16 @@ juce::String correctionFailure (Quillmatch::SpectrumController& engine)
     if (first == curve.begin() + half)
         return "the correction has no usable shape";
 
-    const auto hz = juce::String (juce::roundToInt (static_cast<double> (first - curve.begin()) * hostRate / Quillmatch::SpectrumController::fftSize));
+    const auto hz = static_cast<double> (first - curve.begin()) * hostRate / Quillmatch::SpectrumController::fftSize;
+    const auto at = "at " + juce::String (juce::roundToInt (hz)) + " Hz ";
+    const auto fade = hz < 1000.0 ? juce::String ("fade the correction in above that frequency with --lows")
+                                  : juce::String ("fade the correction out below that frequency with --highs");
+
+    if (std::isnan (*first))
+        return at + "neither the target nor the source holds any sound, so there is nothing to match there; " + fade;
+
     const auto silent = std::isfinite (*first) ? juce::String ("target") : juce::String ("source");
     const auto other = silent == "target" ? "source" : "target";
-    return "at " + hz + " Hz the " + silent + " holds no sound where the " + other + " does, so no gain could match them; use a " + silent
-           + " with sound there, or fade the correction out below that frequency with --highs";
+    return at + "the " + silent + " holds no sound where the " + other + " does, so no gain could match them; use a " + silent
+           + " with sound there, or " + fade;
 }

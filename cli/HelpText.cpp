@@ -17,6 +17,7 @@ response and convolution, so the result is what the plug-in would play.
 Usage:
   quillmatch match --target REF.wav --source IN.wav --out OUT.wav [options]
   quillmatch --help
+  quillmatch --version
 
 Inputs (one target is required):
   --target FILE.wav            the sound to imitate; every analysis window of
@@ -48,11 +49,20 @@ blanks and units are loose, so 9300hz reads as 9.3kHz):
 )";
 
 const char* const closing = R"(
+Safety (all off by default, so the match is the plug-in's own):
+  --max-boost DB               the largest boost the correction may apply
+  --max-cut DB                 the largest cut the correction may apply
+  --ceiling DBFS               one gain for the whole --out file so that its
+                               peak stays under this level, instead of
+                               clipping (for example -1)
+  A correction beyond +-24 dB anywhere from 20 Hz to 20 kHz is warned of.
+
 Other options:
   -q, --quiet                  print nothing but the --report on standard
                                output; warnings and errors still go to
                                standard error
   -h, --help                   this text
+  --version                    the program's version
 
 A progress bar is drawn on standard output when it is a terminal.
 

@@ -11,11 +11,12 @@ namespace InterruptCleanup
 namespace
 {
 // The handler may run on any thread at any moment, so it only reads these
-// slots and unlinks: a slot's path is written before it is marked in use and
-// is never changed while it is.
+// slots and unlinks: a slot is claimed once, its path written before it is
+// marked in use, and never reused, so no path changes under the handler.
 struct Slot
 {
     std::array<char, 4096> path {};
+    std::atomic<bool> claimed { false };
     std::atomic<bool> inUse { false };
 };
 
@@ -34,8 +35,11 @@ extern "C" void removeAndRethrow (int signalNumber)
 
 void install()
 {
-    std::signal (SIGINT, removeAndRethrow);
-    std::signal (SIGTERM, removeAndRethrow);
+    // A signal the run was started to ignore (nohup, a background job) stays
+    // ignored.
+    for (const auto signalNumber : { SIGINT, SIGTERM, SIGHUP })
+        if (std::signal (signalNumber, removeAndRethrow) == SIG_IGN)
+            std::signal (signalNumber, SIG_IGN);
 }
 
 void remember (const juce::File& file)
@@ -43,9 +47,14 @@ void remember (const juce::File& file)
     const auto path = file.getFullPathName();
     const auto length = path.getNumBytesAsUTF8();
 
+    if (length >= slots[0].path.size())
+        return;
+
     for (auto& slot : slots)
     {
-        if (length >= slot.path.size() || slot.inUse.load())
+        auto free = false;
+
+        if (! slot.claimed.compare_exchange_strong (free, true))
             continue;
 
         std::memcpy (slot.path.data(), path.toRawUTF8(), length + 1);

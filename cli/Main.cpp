@@ -27,9 +27,9 @@ int main (int argc, char* argv[])
 
     const auto parsed = parseCommandLine (arguments, juce::File::getCurrentWorkingDirectory());
 
-    if (std::holds_alternative<HelpRequest> (parsed))
+    if (const auto* help = std::get_if<HelpRequest> (&parsed))
     {
-        std::cout << helpText();
+        std::cout << (help->version ? juce::String ("quillmatch " QUILLMATCH_VERSION "\n") : helpText());
         return static_cast<int> (ExitCode::ok);
     }
 

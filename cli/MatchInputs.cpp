@@ -11,12 +11,12 @@ struct RatedInput
     int sampleRate;
 };
 
-std::variant<std::unique_ptr<WavInput>, Failure> openAudio (const juce::File& file, const juce::String& role)
+std::variant<std::unique_ptr<AudioInput>, Failure> openAudio (const juce::File& file, const juce::String& role)
 {
     if (! isGiven (file))
-        return std::unique_ptr<WavInput>();
+        return std::unique_ptr<AudioInput>();
 
-    return WavInput::open (file, role);
+    return AudioInput::open (file, role);
 }
 
 // Loads a spectrum file through the plug-in's own loader.
@@ -53,7 +53,7 @@ std::variant<MatchInputs, Failure> openInputs (const MatchRequest& request, Quil
             return *failure;
 
         auto& slot = isSource ? inputs.source : inputs.target;
-        slot = std::move (std::get<std::unique_ptr<WavInput>> (opened));
+        slot = std::move (std::get<std::unique_ptr<AudioInput>> (opened));
 
         if (slot != nullptr)
             rated.push_back ({ role + " " + audio.getFullPathName(), slot->sampleRate() });

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "cli/AudioInput.h"
 #include "cli/ExitCode.h"
 #include "cli/MatchRequest.h"
-#include "cli/WavInput.h"
 #include "engine/SpectrumController.h"
 
 #include <memory>
@@ -13,8 +13,8 @@
 // whole match runs at.
 struct MatchInputs
 {
-    std::unique_ptr<WavInput> target;
-    std::unique_ptr<WavInput> source;
+    std::unique_ptr<AudioInput> target;
+    std::unique_ptr<AudioInput> source;
     int hostSampleRate = 0;
 
     // A note for each input at another rate than the match's.

@@ -1,14 +1,17 @@
 #include "cli/MatchJob.h"
 
 #include "cli/CorrectionFailure.h"
+#include "cli/CorrectionLimits.h"
 #include "cli/CurveReport.h"
 #include "cli/MatchInputs.h"
 #include "cli/OfflineRender.h"
+#include "cli/OutputContainer.h"
 #include "cli/OutputNames.h"
 #include "cli/ParameterOptions.h"
 #include "cli/PlotImage.h"
 #include "cli/SideAnalysis.h"
 #include "cli/StagedOutputs.h"
+#include "files/AudioFileEncoder.h"
 #include "files/IrWavFile.h"
 #include "files/SpectrumFile.h"
 
@@ -145,6 +148,7 @@ private:
         frames += inputs.target != nullptr ? inputs.target->length() : 0;
         frames += analysesSource() ? inputs.source->length() : 0;
         frames += isGiven (request.out) ? inputs.source->length() : 0;
+        frames += isGiven (request.out) && request.ceilingDbfs.has_value() ? inputs.source->length() : 0;
 
         const auto showProgress = ! request.quiet && console.outIsTerminal && frames >= static_cast<juce::int64> (progressFromSeconds * inputs.hostSampleRate);
         progress = std::make_unique<Progress> (console.out, showProgress, frames);
@@ -153,9 +157,13 @@ private:
             return failure;
 
         engine.recompute();
+        limitCorrection (engine, request.maxBoostDb, request.maxCutDb);
 
         if (engine.liveIr.empty())
             return Failure { ExitCode::nothingToMatch, "the correction could not be built: " + correctionFailure (engine) };
+
+        if (const auto extreme = extremeCorrectionWarning (engine); extreme.isNotEmpty())
+            warnings.add (extreme);
 
         if (isGiven (request.out))
             if (auto failure = render())
@@ -178,20 +186,66 @@ private:
         return {};
     }
 
-    std::optional<Failure> render()
+    // WAV through the framework's writer, as it always was; FLAC and AIFF
+    // through libsndfile.
+    std::unique_ptr<juce::AudioFormatWriter> createWriter (const AudioInput& source, int bits)
     {
-        auto& source = *inputs.source;
+        const auto container = containerForFile (request.out).value_or (OutputContainer::wav);
+
+        if (container != OutputContainer::wav)
+            return AudioFileEncoder::create (staged.out->createStream(), container == OutputContainer::flac ? AudioFileEncoder::Container::flac : AudioFileEncoder::Container::aiff,
+                                             source.sampleRate(), source.numChannels(), bits, request.bits == OutputBits::float32);
+
         auto stream = staged.out->createStream();
-        const auto bits = bitsPerSample (request.bits);
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), source.sampleRate(), static_cast<unsigned int> (source.numChannels()), bits, {}, 0));
 
-        if (writer == nullptr)
-            return Failure { ExitCode::failed, "cannot make a " + juce::String (bits) + "-bit WAV writer" };
+        if (writer != nullptr)
+            stream.release();
 
-        stream.release();
+        return writer;
+    }
+
+    // The one gain that keeps the matched audio's peak under --ceiling,
+    // found by rendering it once without writing; 1 without --ceiling.
+    std::variant<float, Failure> ceilingGain()
+    {
+        if (! request.ceilingDbfs.has_value())
+            return 1.0f;
+
+        progress->setPhase ("Measuring the matched audio's peak");
+        const auto measured = renderFile (engine, *inputs.source, engine.audition.load(), nullptr, 1.0f, *progress);
+
+        if (const auto* failure = std::get_if<Failure> (&measured))
+            return *failure;
+
+        const auto peak = std::get<RenderResult> (measured).peak;
+        const auto ceiling = juce::Decibels::decibelsToGain (*request.ceilingDbfs);
+
+        if (peak <= ceiling)
+            return 1.0f;
+
+        notes.add ("Level: lowered by " + juce::String (juce::Decibels::gainToDecibels (peak / ceiling), 1) + " dB so the peak stays under "
+                   + juce::String (*request.ceilingDbfs, 1) + " dBFS");
+        return ceiling / peak;
+    }
+
+    std::optional<Failure> render()
+    {
+        auto& source = *inputs.source;
+        const auto bits = bitsPerSample (request.bits);
+        auto writer = createWriter (source, bits);
+
+        if (writer == nullptr)
+            return Failure { ExitCode::failed, "cannot make a " + juce::String (bits) + "-bit writer for " + request.out.getFileName() };
+
+        const auto gain = ceilingGain();
+
+        if (const auto* failure = std::get_if<Failure> (&gain))
+            return *failure;
+
         progress->setPhase ("Rendering the matched audio");
-        const auto rendered = renderFile (engine, source, engine.audition.load(), *writer, *progress);
+        const auto rendered = renderFile (engine, source, engine.audition.load(), writer.get(), std::get<float> (gain), *progress);
         writer.reset();
 
         if (const auto* failure = std::get_if<Failure> (&rendered))
@@ -225,9 +279,9 @@ private:
 
     void saveSpectrum (AtomicFile& file, const juce::File& destination, bool isSource)
     {
-        const auto& response = isSource ? engine.sourceResponse : engine.targetResponse;
-        const auto gain = (isSource ? engine.gainSource : engine.gainTarget).load();
-        const auto text = SpectrumFile::format (response.rateAt (inputs.hostSampleRate), SpectrumFile::valuesToSave (response, gain));
+        const auto side = isSource ? SpectrumFile::sideToSave (engine.sourceResponse, engine.gainSource.load(), inputs.hostSampleRate)
+                                   : SpectrumFile::sideToSave (engine.targetResponse, engine.gainTarget.load(), inputs.hostSampleRate);
+        const auto text = SpectrumFile::format (side.sampleRate, side.values);
 
         file.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
         notes.add (noteLine (isSource ? outputNames::sourceSpectrum : outputNames::targetSpectrum, destination));

@@ -35,6 +35,13 @@ struct MatchRequest
     OutputBits bits = OutputBits::int24;
     bool quiet = false;
 
+    // Safety limits, all off unless given: the largest boost and cut the
+    // correction may apply (in dB, both positive), and the peak the matched
+    // audio is brought under by one gain for the whole file (in dBFS).
+    std::optional<float> maxBoostDb;
+    std::optional<float> maxCutDb;
+    std::optional<float> ceilingDbfs;
+
     std::array<std::optional<float>, Quillmatch::numParameters> parameters;
 };
 

@@ -4,12 +4,34 @@ namespace
 {
 constexpr int readBlockSize = 65536;
 using Quillmatch::SpectrumController;
+
+class AtFileRate
+{
+public:
+    AtFileRate (SpectrumController& controller, int rate)
+        : engine (controller), hostRate (controller.hostSampleRate.exchange (rate))
+    {
+    }
+
+    ~AtFileRate() { engine.hostSampleRate.store (hostRate); }
+
+    AtFileRate (const AtFileRate&) = delete;
+    AtFileRate& operator= (const AtFileRate&) = delete;
+
+private:
+    SpectrumController& engine;
+    const int hostRate;
+};
 } // namespace
 
-std::variant<CaptureCount, Failure> captureFile (SpectrumController& engine, WavInput& input, bool intoSource, Progress& progress)
+std::variant<CaptureCount, Failure> captureFile (SpectrumController& engine, AudioInput& input, bool intoSource, Progress& progress)
 {
     auto& response = intoSource ? engine.sourceResponse : engine.targetResponse;
     const auto countBefore = response.blocksProcessed;
+
+    // The windows stand on the file's grid, whatever rate the match runs at,
+    // so the file is captured as a host at its rate would capture it.
+    const AtFileRate atFileRate (engine, input.sampleRate());
     const auto sumChannels = engine.stereoIn.load() && input.numChannels() >= 2;
 
     juce::AudioBuffer<float> block (input.numChannels(), readBlockSize);
@@ -66,12 +88,6 @@ std::variant<CaptureCount, Failure> captureFile (SpectrumController& engine, Wav
         engine.setCaptureSource (false);
     else
         engine.setCaptureTarget (false);
-
-    // The windows stand on the file's grid, whatever rate the match runs at.
-    {
-        const std::scoped_lock guard (engine.engineLock);
-        response.sampleRate = input.sampleRate();
-    }
 
     count.accepted = response.blocksProcessed - countBefore;
     return count;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "cli/AudioInput.h"
 #include "cli/ExitCode.h"
 #include "cli/Progress.h"
-#include "cli/WavInput.h"
 #include "engine/SpectrumController.h"
 
 // Plays a whole file into one side of the engine the way a live capture
@@ -16,4 +16,4 @@ struct CaptureCount
 };
 
 // A file whose samples cannot be read fails with the reason.
-std::variant<CaptureCount, Failure> captureFile (Quillmatch::SpectrumController& engine, WavInput& input, bool intoSource, Progress& progress);
+std::variant<CaptureCount, Failure> captureFile (Quillmatch::SpectrumController& engine, AudioInput& input, bool intoSource, Progress& progress);

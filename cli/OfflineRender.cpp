@@ -7,13 +7,14 @@ namespace
 {
 constexpr int renderBlockSize = 262144;
 
-int blockLength (const WavInput& source, juce::int64 start)
+int blockLength (const AudioInput& source, juce::int64 start)
 {
     return static_cast<int> (std::min<juce::int64> (renderBlockSize, source.length() - start));
 }
 } // namespace
 
-std::variant<RenderResult, Failure> renderFile (Quillmatch::SpectrumController& engine, WavInput& source, bool convolve, juce::AudioFormatWriter& writer, Progress& progress)
+std::variant<RenderResult, Failure> renderFile (Quillmatch::SpectrumController& engine, AudioInput& source, bool convolve, juce::AudioFormatWriter* writer,
+                                                float gain, Progress& progress)
 {
     // The pair the plug-in would play, from the start of the file.
     const auto pair = convolve ? Quillmatch::makeConvolverPair (engine.liveIr) : nullptr;
@@ -52,8 +53,8 @@ std::variant<RenderResult, Failure> renderFile (Quillmatch::SpectrumController& 
             if (numChannels == 2)
                 renderChannel (1, slot, numSamples);
 
-            if (previousLength > 0)
-                writeOk = writer.writeFromAudioSampleBuffer (outputs[1 - slot], 0, previousLength); });
+            if (previousLength > 0 && writer != nullptr)
+                writeOk = writer->writeFromAudioSampleBuffer (outputs[1 - slot], 0, previousLength); });
 
         renderChannel (0, slot, numSamples);
 
@@ -61,6 +62,9 @@ std::variant<RenderResult, Failure> renderFile (Quillmatch::SpectrumController& 
             readOk = source.read (inputs[1 - slot], next, blockLength (source, next));
 
         helper.join();
+
+        if (gain != 1.0f)
+            outputs[slot].applyGain (0, numSamples, gain);
 
         for (int channel = 0; channel < numChannels; ++channel)
             result.peak = std::max (result.peak, outputs[slot].getMagnitude (channel, 0, numSamples));
@@ -72,7 +76,7 @@ std::variant<RenderResult, Failure> renderFile (Quillmatch::SpectrumController& 
     if (! readOk)
         return Failure { ExitCode::badInput, "cannot read the samples of " + source.file().getFullPathName() };
 
-    if (! writeOk || (previousLength > 0 && ! writer.writeFromAudioSampleBuffer (outputs[static_cast<size_t> (((source.length() - 1) / renderBlockSize) % 2)], 0, previousLength)))
+    if (! writeOk || (previousLength > 0 && writer != nullptr && ! writer->writeFromAudioSampleBuffer (outputs[static_cast<size_t> (((source.length() - 1) / renderBlockSize) % 2)], 0, previousLength)))
         return Failure { ExitCode::cannotWrite, "cannot write the matched audio (disk full?)" };
 
     return result;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "cli/AudioInput.h"
 #include "cli/ExitCode.h"
 #include "cli/Progress.h"
-#include "cli/WavInput.h"
 #include "engine/SpectrumController.h"
 
 #include <variant>
@@ -16,5 +16,8 @@ struct RenderResult
     float peak = 0.0f;
 };
 
-// Fails with the reason when the source cannot be read or the output written.
-std::variant<RenderResult, Failure> renderFile (Quillmatch::SpectrumController& engine, WavInput& source, bool convolve, juce::AudioFormatWriter& writer, Progress& progress);
+// Every output sample is multiplied by gain (left alone when it is 1). With
+// no writer the audio is only measured. Fails with the reason when the
+// source cannot be read or the output written.
+std::variant<RenderResult, Failure> renderFile (Quillmatch::SpectrumController& engine, AudioInput& source, bool convolve, juce::AudioFormatWriter* writer,
+                                                float gain, Progress& progress);

@@ -19,7 +19,7 @@ std::unique_ptr<SpectrumController> engineWithSettingsOf (SpectrumController& en
 }
 } // namespace
 
-BothSides captureBothSides (SpectrumController& engine, WavInput& target, WavInput& source, Progress& progress)
+BothSides captureBothSides (SpectrumController& engine, AudioInput& target, AudioInput& source, Progress& progress)
 {
     auto sourceEngine = engineWithSettingsOf (engine);
     std::variant<CaptureCount, Failure> sourceResult;

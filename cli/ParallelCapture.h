@@ -13,4 +13,4 @@ struct BothSides
     std::variant<CaptureCount, Failure> source;
 };
 
-BothSides captureBothSides (Quillmatch::SpectrumController& engine, WavInput& target, WavInput& source, Progress& progress);
+BothSides captureBothSides (Quillmatch::SpectrumController& engine, AudioInput& target, AudioInput& source, Progress& progress);

@@ -6,7 +6,7 @@ namespace
 {
 using Quillmatch::SpectrumController;
 
-std::optional<Failure> checkCapture (const std::variant<CaptureCount, Failure>& captured, const WavInput& input, bool isSource, juce::StringArray& notes)
+std::optional<Failure> checkCapture (const std::variant<CaptureCount, Failure>& captured, const AudioInput& input, bool isSource, juce::StringArray& notes)
 {
     if (const auto* failure = std::get_if<Failure> (&captured))
         return *failure;
@@ -28,7 +28,7 @@ std::optional<Failure> checkCapture (const std::variant<CaptureCount, Failure>& 
 }
 } // namespace
 
-std::optional<Failure> analyseSides (SpectrumController& engine, WavInput* target, WavInput* source, Progress& progress, juce::StringArray& notes)
+std::optional<Failure> analyseSides (SpectrumController& engine, AudioInput* target, AudioInput* source, Progress& progress, juce::StringArray& notes)
 {
     if (target != nullptr && source != nullptr)
     {

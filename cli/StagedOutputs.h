@@ -10,8 +10,9 @@
 
 // Every file a run writes goes first to a hidden temporary file beside its
 // destination; only when all of them are complete and on the disk are they
-// renamed into place. A run that fails or is interrupted leaves no file
-// behind, whole or partial, and every earlier file as it was.
+// renamed into place, one after the other. A run that fails or is
+// interrupted before then leaves no file behind, whole or partial, and every
+// earlier file as it was.
 class StagedOutputs
 {
 public:

@@ -23,13 +23,12 @@ bool wasChosen (const juce::FileChooser& chooser)
 }
 } // namespace
 
-juce::String MarlowickAudioProcessorEditor::spectrumText (bool fromSource)
+SpectrumFile::SideToSave MarlowickAudioProcessorEditor::sideToSave (bool fromSource)
 {
     auto& engine = audioProcessor.spectrumController;
     const std::scoped_lock guard (engine.engineLock);
-    const auto& response = fromSource ? engine.sourceResponse : engine.targetResponse;
-    const auto gain = (fromSource ? engine.gainSource : engine.gainTarget).load();
-    return SpectrumFile::format (response.rateAt (engine.hostSampleRate.load()), SpectrumFile::valuesToSave (response, gain));
+    return fromSource ? SpectrumFile::sideToSave (engine.sourceResponse, engine.gainSource.load(), engine.hostSampleRate.load())
+                      : SpectrumFile::sideToSave (engine.targetResponse, engine.gainTarget.load(), engine.hostSampleRate.load());
 }
 
 void MarlowickAudioProcessorEditor::loadIr (bool toSource)
@@ -94,16 +93,16 @@ void MarlowickAudioProcessorEditor::saveSpectrum (bool fromSource)
         return;
     }
 
-    const auto text = spectrumText (fromSource);
+    const auto side = sideToSave (fromSource);
     fileChooser = std::make_unique<juce::FileChooser> ("Save Spectrum", folderOf (PluginSettings::settings.spectrumSavePath), "*.spectrum");
-    fileChooser->launchAsync (saveFlags, [this, text] (const juce::FileChooser& chooser)
+    fileChooser->launchAsync (saveFlags, [this, side] (const juce::FileChooser& chooser)
                               {
         if (! wasChosen (chooser))
             return;
 
         const auto file = chooser.getResult();
         PluginSettings::settings.spectrumSavePath = file.getParentDirectory().getFullPathName();
-        const auto saved = replaceFileAtomically (file, text);
+        const auto saved = SpectrumFile::save (file, side.sampleRate, side.values);
 
         if (saved.failed())
             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, SpectrumFile::saveFailedTitle,

@@ -10,6 +10,7 @@
 #include "editor/StereoButton.h"
 #include "editor/WindowSizing.h"
 #include "engine/ParameterRules.h"
+#include "files/SpectrumFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -102,8 +103,7 @@ private:
     void swapTargetAndSource();
     void showWindowMenu();
     void showCaptureMenu (bool forSource);
-    // The text of a side's spectrum file: its values at the rate it stands for.
-    juce::String spectrumText (bool fromSource);
+    SpectrumFile::SideToSave sideToSave (bool fromSource);
     void refreshLabels();
     void refreshHostRateLabel();
     std::optional<WindowSizing::Display> currentDisplay() const;

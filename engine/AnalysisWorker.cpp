@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace Quillmatch
 {
@@ -20,13 +21,16 @@ constexpr float gateReachDb = 20.0f;
 // follows the running level quickly upwards and slowly downwards. A side that
 // stands for another rate is first converted to the host's grid, the one the
 // window stands on.
-void accumulateGated (FrequencyResponse& response, float& gateDb, const std::vector<float>& spectrum, float level, int hostRate, FrequencyResponse& scratch)
+void accumulateGated (FrequencyResponse& response, float& gateDb, const std::vector<float>& spectrum, float level, int hostRate)
 {
     if (! (level > silenceDb && level >= gateDb - gateReachDb))
         return;
 
-    if (response.blocksProcessed > 0)
-        response = onGridOf (response, hostRate, scratch);
+    if (response.blocksProcessed > 0 && response.sampleRate != 0 && response.sampleRate != hostRate)
+    {
+        auto converted = std::make_unique<FrequencyResponse>();
+        response = onGridOf (response, hostRate, *converted);
+    }
 
     response.sampleRate = hostRate;
 
@@ -91,10 +95,10 @@ void SpectrumController::analyseWindow (float* window, float level, std::uint32_
         const auto hostRate = hostSampleRate.load();
 
         if (capturingTarget)
-            accumulateGated (targetResponse, targetGateDb, spectrum, level, hostRate, *conversionScratch);
+            accumulateGated (targetResponse, targetGateDb, spectrum, level, hostRate);
 
         if (capturingSource)
-            accumulateGated (sourceResponse, sourceGateDb, spectrum, level, hostRate, *conversionScratch);
+            accumulateGated (sourceResponse, sourceGateDb, spectrum, level, hostRate);
     }
 
     if (live.load())

@@ -13,7 +13,6 @@
 #include <array>
 #include <atomic>
 #include <complex>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -200,10 +199,6 @@ private:
     // its magnitudes, allocated once.
     std::vector<float> analysisBuffer = std::vector<float> (2 * static_cast<size_t> (fftSize) + 2);
     std::vector<float> analysisSpectrum = std::vector<float> (static_cast<size_t> (fftSize));
-
-    // A side of another rate converted to the host's grid, before a captured
-    // window joins it.
-    std::unique_ptr<FrequencyResponse> conversionScratch = std::make_unique<FrequencyResponse>();
 
     std::atomic<bool> liveFramesClearPending { false };
 

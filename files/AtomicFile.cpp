@@ -9,8 +9,8 @@ public:
     explicit Forwarder (AtomicFile& owner) : file (owner) {}
 
     void flush() override {}
-    bool setPosition (juce::int64 position) override { return check (file.stream->setPosition (position)); }
-    juce::int64 getPosition() override { return file.stream->getPosition(); }
+    bool setPosition (juce::int64 position) override { return check (file.stream != nullptr && file.stream->setPosition (position)); }
+    juce::int64 getPosition() override { return file.stream != nullptr ? file.stream->getPosition() : 0; }
     bool write (const void* data, size_t numBytes) override { return file.write (data, numBytes); }
 
 private:
@@ -46,7 +46,7 @@ AtomicFile::AtomicFile (const juce::File& destination)
 
 AtomicFile::~AtomicFile()
 {
-    if (! committed)
+    if (! released)
         discard();
 }
 
@@ -86,11 +86,29 @@ juce::Result AtomicFile::commit()
     if (const auto done = finish(); done.failed())
         return done;
 
-    if (! temporary.replaceFileIn (target))
-        return fail ("the finished file could not be moved into place");
+    // A file briefly held open elsewhere (a virus scanner, an indexer) may
+    // refuse the first attempts.
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        if (temporary.replaceFileIn (target))
+        {
+            released = true;
+            return juce::Result::ok();
+        }
 
-    committed = true;
-    return juce::Result::ok();
+        juce::Thread::sleep (100);
+    }
+
+    // Where a failed replace has already removed the destination, the
+    // temporary file is the only copy left: it stays, and the message says
+    // where.
+    if (! target.exists())
+    {
+        released = true;
+        return juce::Result::fail ("the finished file could not be moved into place; it was kept as " + temporary.getFullPathName());
+    }
+
+    return fail ("the finished file could not be moved into place");
 }
 
 void AtomicFile::discard()

@@ -25,8 +25,8 @@ public:
     bool write (const void* data, size_t numBytes);
 
     // A stream onto the temporary file for a writer that takes ownership of
-    // its stream (deleting it does not close the file). It must go before
-    // this object does.
+    // its stream (deleting it does not close the file). Delete it before
+    // finish(): writes after that fail.
     std::unique_ptr<juce::OutputStream> createStream();
 
     // Flushes and syncs the temporary file and closes it, reporting the cause
@@ -53,7 +53,7 @@ private:
     juce::Result openResult = juce::Result::ok();
     bool writeFailed = false;
     bool finished = false;
-    bool committed = false;
+    bool released = false;
 };
 
 // Replaces a file's contents atomically, as above.

@@ -21,6 +21,11 @@ std::array<float, 16384> valuesToSave (const Quillmatch::FrequencyResponse& resp
     return values;
 }
 
+SideToSave sideToSave (const Quillmatch::FrequencyResponse& response, float gain, int hostRate)
+{
+    return { valuesToSave (response, gain), response.rateAt (hostRate) };
+}
+
 juce::String format (int sampleRate, const std::array<float, 16384>& values)
 {
     juce::StringArray lines;

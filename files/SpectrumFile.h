@@ -40,6 +40,16 @@ struct Contents
 // The values a save writes: the average spectrum scaled by the side's gain.
 std::array<float, 16384> valuesToSave (const Quillmatch::FrequencyResponse& response, float gain);
 
+// What a save of a side writes: its values, and the rate they stand for (the
+// host's for a side that follows the host).
+struct SideToSave
+{
+    std::array<float, 16384> values;
+    int sampleRate;
+};
+
+SideToSave sideToSave (const Quillmatch::FrequencyResponse& response, float gain, int hostRate);
+
 juce::String format (int sampleRate, const std::array<float, 16384>& values);
 Contents parse (const juce::String& text);
 

@@ -66,17 +66,16 @@ void MarlowickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     {
         const std::scoped_lock guard (engine.engineLock);
 
-        // A side that follows the host is saved at the rate it was heard at.
-        const auto hostRate = engine.hostSampleRate.load();
-
         for (auto [tag, response] : { std::pair { targetTag, &engine.targetResponse }, std::pair { sourceTag, &engine.sourceResponse } })
         {
             auto* element = new juce::XmlElement (tag);
             element->addTextElement (encodeMagnitudes (*response));
             element->setAttribute (countAttribute, response->blocksProcessed);
 
-            if (const auto rate = response->rateAt (hostRate); rate > 0)
-                element->setAttribute (rateAttribute, rate);
+            // A side that follows the host (restored from an older project)
+            // keeps following it: the rate it was made at is not known.
+            if (response->sampleRate > 0)
+                element->setAttribute (rateAttribute, response->sampleRate);
 
             xml->addChildElement (element);
         }

@@ -163,7 +163,8 @@ TEST (SideRates, ACaptureConvertsASideOfAnotherRateBeforeAddingToIt)
 }
 
 // A blob saved before sides carried their rate: the sides are taken at the
-// host rate, as they always were, and the next save records that rate.
+// host rate, as they always were, and keep following it through a save made
+// before the host has set its rate.
 TEST (SideRates, ABlobWithoutRatesLoadsAsBefore)
 {
     juce::MemoryBlock blob;
@@ -187,9 +188,14 @@ TEST (SideRates, ABlobWithoutRatesLoadsAsBefore)
         processor->spectrumController.refreshDeltaResponse();
         EXPECT_NEAR (processor->spectrumController.deltaResponse[371], 0.25f, 0.02f);
 
-        const auto resaved = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (saveState (*processor).getData()) + 8));
-        ASSERT_NE (resaved, nullptr);
-        EXPECT_EQ (resaved->getChildByName ("TargetFrequencyResponse")->getIntAttribute ("sampleRate"), static_cast<int> (hostRate));
-        EXPECT_EQ (resaved->getIntAttribute ("stateVersion"), 2);
+        const auto curve = processor->spectrumController.deltaResponse;
+        auto early = makeQuietProcessor();
+        restore (*early, blob);
+        auto reopened = makeQuietProcessor();
+        restore (*reopened, saveState (*early));
+        reopened->prepareToPlay (hostRate, 512);
+        reopened->spectrumController.refreshDeltaResponse();
+        EXPECT_EQ (reopened->spectrumController.targetResponse.sampleRate, 0);
+        EXPECT_TRUE (reopened->spectrumController.deltaResponse == curve);
     }
 }

@@ -1,5 +1,9 @@
 #include "AudioFiles.h"
 
+#include "files/AudioFileDecoder.h"
+
+#include <sndfile.h>
+
 void writeWav (const juce::File& file, const std::vector<std::vector<float>>& channels, double sampleRate, int bitsPerSample)
 {
     file.deleteFile();
@@ -28,6 +32,49 @@ AudioFile readWav (const juce::File& file)
     const auto length = static_cast<int> (reader->lengthInSamples);
     juce::AudioBuffer<float> buffer (static_cast<int> (reader->numChannels), length);
     reader->read (&buffer, 0, length, 0, true, true);
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        audio.channels.emplace_back (buffer.getReadPointer (c), buffer.getReadPointer (c) + length);
+
+    return audio;
+}
+
+void writeEncoded (const juce::File& file, const std::vector<std::vector<float>>& channels, int sampleRate, int format)
+{
+    file.deleteFile();
+    const auto numChannels = static_cast<int> (channels.size());
+    const auto length = channels.empty() ? 0 : channels[0].size();
+    std::vector<float> interleaved (length * channels.size());
+
+    for (size_t n = 0; n < length; ++n)
+        for (size_t c = 0; c < channels.size(); ++c)
+            interleaved[n * channels.size() + c] = channels[c][n];
+
+    SF_INFO info {};
+    info.samplerate = sampleRate;
+    info.channels = numChannels;
+    info.format = format;
+
+    if (auto* handle = sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info))
+    {
+        sf_writef_float (handle, interleaved.data(), static_cast<sf_count_t> (length));
+        sf_close (handle);
+    }
+}
+
+AudioFile readDecoded (const juce::File& file)
+{
+    AudioFile audio;
+    auto opened = AudioFileDecoder::open (std::make_unique<juce::FileInputStream> (file));
+    auto* decoder = std::get_if<std::unique_ptr<AudioFileDecoder>> (&opened);
+
+    if (decoder == nullptr)
+        return audio;
+
+    const auto length = static_cast<int> ((*decoder)->length());
+    juce::AudioBuffer<float> buffer ((*decoder)->numChannels(), length);
+    (*decoder)->read (buffer, 0, length);
+    audio.sampleRate = (*decoder)->sampleRate();
 
     for (int c = 0; c < buffer.getNumChannels(); ++c)
         audio.channels.emplace_back (buffer.getReadPointer (c), buffer.getReadPointer (c) + length);

@@ -17,3 +17,11 @@ struct AudioFile
 void writeWav (const juce::File& file, const std::vector<std::vector<float>>& channels, double sampleRate, int bitsPerSample = 24);
 
 AudioFile readWav (const juce::File& file);
+
+// Writes every channel in a libsndfile format (SF_FORMAT_FLAC | SF_FORMAT_PCM_24,
+// say): the formats the framework does not write.
+void writeEncoded (const juce::File& file, const std::vector<std::vector<float>>& channels, int sampleRate, int format);
+
+// Reads any file the matcher reads, through its decoder; empty channels when
+// it cannot.
+AudioFile readDecoded (const juce::File& file);

@@ -41,7 +41,7 @@ TEST (CliRun, EachBadInputGivesItsMessageAndExitCodeAndWritesNothing)
     const Case cases[] = {
         { { "--target", scratch.path ("missing.wav"), "--source", source, "--out", out }, 3, "missing.wav: no such file" },
         { { "--target", scratch.path ("folder.wav"), "--source", source, "--out", out }, 3, "folder.wav is a folder, not a file" },
-        { { "--target", scratch.path ("text.wav"), "--source", source, "--out", out }, 3, "text.wav is not a WAV file this program can read" },
+        { { "--target", scratch.path ("text.wav"), "--source", source, "--out", out }, 3, "text.wav is not an audio file this program can read" },
         { { "--target", target, "--source", scratch.path ("three.wav"), "--out", out }, 3, "three.wav has 3 channels; only mono and stereo files" },
         { { "--target-spectrum", scratch.path ("garbage.spectrum"), "--source", source, "--out", out }, 3, "garbage.spectrum is not a spectrum file" },
         { { "--target", scratch.path ("silent.wav"), "--source", source, "--out", out }, 5, "nothing in the target" },
@@ -160,27 +160,43 @@ TEST (CliRun, WarnsWhenTheMatchedAudioClipsInAnIntegerFile)
 
     const auto clipped = runQuillmatch (loud);
     EXPECT_EQ (clipped.exitCode, 0);
-    EXPECT_TRUE (clipped.err.startsWith ("quillmatch: warning: the matched audio peaks at +") && clipped.err.contains ("dBFS and is clipped in the 24-bit file"))
+    EXPECT_TRUE (clipped.err.contains ("quillmatch: warning: the matched audio peaks at +") && clipped.err.contains ("dBFS and is clipped in the 24-bit file"))
         << clipped.err;
 
     auto floating = loud;
     floating.addArray ({ "--bits", "32f" });
     const auto kept = runQuillmatch (floating);
     EXPECT_EQ (kept.exitCode, 0);
-    EXPECT_TRUE (kept.err.isEmpty()) << kept.err;
+    EXPECT_FALSE (kept.err.contains ("clipped")) << kept.err;
 
     const auto out = readWav (scratch["out.wav"]);
     EXPECT_GT (*std::max_element (out.channels[0].begin(), out.channels[0].end()), 1.0f);
 }
 
-TEST (CliRun, HelpListsEveryParameterAndNoCommandIsAUsageError)
+TEST (CliRun, HelpListsEveryParameterWithItsDefaultAndNoCommandIsAUsageError)
 {
     const auto help = runQuillmatch ({ "--help" });
     EXPECT_EQ (help.exitCode, 0);
 
+    juce::StringArray lines;
+    lines.addLines (help.out);
+
     for (const auto* option : { "--smooth", "--lows", "--highs", "--amount", "--ir-length", "--samplerate", "--output-level", "--stereo-in",
                                 "--gain-target", "--gain-source", "--audition", "--live-fft" })
-        EXPECT_TRUE (help.out.contains (juce::String (option) + " TEXT")) << option;
+    {
+        auto found = -1;
+
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith ("  " + juce::String (option) + " TEXT"))
+                found = i;
+
+        ASSERT_GE (found, 0) << option;
+        EXPECT_TRUE ((lines[found] + lines[found + 1]).contains ("default")) << option;
+    }
+
+    const auto version = runQuillmatch ({ "--version" });
+    EXPECT_EQ (version.exitCode, 0);
+    EXPECT_TRUE (version.out.matchesWildcard ("quillmatch *.*.*\n", false)) << version.out;
 
     const auto none = runQuillmatch ({});
     EXPECT_EQ (none.exitCode, 2);
@@ -192,9 +208,14 @@ TEST (CliRun, HelpListsEveryParameterAndNoCommandIsAUsageError)
 // beside them.
 TEST (CliRun, AFullDiskNamesTheFileAndKeepsTheEarlierOutputs)
 {
+    FullDisk disk;
+
+    // Under a file-size limit the program could not write its own messages.
+    if (! disk.isTmpfs())
+        GTEST_SKIP() << "needs a tmpfs, which only root can mount";
+
     const ScratchFolder scratch;
     writePair (scratch, 3.0);
-    FullDisk disk;
     const auto out = disk.folder().getChildFile ("out.wav").getFullPathName();
     const auto ir = disk.folder().getChildFile ("ir.wav").getFullPathName();
     const juce::StringArray arguments { "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--out", out, "--ir", ir };
@@ -210,7 +231,7 @@ TEST (CliRun, AFullDiskNamesTheFileAndKeepsTheEarlierOutputs)
                                               {
         const auto run = runQuillmatch (louder);
         return run.exitCode == 6 && run.err.contains ("cannot write the matched audio " + out + ": ")
-               && run.err.containsIgnoreCase (disk.isTmpfs() ? "no space left" : "too large"); });
+               && run.err.containsIgnoreCase ("no space left"); });
 
     EXPECT_TRUE (failedAsTold);
     EXPECT_TRUE (bytesOf (out) == earlierOut);
@@ -272,10 +293,12 @@ TEST (CliRun, DamagedInputsAreUsedAsFarAsTheyGoWithAWarning)
     // A header for 10 s over 6.5 s of samples, and a data size of 0xFFFFFFF0.
     writeWav (scratch["truncated.wav"], source.channels, rate);
     auto bytes = bytesOf (scratch["truncated.wav"]);
-    const auto present = static_cast<size_t> (44 + 6.5 * rate * 2 * 3);
-    bytes.setSize (present);
+    const auto* begin = static_cast<const char*> (bytes.getData());
+    const auto* tag = "data";
+    const auto dataSize = static_cast<size_t> (std::search (begin, begin + bytes.getSize(), tag, tag + 4) - begin) + 4;
+    bytes.setSize (dataSize + 4 + static_cast<size_t> (6.5 * rate) * 2 * 3);
     scratch["truncated.wav"].replaceWithData (bytes.getData(), bytes.getSize());
-    bytes.copyFrom ("\xf0\xff\xff\xff", 40, 4);
+    bytes.copyFrom ("\xf0\xff\xff\xff", static_cast<int> (dataSize), 4);
     scratch["huge-size.wav"].replaceWithData (bytes.getData(), bytes.getSize());
 
     writeWav (scratch["too-loud.wav"], { std::vector<float> (static_cast<size_t> (length), 3.0e38f) }, rate, 32);

@@ -1,0 +1,72 @@
+#include "cli/AudioInput.h"
+
+#include "cli/InputChecks.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::variant<std::unique_ptr<AudioInput>, Failure> AudioInput::open (const juce::File& file, const juce::String& role)
+{
+    if (auto failure = checkReadable (file, role))
+        return *failure;
+
+    const auto name = role + " " + file.getFullPathName();
+    auto opened = AudioFileDecoder::open (std::make_unique<juce::FileInputStream> (file));
+
+    if (const auto* reason = std::get_if<juce::String> (&opened))
+        return Failure { ExitCode::badInput, name + " is not an audio file this program can read (WAV, AIFF, FLAC, Ogg, Opus or MP3): " + *reason };
+
+    auto decoder = std::move (std::get<std::unique_ptr<AudioFileDecoder>> (opened));
+
+    if (decoder->numChannels() > 2)
+        return Failure { ExitCode::badInput, name + " has " + juce::String (decoder->numChannels()) + " channels; only mono and stereo files can be matched" };
+
+    return std::unique_ptr<AudioInput> (new AudioInput (file, name, std::move (decoder)));
+}
+
+AudioInput::AudioInput (const juce::File& file, const juce::String& role, std::unique_ptr<AudioFileDecoder> fileDecoder)
+    : source (file), name (role), decoder (std::move (fileDecoder))
+{
+}
+
+bool AudioInput::read (juce::AudioBuffer<float>& buffer, juce::int64 start, int numSamples)
+{
+    if (! decoder->read (buffer, start, numSamples))
+        return false;
+
+    // Frames before countedUpTo were counted on an earlier read.
+    const auto firstNew = static_cast<int> (std::clamp<juce::int64> (countedUpTo - start, 0, numSamples));
+
+    for (int channel = 0; channel < numChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (! std::isfinite (samples[i]))
+            {
+                samples[i] = 0.0f;
+                nonFinite += i >= firstNew ? 1 : 0;
+            }
+        }
+    }
+
+    countedUpTo = std::max (countedUpTo, start + numSamples);
+    return true;
+}
+
+juce::StringArray AudioInput::warnings() const
+{
+    juce::StringArray lines;
+    const auto seconds = [this] (juce::int64 frames)
+    { return juce::String (static_cast<double> (frames) / sampleRate(), 2) + " s"; };
+
+    if (decoder->declaredLength() > length())
+        lines.add ("the " + name + " is shorter than its header says: " + seconds (length()) + " of the " + seconds (decoder->declaredLength()) + " it declares were read");
+
+    if (nonFinite > 0)
+        lines.add ("the " + name + " holds " + juce::String (nonFinite) + (nonFinite == 1 ? " sample that is" : " samples that are")
+                   + " not a number (NaN or infinite), taken as silence");
+
+    return lines;
+}

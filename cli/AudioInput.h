@@ -1,0 +1,42 @@
+#pragma once
+
+#include "cli/ExitCode.h"
+#include "files/AudioFileDecoder.h"
+
+#include <memory>
+#include <variant>
+
+// A mono or stereo audio file (WAV, AIFF, FLAC, Ogg, Opus, MP3) read in
+// blocks, so files of any length stream through the matcher in little
+// memory. A sample that is not a number (NaN, infinite) is read as silence,
+// and a file shorter than its header says is read as far as it goes;
+// warnings() tells the user of both.
+class AudioInput
+{
+public:
+    static std::variant<std::unique_ptr<AudioInput>, Failure> open (const juce::File& file, const juce::String& role);
+
+    const juce::File& file() const noexcept { return source; }
+    int sampleRate() const noexcept { return decoder->sampleRate(); }
+    int numChannels() const noexcept { return decoder->numChannels(); }
+    juce::int64 length() const noexcept { return decoder->length(); }
+
+    // Reads numSamples frames from start into the first frames of buffer,
+    // which must have numChannels() channels.
+    bool read (juce::AudioBuffer<float>& buffer, juce::int64 start, int numSamples);
+
+    // What the user should know about the file, each naming it by role.
+    juce::StringArray warnings() const;
+
+private:
+    AudioInput (const juce::File& file, const juce::String& role, std::unique_ptr<AudioFileDecoder> fileDecoder);
+
+    juce::File source;
+    juce::String name;
+    std::unique_ptr<AudioFileDecoder> decoder;
+
+    // Non-finite samples seen so far, counted once however often a frame is
+    // read (the source is read for the analysis and again for the render).
+    juce::int64 nonFinite = 0;
+    juce::int64 countedUpTo = 0;
+};

@@ -1,0 +1,57 @@
+#include "cli/CorrectionLimits.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int fftSize = Quillmatch::SpectrumController::fftSize;
+constexpr float warnBeyondDb = 24.0f;
+} // namespace
+
+void limitCorrection (Quillmatch::SpectrumController& engine, std::optional<float> maxBoostDb, std::optional<float> maxCutDb)
+{
+    if (! maxBoostDb.has_value() && ! maxCutDb.has_value())
+        return;
+
+    const auto highest = maxBoostDb.has_value() ? juce::Decibels::decibelsToGain (*maxBoostDb, -1000.0f) : std::numeric_limits<float>::infinity();
+    const auto lowest = maxCutDb.has_value() ? juce::Decibels::decibelsToGain (-*maxCutDb, -1000.0f) : 0.0f;
+
+    const std::scoped_lock guard (engine.engineLock);
+
+    if (! engine.deltaValid.load())
+        return;
+
+    for (auto& gain : engine.deltaResponse)
+        gain = std::clamp (gain, lowest, highest);
+
+    engine.liveIr = engine.ComputeIr (engine.liveIrLength, engine.hostSampleRate.load());
+    engine.exportedIr = engine.ComputeIr (engine.irLength.load(), engine.irSampleRate.load());
+}
+
+juce::String extremeCorrectionWarning (Quillmatch::SpectrumController& engine)
+{
+    const std::scoped_lock guard (engine.engineLock);
+    const auto rate = static_cast<double> (engine.hostSampleRate.load());
+
+    if (! engine.deltaValid.load() || rate <= 0.0)
+        return {};
+
+    const auto first = std::max (1, static_cast<int> (std::ceil (20.0 * fftSize / rate)));
+    const auto last = std::min (fftSize / 2 - 1, static_cast<int> (20000.0 * fftSize / rate));
+    auto extreme = first;
+
+    for (int bin = first; bin <= last; ++bin)
+        if (std::abs (std::log (engine.deltaResponse[static_cast<size_t> (bin)])) > std::abs (std::log (engine.deltaResponse[static_cast<size_t> (extreme)])))
+            extreme = bin;
+
+    const auto db = juce::Decibels::gainToDecibels (engine.deltaResponse[static_cast<size_t> (extreme)], -1000.0f);
+
+    if (std::abs (db) <= warnBeyondDb)
+        return {};
+
+    const auto hz = juce::String (juce::roundToInt (extreme * rate / fftSize));
+    const auto boost = db > 0.0f;
+    return juce::String ("the correction ") + (boost ? "boosts by +" : "cuts by ") + juce::String (std::abs (db), 1) + " dB at " + hz + " Hz; "
+           + (boost ? "--max-boost DB" : "--max-cut DB") + " limits it (or --lows and --highs fade the correction at the extremes)";
+}

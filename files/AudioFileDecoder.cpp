@@ -1,0 +1,153 @@
+#include "files/AudioFileDecoder.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+
+// libsndfile reads through these callbacks, so it never opens a path itself.
+struct AudioFileDecoder::Stream
+{
+    std::unique_ptr<juce::InputStream> input;
+
+    static sf_count_t length (void* user) { return static_cast<Stream*> (user)->input->getTotalLength(); }
+
+    static sf_count_t seek (sf_count_t offset, int whence, void* user)
+    {
+        auto& in = *static_cast<Stream*> (user)->input;
+        const auto base = whence == SEEK_CUR ? in.getPosition() : whence == SEEK_END ? in.getTotalLength()
+                                                                                     : 0;
+        in.setPosition (std::max<juce::int64> (0, base + offset));
+        return in.getPosition();
+    }
+
+    static sf_count_t read (void* destination, sf_count_t count, void* user)
+    {
+        return static_cast<Stream*> (user)->input->read (destination, static_cast<int> (std::min<sf_count_t> (count, 1 << 30)));
+    }
+
+    static sf_count_t write (const void*, sf_count_t, void*) { return 0; }
+    static sf_count_t tell (void* user) { return static_cast<Stream*> (user)->input->getPosition(); }
+};
+
+namespace
+{
+// libsndfile notes "data : 1920000 (should be 1248000)" when a WAV's data
+// chunk claims more than the file holds; the first number is the claim.
+juce::int64 declaredDataBytes (SNDFILE* file)
+{
+    char log[8192] {};
+    sf_command (file, SFC_GET_LOG_INFO, log, sizeof (log) - 1);
+    const auto text = juce::String (juce::CharPointer_UTF8 (log));
+    const auto line = text.fromFirstOccurrenceOf ("\ndata : ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+
+    if (! line.contains ("(should be"))
+        return 0;
+
+    return line.upToFirstOccurrenceOf (" ", false, false).getLargeIntValue();
+}
+
+int bytesPerFrame (int format, int channels)
+{
+    switch (format & SF_FORMAT_SUBMASK)
+    {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+            return channels;
+        case SF_FORMAT_PCM_16:
+            return 2 * channels;
+        case SF_FORMAT_PCM_24:
+            return 3 * channels;
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT:
+            return 4 * channels;
+        case SF_FORMAT_DOUBLE:
+            return 8 * channels;
+        default:
+            return 0;
+    }
+}
+} // namespace
+
+AudioFileDecoder::~AudioFileDecoder()
+{
+    if (handle != nullptr)
+        sf_close (static_cast<SNDFILE*> (handle));
+}
+
+std::variant<std::unique_ptr<AudioFileDecoder>, juce::String> AudioFileDecoder::open (std::unique_ptr<juce::InputStream> input)
+{
+    if (input == nullptr)
+        return juce::String ("it cannot be opened");
+
+    std::unique_ptr<AudioFileDecoder> decoder (new AudioFileDecoder());
+    decoder->stream = std::make_unique<Stream>();
+    decoder->stream->input = std::move (input);
+
+    SF_VIRTUAL_IO io { Stream::length, Stream::seek, Stream::read, Stream::write, Stream::tell };
+    SF_INFO info {};
+    auto* file = sf_open_virtual (&io, SFM_READ, &info, decoder->stream.get());
+
+    if (file == nullptr)
+        return juce::String (sf_strerror (nullptr));
+
+    decoder->handle = file;
+    decoder->rate = info.samplerate;
+    decoder->channels = info.channels;
+    decoder->format = info.format;
+    decoder->frames = std::max<sf_count_t> (info.frames, 0);
+
+    if (info.samplerate <= 0 || info.channels <= 0)
+        return juce::String ("it holds no audio format libsndfile can decode");
+
+    if (const auto frameBytes = bytesPerFrame (info.format, info.channels); frameBytes > 0)
+        decoder->declaredFrames = declaredDataBytes (file) / frameBytes;
+
+    return decoder;
+}
+
+juce::String AudioFileDecoder::formatName() const
+{
+    SF_FORMAT_INFO info {};
+    info.format = format & SF_FORMAT_TYPEMASK;
+    sf_command (nullptr, SFC_GET_FORMAT_INFO, &info, sizeof (info));
+    return info.name != nullptr ? juce::String (info.name) : juce::String ("audio");
+}
+
+bool AudioFileDecoder::read (juce::AudioBuffer<float>& buffer, juce::int64 start, int numFrames)
+{
+    auto* file = static_cast<SNDFILE*> (handle);
+
+    if (start != position)
+    {
+        if (sf_seek (file, start, SEEK_SET) < 0)
+        {
+            for (int channel = 0; channel < channels; ++channel)
+                buffer.clear (channel, 0, numFrames);
+
+            return false;
+        }
+
+        position = start;
+    }
+
+    if (interleavedFrames < numFrames)
+    {
+        interleaved.realloc (static_cast<size_t> (numFrames) * static_cast<size_t> (channels));
+        interleavedFrames = numFrames;
+    }
+
+    const auto got = static_cast<int> (std::max<sf_count_t> (0, sf_readf_float (file, interleaved.get(), numFrames)));
+    position += got;
+
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        auto* out = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < got; ++i)
+            out[i] = interleaved[static_cast<size_t> (i * channels + channel)];
+
+        std::fill (out + got, out + numFrames, 0.0f);
+    }
+
+    return got == numFrames;
+}

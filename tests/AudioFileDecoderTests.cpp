@@ -1,0 +1,157 @@
+#include "files/AudioFileDecoder.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+
+namespace
+{
+struct Format
+{
+    const char* name;
+    int format;
+    int sampleRate;
+    int channels;
+
+    // The largest difference a decoded sample may show: 0 for floating
+    // point, two steps for integers (libsndfile scales by 2^15 - 1 when it
+    // writes and by 2^15 when it reads); lossy formats are judged by level.
+    double tolerance;
+    bool lossy;
+};
+
+const Format formats[] = {
+    { "pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 2.0 / 32768, false },
+    { "pcm24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, 2.0 / 8388608, false },
+    { "float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 96000, 2, 0.0, false },
+    { "double.wav", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 48000, 2, 0.0, false },
+    { "float.rf64", SF_FORMAT_RF64 | SF_FORMAT_FLOAT, 48000, 1, 0.0, false },
+    { "pcm24.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 44100, 2, 2.0 / 8388608, false },
+    { "pcm16.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 2, 2.0 / 32768, false },
+    { "vorbis.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 2, 0.0, true },
+    { "opus.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, 1, 0.0, true },
+    { "layer3.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 2, 0.0, true },
+};
+
+// A second of two tones and a little noise per channel, below full scale.
+std::vector<float> interleavedSignal (int sampleRate, int channels)
+{
+    std::vector<float> samples (static_cast<size_t> (sampleRate * channels));
+    juce::Random random (5);
+
+    for (int n = 0; n < sampleRate; ++n)
+        for (int c = 0; c < channels; ++c)
+            samples[static_cast<size_t> (n * channels + c)] = 0.4f * std::sin (2.0f * 3.14159265f * 440.0f * (1 + c) * n / sampleRate)
+                                                              + 0.2f * std::sin (2.0f * 3.14159265f * 3000.0f * n / sampleRate)
+                                                              + 0.05f * (random.nextFloat() - 0.5f);
+
+    return samples;
+}
+
+juce::MemoryBlock encode (const Format& format, const std::vector<float>& samples)
+{
+    const auto file = juce::File::createTempFile (juce::File (format.name).getFileExtension());
+    SF_INFO info {};
+    info.samplerate = format.sampleRate;
+    info.channels = format.channels;
+    info.format = format.format;
+    auto* handle = sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+    EXPECT_NE (handle, nullptr) << format.name << ": " << sf_strerror (nullptr);
+
+    if (handle != nullptr)
+    {
+        sf_writef_float (handle, samples.data(), format.sampleRate);
+        sf_close (handle);
+    }
+
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    file.deleteFile();
+    return bytes;
+}
+
+double rmsDb (const float* samples, int count)
+{
+    double sum = 0.0;
+
+    for (int i = 0; i < count; ++i)
+        sum += static_cast<double> (samples[i]) * samples[i];
+
+    return 10.0 * std::log10 (sum / count);
+}
+} // namespace
+
+// Every format decodes at its rate and channel count to the samples written,
+// read in odd-sized blocks and again after a jump back to the start.
+TEST (AudioFileDecoder, DecodesEveryFormatToTheSamplesWritten)
+{
+    for (const auto& format : formats)
+    {
+        SCOPED_TRACE (format.name);
+        const auto original = interleavedSignal (format.sampleRate, format.channels);
+        const auto bytes = encode (format, original);
+        auto opened = AudioFileDecoder::open (std::make_unique<juce::MemoryInputStream> (bytes, false));
+        ASSERT_TRUE (std::holds_alternative<std::unique_ptr<AudioFileDecoder>> (opened)) << std::get<juce::String> (opened);
+        auto& decoder = *std::get<std::unique_ptr<AudioFileDecoder>> (opened);
+
+        EXPECT_EQ (decoder.sampleRate(), format.sampleRate);
+        EXPECT_EQ (decoder.numChannels(), format.channels);
+        EXPECT_NEAR (static_cast<double> (decoder.length()), format.sampleRate, format.lossy ? 0.05 * format.sampleRate : 0.0);
+
+        const auto frames = static_cast<int> (std::min<juce::int64> (decoder.length(), format.sampleRate));
+        juce::AudioBuffer<float> decoded (format.channels, frames);
+        juce::AudioBuffer<float> block (format.channels, 1001);
+
+        for (int start = 0; start < frames; start += 1001)
+        {
+            const auto count = std::min (1001, frames - start);
+            EXPECT_TRUE (decoder.read (block, start, count));
+
+            for (int c = 0; c < format.channels; ++c)
+                decoded.copyFrom (c, start, block, c, 0, count);
+        }
+
+        for (int c = 0; c < format.channels; ++c)
+        {
+            std::vector<float> channel (static_cast<size_t> (frames));
+
+            for (int n = 0; n < frames; ++n)
+                channel[static_cast<size_t> (n)] = original[static_cast<size_t> (n * format.channels + c)];
+
+            if (format.lossy)
+            {
+                EXPECT_NEAR (rmsDb (decoded.getReadPointer (c), frames), rmsDb (channel.data(), frames), 1.0) << "channel " << c;
+                continue;
+            }
+
+            auto largest = 0.0;
+
+            for (int n = 0; n < frames; ++n)
+                largest = std::max (largest, std::abs (static_cast<double> (decoded.getSample (c, n)) - channel[static_cast<size_t> (n)]));
+
+            EXPECT_LE (largest, format.tolerance) << "channel " << c;
+        }
+
+        // A jump back reads the start again.
+        ASSERT_TRUE (decoder.read (block, 0, 1001));
+
+        for (int c = 0; c < format.channels; ++c)
+            for (int n = 0; n < 1001; ++n)
+                ASSERT_EQ (block.getSample (c, n), decoded.getSample (c, n)) << "channel " << c << ", frame " << n;
+    }
+}
+
+TEST (AudioFileDecoder, RefusesWhatIsNotAudioWithLibsndfilesReason)
+{
+    const juce::String text ("not audio at all, just words");
+
+    for (const auto& bytes : { juce::MemoryBlock(), juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()) })
+    {
+        auto opened = AudioFileDecoder::open (std::make_unique<juce::MemoryInputStream> (bytes, false));
+        ASSERT_TRUE (std::holds_alternative<juce::String> (opened));
+        EXPECT_TRUE (std::get<juce::String> (opened).isNotEmpty());
+    }
+
+    EXPECT_TRUE (std::holds_alternative<juce::String> (AudioFileDecoder::open (nullptr)));
+}
