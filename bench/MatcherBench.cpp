@@ -1,8 +1,8 @@
 // The offline matcher as a user runs it: the built quillmatch program
 // matching a 3-minute stereo 48 kHz source against a 3-minute reference and
-// writing the matched audio. Each iteration is one process; the counters give
-// the speed as a multiple of real time and the process's peak resident
-// memory.
+// writing the matched audio, and four such sources as one batch or one after
+// another. Each single match is one process; the counters give the speed as
+// a multiple of real time and the process's peak resident memory.
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -121,8 +121,81 @@ void matchThreeMinutesStereo (benchmark::State& state)
     state.counters["peak_MB"] = static_cast<double> (peakKilobytes) / 1024.0;
     folder().deleteRecursively();
 }
+// Four 3-minute sources against one target: with Arg 1 one batch run into a
+// folder, with Arg 0 four single runs one after another. The ratio of the two
+// times is what the batch gains on this machine's cores.
+void matchFourSources (benchmark::State& state)
+{
+    const auto batch = state.range (0) == 1;
+    const auto target = folder().getChildFile ("target.wav");
+    const auto matched = folder().getChildFile ("matched");
+    std::vector<std::string> sources;
+
+    if (! folder().createDirectory() || ! matched.createDirectory() || ! writeNoise (target, 1, false))
+    {
+        state.SkipWithError ("cannot write the input files");
+        return;
+    }
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto source = folder().getChildFile ("source" + juce::String (i) + ".wav");
+
+        if (! writeNoise (source, 2 + i, true))
+        {
+            state.SkipWithError ("cannot write the input files");
+            return;
+        }
+
+        sources.push_back (source.getFullPathName().toStdString());
+    }
+
+    std::vector<std::vector<std::string>> runs;
+    const std::vector<std::string> start { QUILLMATCH_CLI_PATH, "match", "--quiet", "--target", target.getFullPathName().toStdString(), "--source" };
+
+    if (batch)
+    {
+        runs.push_back (start);
+        runs.back().insert (runs.back().end(), sources.begin(), sources.end());
+        runs.back().insert (runs.back().end(), { "--out-dir", matched.getFullPathName().toStdString() });
+    }
+    else
+    {
+        for (size_t i = 0; i < sources.size(); ++i)
+        {
+            runs.push_back (start);
+            runs.back().insert (runs.back().end(), { sources[i], "--out", matched.getChildFile ("out" + juce::String (static_cast<int> (i)) + ".wav").getFullPathName().toStdString() });
+        }
+    }
+
+    double totalSeconds = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto began = std::chrono::steady_clock::now();
+
+        for (const auto& arguments : runs)
+        {
+            rusage usage {};
+
+            if (runProcess (arguments, usage) != 0)
+            {
+                state.SkipWithError ("quillmatch failed");
+                return;
+            }
+        }
+
+        const auto elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - began).count();
+        state.SetIterationTime (elapsed);
+        totalSeconds += elapsed;
+    }
+
+    state.counters["realtime_x"] = 4.0 * seconds * static_cast<double> (state.iterations()) / totalSeconds;
+    folder().deleteRecursively();
+}
 } // namespace
 
 BENCHMARK (matchThreeMinutesStereo)->UseManualTime()->Iterations (5)->Unit (benchmark::kMillisecond);
+BENCHMARK (matchFourSources)->ArgName ("batch")->Arg (0)->Arg (1)->UseManualTime()->Iterations (3)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

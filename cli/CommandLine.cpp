@@ -18,10 +18,9 @@ struct FileOption
 };
 
 constexpr FileOption fileOptions[] = {
-    { "target", &MatchRequest::target },
     { "target-spectrum", &MatchRequest::targetSpectrum },
-    { "source", &MatchRequest::source },
     { "source-spectrum", &MatchRequest::sourceSpectrum },
+    { "out-dir", &MatchRequest::outDir },
     { "out", &MatchRequest::out },
     { "ir", &MatchRequest::ir },
     { "save-target-spectrum", &MatchRequest::saveTargetSpectrum },
@@ -97,8 +96,21 @@ std::optional<Failure> readLimit (const juce::String& name, const juce::String& 
     return {};
 }
 
+// The options that take one file or more: every argument up to the next
+// option.
+bool takesFiles (const juce::String& name)
+{
+    return name == "target" || name == "source";
+}
+
 std::optional<Failure> readOption (const juce::String& name, const juce::String& value, const juce::File& workingDirectory, MatchRequest& request)
 {
+    if (takesFiles (name))
+    {
+        (name == "target" ? request.targets : request.sources).push_back (workingDirectory.getChildFile (value));
+        return {};
+    }
+
     for (const auto& option : fileOptions)
     {
         if (name == option.name)
@@ -134,16 +146,70 @@ bool takesValue (const juce::String& name)
         if (name == option.name)
             return true;
 
-    return name == "plot-size" || name == "bits" || name == "max-boost" || name == "max-cut" || name == "ceiling"
+    return takesFiles (name) || name == "plot-size" || name == "bits" || name == "max-boost" || name == "max-cut" || name == "ceiling"
            || parameterIndexForOption (name).has_value();
+}
+
+// Each source's matched file in --out-dir: two with one name, or one over an
+// input, are refused before anything is read.
+std::optional<Failure> checkBatchNames (const MatchRequest& request)
+{
+    std::vector<juce::File> written;
+
+    for (const auto& source : request.sources)
+    {
+        const auto out = batchOutputFor (request.outDir, source);
+
+        if (std::find (written.begin(), written.end(), out) != written.end())
+            return usage ("two sources would both be written to " + out.getFullPathName() + "; give them different names");
+
+        for (const auto& input : request.sources)
+            if (input == out)
+                return usage ("--out-dir would overwrite the input " + out.getFullPathName() + "; choose another folder");
+
+        written.push_back (out);
+    }
+
+    return {};
+}
+
+// Several sources are matched into --out-dir, each file on its own; the
+// options that name one output file have no place there.
+std::optional<Failure> checkBatch (const MatchRequest& request)
+{
+    if (! isGiven (request.outDir) || ! isGiven (request.sources))
+        return usage ("--out-dir and --source go together: the sources are matched into that folder");
+
+    const std::pair<bool, const char*> single[] = {
+        { isGiven (request.out), "--out" },
+        { isGiven (request.ir), "--ir" },
+        { isGiven (request.saveTargetSpectrum), "--save-target-spectrum" },
+        { isGiven (request.saveSourceSpectrum), "--save-source-spectrum" },
+        { isGiven (request.sourceSpectrum), "--source-spectrum" },
+        { isGiven (request.plot), "--plot" },
+        { request.report, "--report" },
+    };
+
+    for (const auto& [given, option] : single)
+        if (given)
+            return usage (juce::String (option) + " names one file and cannot go with --out-dir; match the sources one at a time for it");
+
+    for (const auto& source : request.sources)
+        if (containerForFile (batchOutputFor (request.outDir, source)) == OutputContainer::flac && request.bits == OutputBits::float32)
+            return usage ("--bits 32f cannot go in a FLAC file, which holds integers, and " + source.getFileName() + " would be matched into one");
+
+    return checkBatchNames (request);
 }
 
 std::optional<Failure> checkCombination (const MatchRequest& request)
 {
-    if (isGiven (request.target) == isGiven (request.targetSpectrum))
-        return usage ("give the target as either --target FILE.wav or --target-spectrum FILE.spectrum");
+    if (isGiven (request.targets) == isGiven (request.targetSpectrum))
+        return usage ("give the target as either --target FILE... or --target-spectrum FILE.spectrum");
 
-    if (isGiven (request.out) && ! isGiven (request.source))
+    if (request.sources.size() > 1 || isGiven (request.outDir))
+        return checkBatch (request);
+
+    if (isGiven (request.out) && ! isGiven (request.sources))
         return usage ("--out needs --source, the audio to match");
 
     if (request.ceilingDbfs.has_value() && ! isGiven (request.out))
@@ -160,7 +226,7 @@ std::optional<Failure> checkCombination (const MatchRequest& request)
             return usage ("--bits 32f cannot go in a FLAC file, which holds integers: use --bits 16 or 24, or a .wav or .aiff file");
     }
 
-    if (isGiven (request.saveSourceSpectrum) && ! isGiven (request.source) && ! isGiven (request.sourceSpectrum))
+    if (isGiven (request.saveSourceSpectrum) && ! isGiven (request.sources) && ! isGiven (request.sourceSpectrum))
         return usage ("--save-source-spectrum needs --source or --source-spectrum");
 
     if (! isGiven (request.out) && ! isGiven (request.ir) && ! isGiven (request.saveTargetSpectrum)
@@ -180,7 +246,9 @@ std::optional<Failure> checkDistinctFiles (const MatchRequest& request)
         { request.saveSourceSpectrum, "--save-source-spectrum" },
         { request.plot, "--plot" },
     };
-    const juce::File inputs[] = { request.target, request.targetSpectrum, request.source, request.sourceSpectrum };
+    std::vector<juce::File> inputs { request.targetSpectrum, request.sourceSpectrum };
+    inputs.insert (inputs.end(), request.targets.begin(), request.targets.end());
+    inputs.insert (inputs.end(), request.sources.begin(), request.sources.end());
 
     for (size_t i = 0; i < std::size (outputs); ++i)
     {
@@ -268,6 +336,9 @@ std::variant<MatchRequest, HelpRequest, Failure> parseCommandLine (const juce::S
 
         if (auto failure = readOption (name, value, workingDirectory, request))
             return *failure;
+
+        while (takesFiles (name) && i + 1 < arguments.size() && ! arguments[i + 1].startsWith ("--"))
+            readOption (name, arguments[++i], workingDirectory, request);
     }
 
     if (auto failure = checkCombination (request))

@@ -10,7 +10,8 @@ enum class ExitCode
     usage = 2,
     badInput = 3,
     nothingToMatch = 5,
-    cannotWrite = 6
+    cannotWrite = 6,
+    someFailed = 7
 };
 
 // A failed step: the exit code and the one-line message shown for it.

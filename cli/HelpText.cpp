@@ -15,26 +15,33 @@ the engine of the Quillmatch plug-in: the same analysis, curve, impulse
 response and convolution, so the result is what the plug-in would play.
 
 Usage:
-  quillmatch match --target REF.wav --source IN.wav --out OUT.wav [options]
+  quillmatch match --target REF.flac --source IN.wav --out OUT.wav [options]
+  quillmatch match --target REF.flac --source A.wav B.mp3 --out-dir DIR
   quillmatch --help
   quillmatch --version
 
 Inputs (one target is required):
-  --target FILE.wav            the sound to imitate; every analysis window of
-                               it is measured, as in a live capture
+  --target FILE...             the sound to imitate; every analysis window of
+                               it is measured, as in a live capture; several
+                               files blend into one target, each weighing as
+                               much as its length
   --target-spectrum FILE       a saved .spectrum file instead of target audio
-  --source FILE.wav            the sound to correct: analysed, and rendered
-                               by --out
+  --source FILE...             the sound to correct: analysed, and rendered
+                               by --out; several files need --out-dir
   --source-spectrum FILE       a saved .spectrum file for the source; with
                                --source as well, that audio is only rendered
-  Mono and stereo WAV files of any rate, PCM or floating point. The match runs
-  at the source's rate: a target or spectrum at another rate is converted, so
-  every frequency keeps its place.
+  Mono and stereo audio files of any rate: WAV, RF64, AIFF, FLAC, Ogg Vorbis,
+  Opus or MP3. The match runs at the source's rate: a target or spectrum at
+  another rate is converted, so every frequency keeps its place.
 
 Outputs (each written to a temporary file and renamed when the run
 succeeds; a run that fails writes none of them):
-  --out FILE.wav               the source through the correction, at its rate
-                               and channel count
+  --out FILE                   the source through the correction, at its rate
+                               and channel count: .wav, .flac or .aiff
+  --out-dir DIR                with several sources: each one matched into
+                               DIR under its own name (an MP3 or Ogg source
+                               gives a .wav), as many at a time as there are
+                               cores
   --bits 16|24|32f             the sample format of --out (default 24)
   --ir FILE.wav                the impulse response as the plug-in exports it
   --save-target-spectrum FILE  the target spectrum, a .spectrum file
@@ -75,6 +82,8 @@ Exit codes:
      window (16384 samples) or never rises above the level gate, or no
      impulse response could be built from the spectra
   6  an output cannot be written
+  7  some sources of an --out-dir batch could not be matched (each says why;
+     the others were written)
 )";
 
 juce::String defaultDescription (int index, const ParameterValues& defaults)

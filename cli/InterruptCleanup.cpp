@@ -20,7 +20,7 @@ struct Slot
     std::atomic<bool> inUse { false };
 };
 
-std::array<Slot, 32> slots;
+std::array<Slot, 256> slots;
 
 extern "C" void removeAndRethrow (int signalNumber)
 {

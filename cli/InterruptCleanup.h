@@ -10,7 +10,7 @@ namespace InterruptCleanup
 void install();
 
 // A file to remove if the run is interrupted, until forget() is called (up
-// to 32 files in the life of the process).
+// to 256 files in the life of the process).
 void remember (const juce::File& file);
 void forget (const juce::File& file);
 } // namespace InterruptCleanup

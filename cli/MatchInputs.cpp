@@ -11,14 +11,6 @@ struct RatedInput
     int sampleRate;
 };
 
-std::variant<std::unique_ptr<AudioInput>, Failure> openAudio (const juce::File& file, const juce::String& role)
-{
-    if (! isGiven (file))
-        return std::unique_ptr<AudioInput>();
-
-    return AudioInput::open (file, role);
-}
-
 // Loads a spectrum file through the plug-in's own loader.
 std::variant<int, Failure> loadSpectrum (const juce::File& file, const juce::String& role, Quillmatch::SpectrumController& engine, bool intoSource)
 {
@@ -44,19 +36,25 @@ std::variant<MatchInputs, Failure> openInputs (const MatchRequest& request, Quil
     std::vector<RatedInput> rated;
 
     // In order of precedence for the host rate: the source before the target.
-    const auto openSide = [&] (const juce::File& audio, const juce::File& spectrum, bool isSource) -> std::optional<Failure>
+    const auto openSide = [&] (const std::vector<juce::File>& audio, const juce::File& spectrum, bool isSource) -> std::optional<Failure>
     {
         const juce::String role (isSource ? "source" : "target");
-        auto opened = openAudio (audio, role);
 
-        if (const auto* failure = std::get_if<Failure> (&opened))
-            return *failure;
+        for (const auto& file : audio)
+        {
+            auto opened = AudioInput::open (file, role);
 
-        auto& slot = isSource ? inputs.source : inputs.target;
-        slot = std::move (std::get<std::unique_ptr<AudioInput>> (opened));
+            if (const auto* failure = std::get_if<Failure> (&opened))
+                return *failure;
 
-        if (slot != nullptr)
-            rated.push_back ({ role + " " + audio.getFullPathName(), slot->sampleRate() });
+            auto input = std::move (std::get<std::unique_ptr<AudioInput>> (opened));
+            rated.push_back ({ role + " " + file.getFullPathName(), input->sampleRate() });
+
+            if (isSource)
+                inputs.source = std::move (input);
+            else
+                inputs.targets.push_back (std::move (input));
+        }
 
         if (isGiven (spectrum))
         {
@@ -71,10 +69,10 @@ std::variant<MatchInputs, Failure> openInputs (const MatchRequest& request, Quil
         return {};
     };
 
-    if (auto failure = openSide (request.source, request.sourceSpectrum, true))
+    if (auto failure = openSide (request.sources, request.sourceSpectrum, true))
         return *failure;
 
-    if (auto failure = openSide (request.target, request.targetSpectrum, false))
+    if (auto failure = openSide (request.targets, request.targetSpectrum, false))
         return *failure;
 
     // The match runs at the source's rate; a side at another rate is read on

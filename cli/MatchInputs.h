@@ -7,13 +7,14 @@
 
 #include <memory>
 #include <variant>
+#include <vector>
 
 // The inputs of one run, opened and checked: the audio files ready to
 // stream, the spectrum files loaded into the engine, and the host rate the
 // whole match runs at.
 struct MatchInputs
 {
-    std::unique_ptr<AudioInput> target;
+    std::vector<std::unique_ptr<AudioInput>> targets;
     std::unique_ptr<AudioInput> source;
     int hostSampleRate = 0;
 
@@ -21,7 +22,8 @@ struct MatchInputs
     juce::StringArray conversions;
 };
 
-// The host rate is the source's (the rate the matched audio is rendered
-// at), or the target's when there is no source. An input at another rate is
+// One source at most (a batch opens one run per source). The host rate is
+// the source's (the rate the matched audio is rendered at), or the first
+// target's when there is no source. An input at another rate is
 // kept at its own rate and read on the host's grid.
 std::variant<MatchInputs, Failure> openInputs (const MatchRequest& request, Quillmatch::SpectrumController& engine);

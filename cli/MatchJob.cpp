@@ -1,5 +1,6 @@
 #include "cli/MatchJob.h"
 
+#include "cli/BatchJob.h"
 #include "cli/CorrectionFailure.h"
 #include "cli/CorrectionLimits.h"
 #include "cli/CurveReport.h"
@@ -47,8 +48,8 @@ juce::String noteLine (const char* name, const juce::File& file, const juce::Str
 class MatchJob
 {
 public:
-    MatchJob (const MatchRequest& matchRequest, Console& matchConsole)
-        : request (matchRequest), console (matchConsole)
+    MatchJob (const MatchRequest& matchRequest, Console& matchConsole, const SharedTarget* sharedTarget)
+        : request (matchRequest), console (matchConsole), shared (sharedTarget)
     {
     }
 
@@ -63,13 +64,16 @@ public:
         notes.addArray (inputs.conversions);
         configureEngine();
 
+        if (shared != nullptr)
+            engine.targetResponse = shared->response;
+
         auto failure = stageOutputs();
 
         if (! failure.has_value())
             failure = analyseAndWrite();
 
-        if (progress != nullptr)
-            progress->finish();
+        if (ownProgress != nullptr)
+            ownProgress->finish();
 
         if (! failure.has_value())
             failure = outputs.commit();
@@ -79,9 +83,11 @@ public:
 
         juce::StringArray allWarnings;
 
-        for (const auto* input : { inputs.target.get(), inputs.source.get() })
-            if (input != nullptr)
-                allWarnings.addArray (input->warnings());
+        for (const auto& target : inputs.targets)
+            allWarnings.addArray (target->warnings());
+
+        if (inputs.source != nullptr)
+            allWarnings.addArray (inputs.source->warnings());
 
         allWarnings.addArray (warnings);
 
@@ -145,15 +151,31 @@ private:
     std::optional<Failure> analyseAndWrite()
     {
         juce::int64 frames = 0;
-        frames += inputs.target != nullptr ? inputs.target->length() : 0;
+
+        for (const auto& target : inputs.targets)
+            frames += target->length();
+
         frames += analysesSource() ? inputs.source->length() : 0;
         frames += isGiven (request.out) ? inputs.source->length() : 0;
         frames += isGiven (request.out) && request.ceilingDbfs.has_value() ? inputs.source->length() : 0;
 
-        const auto showProgress = ! request.quiet && console.outIsTerminal && frames >= static_cast<juce::int64> (progressFromSeconds * inputs.hostSampleRate);
-        progress = std::make_unique<Progress> (console.out, showProgress, frames);
+        if (shared != nullptr)
+        {
+            progress = &shared->progress;
+        }
+        else
+        {
+            const auto showProgress = ! request.quiet && console.outIsTerminal && frames >= static_cast<juce::int64> (progressFromSeconds * inputs.hostSampleRate);
+            ownProgress = std::make_unique<Progress> (console.out, showProgress, frames);
+            progress = ownProgress.get();
+        }
 
-        if (auto failure = analyseSides (engine, inputs.target.get(), analysesSource() ? inputs.source.get() : nullptr, *progress, notes))
+        std::vector<AudioInput*> targets;
+
+        for (const auto& target : inputs.targets)
+            targets.push_back (target.get());
+
+        if (auto failure = analyseSides (engine, targets, analysesSource() ? inputs.source.get() : nullptr, *progress, notes))
             return failure;
 
         engine.recompute();
@@ -306,17 +328,22 @@ private:
 
     const MatchRequest& request;
     Console& console;
+    const SharedTarget* shared;
     SpectrumController engine { false };
     MatchInputs inputs;
     StagedOutputs outputs;
     StagedFiles staged;
-    std::unique_ptr<Progress> progress;
+    std::unique_ptr<Progress> ownProgress;
+    Progress* progress = nullptr;
     juce::StringArray notes, warnings;
 };
 } // namespace
 
-std::optional<Failure> runMatch (const MatchRequest& request, Console& console)
+std::optional<Failure> runMatch (const MatchRequest& request, Console& console, const SharedTarget* shared)
 {
+    if (shared == nullptr && isGiven (request.outDir))
+        return runBatch (request, console);
+
     // The engine's buffers are large: keep them off the stack.
-    return std::make_unique<MatchJob> (request, console)->run();
+    return std::make_unique<MatchJob> (request, console, shared)->run();
 }

@@ -2,6 +2,8 @@
 
 #include "cli/ExitCode.h"
 #include "cli/MatchRequest.h"
+#include "cli/Progress.h"
+#include "engine/FrequencyResponse.h"
 
 #include <optional>
 #include <ostream>
@@ -15,7 +17,16 @@ struct Console
     bool outIsTerminal = false;
 };
 
+// What a batch gives each of its runs: the target it analysed once, and the
+// one progress bar of the whole batch.
+struct SharedTarget
+{
+    const Quillmatch::FrequencyResponse& response;
+    Progress& progress;
+};
+
 // Runs one `match`: opens the inputs, analyses them on a worker-less engine
 // with the plug-in's steps, builds the correction and writes every output
-// asked for. On failure nothing is written.
-std::optional<Failure> runMatch (const MatchRequest& request, Console& console);
+// asked for. On failure nothing is written. A request with --out-dir runs as
+// a batch (BatchJob.h); a run of a batch gets its target from shared.
+std::optional<Failure> runMatch (const MatchRequest& request, Console& console, const SharedTarget* shared = nullptr);

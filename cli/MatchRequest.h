@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 enum class OutputBits
 {
@@ -18,10 +19,13 @@ enum class OutputBits
 // were not given; parameter values are the stored values of the texts typed.
 struct MatchRequest
 {
-    juce::File target;
+    // Several targets are analysed into one target spectrum; several
+    // sources are matched one by one into outDir.
+    std::vector<juce::File> targets;
     juce::File targetSpectrum;
-    juce::File source;
+    std::vector<juce::File> sources;
     juce::File sourceSpectrum;
+    juce::File outDir;
 
     juce::File out;
     juce::File ir;
@@ -49,4 +53,9 @@ struct MatchRequest
 inline bool isGiven (const juce::File& file)
 {
     return file != juce::File();
+}
+
+inline bool isGiven (const std::vector<juce::File>& files)
+{
+    return ! files.empty();
 }

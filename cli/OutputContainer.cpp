@@ -15,3 +15,9 @@ std::optional<OutputContainer> containerForFile (const juce::File& file)
 
     return std::nullopt;
 }
+
+juce::File batchOutputFor (const juce::File& folder, const juce::File& source)
+{
+    const auto keeps = containerForFile (source).has_value();
+    return folder.getChildFile (source.getFileNameWithoutExtension() + (keeps ? source.getFileExtension() : juce::String (".wav")));
+}

@@ -14,9 +14,20 @@ Progress::Progress (std::ostream& stream, bool enabled, juce::int64 totalFrames)
 void Progress::setPhase (const juce::String& phaseName)
 {
     const std::scoped_lock guard (lock);
+
+    if (phaseFixed)
+        return;
+
     phase = phaseName;
     shownPercent = -1;
     draw();
+}
+
+void Progress::fixPhase (const juce::String& phaseName)
+{
+    setPhase (phaseName);
+    const std::scoped_lock guard (lock);
+    phaseFixed = true;
 }
 
 void Progress::advance (juce::int64 frames)

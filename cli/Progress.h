@@ -14,6 +14,10 @@ public:
     Progress (std::ostream& stream, bool enabled, juce::int64 totalFrames);
 
     void setPhase (const juce::String& phaseName);
+
+    // Sets the phase for good: later setPhase calls leave it (a batch's one
+    // bar over runs that each name their own phases).
+    void fixPhase (const juce::String& phaseName);
     void advance (juce::int64 frames);
 
     // Clears the bar so the next line starts clean.
@@ -29,4 +33,5 @@ private:
     juce::int64 done = 0;
     int shownPercent = -1;
     juce::String phase;
+    bool phaseFixed = false;
 };

@@ -28,23 +28,26 @@ std::optional<Failure> checkCapture (const std::variant<CaptureCount, Failure>& 
 }
 } // namespace
 
-std::optional<Failure> analyseSides (SpectrumController& engine, AudioInput* target, AudioInput* source, Progress& progress, juce::StringArray& notes)
+std::optional<Failure> analyseSides (SpectrumController& engine, const std::vector<AudioInput*>& targets, AudioInput* source, Progress& progress,
+                                     juce::StringArray& notes)
 {
-    if (target != nullptr && source != nullptr)
+    if (targets.size() == 1 && source != nullptr)
     {
         progress.setPhase ("Analysing the target and the source");
-        const auto both = captureBothSides (engine, *target, *source, progress);
+        const auto both = captureBothSides (engine, *targets.front(), *source, progress);
 
-        if (auto failure = checkCapture (both.target, *target, false, notes))
+        if (auto failure = checkCapture (both.target, *targets.front(), false, notes))
             return failure;
 
         return checkCapture (both.source, *source, true, notes);
     }
 
-    if (target != nullptr)
+    for (auto* target : targets)
     {
-        progress.setPhase ("Analysing the target");
-        return checkCapture (captureFile (engine, *target, false, progress), *target, false, notes);
+        progress.setPhase (targets.size() == 1 ? juce::String ("Analysing the target") : "Analysing the target " + target->file().getFileName());
+
+        if (auto failure = checkCapture (captureFile (engine, *target, false, progress), *target, false, notes))
+            return failure;
     }
 
     if (source != nullptr)

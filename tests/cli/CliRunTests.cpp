@@ -109,8 +109,8 @@ TEST (CliRun, DrawsTheProgressBarOnlyOnATerminalForLongRuns)
         std::ostringstream out, err;
         Console console { out, err, terminal };
         MatchRequest request;
-        request.target = scratch["target.wav"];
-        request.source = scratch["source.wav"];
+        request.targets = { scratch["target.wav"] };
+        request.sources = { scratch["source.wav"] };
         request.out = scratch["out.wav"];
         EXPECT_FALSE (runMatch (request, console).has_value());
         return juce::String (out.str()).contains ("\r[##############################] 100%");
@@ -239,7 +239,7 @@ TEST (CliRun, AFullDiskNamesTheFileAndKeepsTheEarlierOutputs)
     EXPECT_EQ (disk.names().joinIntoString (", "), before.joinIntoString (", "));
 }
 
-// Ctrl-C or a kill mid-render removes the temporary files, and the program
+// Ctrl-C or a kill mid-run removes the temporary files, and the program
 // ends by the signal, as the shell expects.
 TEST (CliRun, AnInterruptedRunLeavesNoTemporaryFile)
 {
@@ -255,14 +255,14 @@ TEST (CliRun, AnInterruptedRunLeavesNoTemporaryFile)
 
         const auto run = runQuillmatch (arguments, [&] (int processId)
                                         {
-            // Once the staged files exist, wait a little into the run.
+            // The staged files exist from the start, so the signal lands
+            // early in the analysis (the whole run takes well under a second).
             for (int tries = 0; tries < 20000 && ! sawTemporaryFile; ++tries)
             {
                 sawTemporaryFile = scratch.names().size() > before.size();
                 juce::Thread::sleep (1);
             }
 
-            juce::Thread::sleep (300);
             kill (processId, signal); });
 
         EXPECT_TRUE (sawTemporaryFile);

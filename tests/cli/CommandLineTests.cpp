@@ -24,8 +24,8 @@ TEST (CommandLine, ReadsAFullMatch)
     ASSERT_TRUE (std::holds_alternative<MatchRequest> (parsed)) << std::get<Failure> (parsed).message;
     const auto& request = std::get<MatchRequest> (parsed);
 
-    EXPECT_EQ (request.target, workingDirectory.getChildFile ("ref.wav"));
-    EXPECT_EQ (request.source, juce::File ("/abs/in.wav"));
+    EXPECT_TRUE (request.targets == std::vector<juce::File> { workingDirectory.getChildFile ("ref.wav") });
+    EXPECT_TRUE (request.sources == std::vector<juce::File> { juce::File ("/abs/in.wav") });
     EXPECT_EQ (request.out, workingDirectory.getChildFile ("out.wav"));
     EXPECT_EQ (request.ir, workingDirectory.getChildFile ("ir.wav"));
     EXPECT_EQ (request.saveTargetSpectrum, workingDirectory.getChildFile ("t.spectrum"));
@@ -44,6 +44,19 @@ TEST (CommandLine, ReadsAFullMatch)
         ASSERT_TRUE (request.parameters[static_cast<size_t> (index)].has_value()) << index;
         EXPECT_EQ (*request.parameters[static_cast<size_t> (index)], parameterGridValue (expectedSteps[index])) << index;
     }
+}
+
+TEST (CommandLine, ReadsSeveralTargetsAndSourcesUpToTheNextOption)
+{
+    const auto parsed = parse ("match --target a.wav b.flac --source c.wav d.mp3 e.ogg --out-dir out --smooth 35%");
+    ASSERT_TRUE (std::holds_alternative<MatchRequest> (parsed)) << std::get<Failure> (parsed).message;
+    const auto& request = std::get<MatchRequest> (parsed);
+
+    EXPECT_TRUE (request.targets == (std::vector<juce::File> { workingDirectory.getChildFile ("a.wav"), workingDirectory.getChildFile ("b.flac") }));
+    ASSERT_EQ (request.sources.size(), 3u);
+    EXPECT_EQ (request.sources[2], workingDirectory.getChildFile ("e.ogg"));
+    EXPECT_EQ (request.outDir, workingDirectory.getChildFile ("out"));
+    EXPECT_TRUE (request.parameters[Smooth].has_value());
 }
 
 TEST (CommandLine, LeavesParametersNotGivenUnset)
@@ -70,6 +83,7 @@ TEST (CommandLine, RefusesMalformedCommandsWithAUsageMessageNamingTheProblem)
         { "mtach --target a.wav --report", "unknown command 'mtach'" },
         { "match --target a.wav --report --colour red", "unknown option --colour" },
         { "match --target a.wav --report extra", "unexpected argument 'extra'" },
+        { "match --target a.wav --bits 24 extra --report", "unexpected argument 'extra'" },
         { "match --report --target", "--target needs a value" },
         { "match --target --report", "--target needs a value" },
         { "match --target= --report", "--target needs a value" },
@@ -79,7 +93,7 @@ TEST (CommandLine, RefusesMalformedCommandsWithAUsageMessageNamingTheProblem)
         { "match --target a.wav --report --bits 32", "--bits takes 16, 24 or 32f, not '32'" },
         { "match --target a.wav --report --plot-size 800", "--plot-size takes WIDTHxHEIGHT" },
         { "match --target a.wav --report --plot-size 100x400", "--plot-size takes WIDTHxHEIGHT" },
-        { "match --source a.wav --out b.wav", "give the target as either --target FILE.wav or --target-spectrum FILE.spectrum" },
+        { "match --source a.wav --out b.wav", "give the target as either --target FILE... or --target-spectrum FILE.spectrum" },
         { "match --target a.wav --target-spectrum a.spectrum --report", "give the target as either" },
         { "match --target a.wav --out b.wav", "--out needs --source" },
         { "match --target a.wav --source-spectrum s.spectrum --out b.wav", "--out needs --source" },

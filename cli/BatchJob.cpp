@@ -1,0 +1,165 @@
+#include "cli/BatchJob.h"
+
+#include "cli/AudioInput.h"
+#include "cli/OutputContainer.h"
+#include "cli/ParameterOptions.h"
+#include "cli/SideAnalysis.h"
+
+#include <atomic>
+#include <sstream>
+#include <thread>
+
+namespace
+{
+using Quillmatch::SpectrumController;
+
+struct Outcome
+{
+    std::optional<Failure> failure;
+    juce::String out;
+    juce::String err;
+};
+
+// The targets, analysed once as a single run analyses them.
+std::variant<std::unique_ptr<SpectrumController>, Failure> analyseTargets (const MatchRequest& request, Progress& progress, juce::StringArray& notes,
+                                                                           juce::StringArray& warnings)
+{
+    std::vector<std::unique_ptr<AudioInput>> targets;
+    std::vector<AudioInput*> analysed;
+
+    for (const auto& file : request.targets)
+    {
+        auto opened = AudioInput::open (file, "target");
+
+        if (const auto* failure = std::get_if<Failure> (&opened))
+            return *failure;
+
+        targets.push_back (std::move (std::get<std::unique_ptr<AudioInput>> (opened)));
+        analysed.push_back (targets.back().get());
+    }
+
+    auto engine = std::make_unique<SpectrumController> (false);
+    const auto rate = targets.front()->sampleRate();
+    const auto values = resolveParameters (request.parameters, rate);
+
+    for (size_t index = 0; index < values.size(); ++index)
+        engine->paramValues[index].store (values[index]);
+
+    engine->hostSampleRate.store (rate);
+    engine->ReapplyAllParams();
+
+    if (auto failure = analyseSides (*engine, analysed, nullptr, progress, notes))
+        return *failure;
+
+    for (const auto& target : targets)
+        warnings.addArray (target->warnings());
+
+    return engine;
+}
+
+// Frames the whole batch will go through: each target once, each source
+// analysed and rendered (twice with --ceiling).
+juce::int64 batchFrames (const MatchRequest& request)
+{
+    juce::int64 frames = 0;
+    const auto passes = request.ceilingDbfs.has_value() ? 3 : 2;
+
+    for (const auto& [files, times] : { std::pair { &request.targets, 1 }, std::pair { &request.sources, passes } })
+        for (const auto& file : *files)
+            if (auto opened = AudioInput::open (file, {}); std::holds_alternative<std::unique_ptr<AudioInput>> (opened))
+                frames += times * std::get<std::unique_ptr<AudioInput>> (opened)->length();
+
+    return frames;
+}
+
+void print (std::ostream& stream, const juce::String& text)
+{
+    if (text.isNotEmpty())
+        stream << text;
+}
+} // namespace
+
+std::optional<Failure> runBatch (const MatchRequest& request, Console& console)
+{
+    const auto& sources = request.sources;
+    Progress progress (console.out, ! request.quiet && console.outIsTerminal, batchFrames (request));
+    progress.fixPhase ("Matching " + juce::String (static_cast<int> (sources.size())) + " files");
+
+    juce::StringArray notes, warnings;
+    auto analysed = analyseTargets (request, progress, notes, warnings);
+
+    if (const auto* failure = std::get_if<Failure> (&analysed))
+    {
+        progress.finish();
+        return *failure;
+    }
+
+    const auto& targetEngine = *std::get<std::unique_ptr<SpectrumController>> (analysed);
+    SharedTarget shared { targetEngine.targetResponse, progress };
+    std::vector<Outcome> outcomes (sources.size());
+    std::atomic<size_t> next { 0 };
+
+    const auto work = [&]
+    {
+        for (auto i = next++; i < sources.size(); i = next++)
+        {
+            auto one = request;
+            one.targets.clear();
+            one.sources = { sources[i] };
+            one.outDir = juce::File();
+            one.out = batchOutputFor (request.outDir, sources[i]);
+
+            std::ostringstream out, err;
+            Console quiet { out, err, false };
+            outcomes[i].failure = runMatch (one, quiet, &shared);
+            outcomes[i].out = out.str();
+            outcomes[i].err = err.str();
+        }
+    };
+
+    const auto cores = static_cast<size_t> (std::max (1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> workers;
+
+    for (size_t w = 1; w < std::min (cores, sources.size()); ++w)
+        workers.emplace_back (work);
+
+    work();
+
+    for (auto& worker : workers)
+        worker.join();
+
+    progress.finish();
+
+    for (const auto& line : warnings)
+        console.err << "quillmatch: warning: " << line << "\n";
+
+    if (! request.quiet)
+        for (const auto& line : notes)
+            console.out << line << "\n";
+
+    auto failed = 0;
+
+    for (const auto& outcome : outcomes)
+    {
+        print (console.err, outcome.err);
+
+        if (outcome.failure.has_value())
+        {
+            console.err << "quillmatch: " << outcome.failure->message << "\n";
+            ++failed;
+        }
+        else if (! request.quiet)
+        {
+            print (console.out, outcome.out);
+        }
+    }
+
+    if (failed > 0)
+        return Failure { ExitCode::someFailed, juce::String (failed) + " of " + juce::String (static_cast<int> (sources.size()))
+                                                   + " sources could not be matched; the others were written to " + request.outDir.getFullPathName() };
+
+    if (! request.quiet)
+        console.out << "Matched " << static_cast<int> (sources.size()) << " files into " << request.outDir.getFullPathName() << "\n";
+
+    return {};
+}

@@ -1,0 +1,95 @@
+#include "CliFixture.h"
+#include "CliProcess.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+using namespace CliFixture;
+
+// Three sources into one folder, one of them not audio: the other two are
+// written as a single run would write them (an MP3 source as a WAV), the bad
+// one is named with its reason, and the exit code says some failed.
+TEST (CliBatch, MatchesEverySourceIntoTheFolderAndReportsTheOneThatFails)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 5.0);
+    const auto source = readWav (scratch["source.wav"]);
+    writeEncoded (scratch["second.flac"], source.channels, static_cast<int> (rate), SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
+    writeEncoded (scratch["third.mp3"], source.channels, static_cast<int> (rate), SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+    scratch["broken.wav"].replaceWithText ("not audio");
+    scratch["matched"].createDirectory();
+
+    const auto batch = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), scratch.path ("broken.wav"),
+                                        scratch.path ("second.flac"), scratch.path ("third.mp3"), "--out-dir", scratch.path ("matched") });
+
+    EXPECT_EQ (batch.exitCode, 7) << batch.err;
+    EXPECT_TRUE (batch.err.contains ("broken.wav is not an audio file this program can read")) << batch.err;
+    EXPECT_TRUE (batch.err.contains ("1 of 4 sources could not be matched")) << batch.err;
+
+    const auto folder = scratch["matched"];
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), 3);
+    EXPECT_TRUE (readDecoded (folder.getChildFile ("second.flac")).channels.size() == 2);
+    EXPECT_EQ (readWav (folder.getChildFile ("third.wav")).channels.size(), 2u);
+
+    // The same bytes as a single run of that source.
+    ASSERT_EQ (runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--out", scratch.path ("single.wav") }).exitCode, 0);
+    EXPECT_TRUE (bytesOf (folder.getChildFile ("source.wav")) == bytesOf (scratch["single.wav"]));
+}
+
+// Two halves of a recording given as two targets blend into the target the
+// whole recording gives.
+TEST (CliBatch, SeveralTargetsBlendIntoOne)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 20.0);
+    const auto target = readWav (scratch["target.wav"]);
+    const auto half = target.channels[0].size() / 2;
+    std::vector<std::vector<float>> first, second;
+
+    for (const auto& channel : target.channels)
+    {
+        first.emplace_back (channel.begin(), channel.begin() + static_cast<std::ptrdiff_t> (half));
+        second.emplace_back (channel.begin() + static_cast<std::ptrdiff_t> (half), channel.end());
+    }
+
+    writeWav (scratch["first.wav"], first, rate);
+    writeWav (scratch["second.wav"], second, rate);
+
+    const auto whole = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--report", "--quiet" });
+    const auto halves = runQuillmatch ({ "match", "--target", scratch.path ("first.wav"), scratch.path ("second.wav"), "--source", scratch.path ("source.wav"), "--report" });
+    ASSERT_EQ (halves.exitCode, 0) << halves.err;
+    EXPECT_TRUE (halves.out.contains ("Target " + scratch.path ("first.wav"))) << halves.out;
+    EXPECT_TRUE (halves.out.contains ("Target " + scratch.path ("second.wav"))) << halves.out;
+
+    for (const auto hz : { 63.0, 200.0, 1000.0, 2000.0, 5000.0, 8000.0, 12500.0 })
+    {
+        const auto centre = juce::String (hz, 0) + " Hz";
+        EXPECT_NEAR (reportedCorrectionDb (halves.out, centre), reportedCorrectionDb (whole.out, centre), 0.2) << centre;
+    }
+}
+
+TEST (CliBatch, OptionsThatNameOneFileOrCollideAreUsageErrors)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 3.0);
+    scratch["other"].createDirectory();
+    scratch["other/source.wav"].replaceWithData (bytesOf (scratch["source.wav"]).getData(), bytesOf (scratch["source.wav"]).getSize());
+    const auto target = scratch.path ("target.wav");
+    const auto source = scratch.path ("source.wav");
+
+    const std::pair<juce::StringArray, const char*> cases[] = {
+        { { "--source", source, source, "--out", scratch.path ("x.wav") }, "--out-dir and --source go together" },
+        { { "--source", source, "--out-dir", scratch.path ("other"), "--plot", scratch.path ("p.png") }, "--plot names one file" },
+        { { "--source", source, scratch.path ("other/source.wav"), "--out-dir", scratch.path ("done") }, "would both be written to" },
+        { { "--source", source, "--out-dir", scratch.path ("") }, "would overwrite the input" },
+    };
+
+    for (const auto& [arguments, message] : cases)
+    {
+        juce::StringArray line { "match", "--target", target };
+        line.addArray (arguments);
+        const auto run = runQuillmatch (line);
+        EXPECT_EQ (run.exitCode, 2) << line.joinIntoString (" ");
+        EXPECT_TRUE (run.err.contains (message)) << run.err;
+    }
+}
