@@ -2,9 +2,6 @@
 
 #include "cli/InputChecks.h"
 
-#include <algorithm>
-#include <cmath>
-
 std::variant<std::unique_ptr<AudioInput>, Failure> AudioInput::open (const juce::File& file, const juce::String& role)
 {
     if (auto failure = checkReadable (file, role))
@@ -31,28 +28,7 @@ AudioInput::AudioInput (const juce::File& file, const juce::String& role, std::u
 
 bool AudioInput::read (juce::AudioBuffer<float>& buffer, juce::int64 start, int numSamples)
 {
-    if (! decoder->read (buffer, start, numSamples))
-        return false;
-
-    // Frames before countedUpTo were counted on an earlier read.
-    const auto firstNew = static_cast<int> (std::clamp<juce::int64> (countedUpTo - start, 0, numSamples));
-
-    for (int channel = 0; channel < numChannels(); ++channel)
-    {
-        auto* samples = buffer.getWritePointer (channel);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            if (! std::isfinite (samples[i]))
-            {
-                samples[i] = 0.0f;
-                nonFinite += i >= firstNew ? 1 : 0;
-            }
-        }
-    }
-
-    countedUpTo = std::max (countedUpTo, start + numSamples);
-    return true;
+    return decoder->read (buffer, start, numSamples);
 }
 
 juce::StringArray AudioInput::warnings() const
@@ -64,7 +40,7 @@ juce::StringArray AudioInput::warnings() const
     if (decoder->declaredLength() > length())
         lines.add ("the " + name + " is shorter than its header says: " + seconds (length()) + " of the " + seconds (decoder->declaredLength()) + " it declares were read");
 
-    if (nonFinite > 0)
+    if (const auto nonFinite = decoder->nonFiniteSamples(); nonFinite > 0)
         lines.add ("the " + name + " holds " + juce::String (nonFinite) + (nonFinite == 1 ? " sample that is" : " samples that are")
                    + " not a number (NaN or infinite), taken as silence");
 

@@ -34,9 +34,4 @@ private:
     juce::File source;
     juce::String name;
     std::unique_ptr<AudioFileDecoder> decoder;
-
-    // Non-finite samples seen so far, counted once however often a frame is
-    // read (the source is read for the analysis and again for the render).
-    juce::int64 nonFinite = 0;
-    juce::int64 countedUpTo = 0;
 };

@@ -6,9 +6,7 @@
 #include "engine/SpectrumController.h"
 
 // Plays a whole file into one side of the engine the way a live capture
-// hears it: the Stereo In mix fed through the capture ring, and every window
-// the ring completes analysed at once (level, gate, accumulation), so none is
-// dropped and the result does not depend on timing.
+// hears it (analyseRecording, which the plug-in's file analysis shares).
 struct CaptureCount
 {
     int windows = 0;

@@ -57,6 +57,14 @@ void MarlowickAudioProcessorEditor::onCaptureClicked (bool isTarget)
     auto& clicked = isTarget ? targetButton : sourceButton;
     const auto on = clicked.getToggleState();
 
+    // A click on a button showing an analysis's progress cancels it.
+    if (audioProcessor.fileAnalysis.isRunningFor (! isTarget))
+    {
+        clicked.setToggleState (! on, juce::dontSendNotification);
+        audioProcessor.fileAnalysis.cancel();
+        return;
+    }
+
     switchOff (audioProcessor.valueTreeState, "Audition");
     switchOff (audioProcessor.valueTreeState, "Live");
 
@@ -152,6 +160,7 @@ void MarlowickAudioProcessorEditor::showCaptureMenu (bool forSource)
     menu.addItem (1, "Load .wav IR");
     menu.addItem (2, "Load Spectrum");
     menu.addItem (3, "Save Spectrum");
+    menu.addItem (4, "Analyse Audio File...");
     menu.showMenuAsync (juce::PopupMenu::Options(),
                         [editor = juce::Component::SafePointer<MarlowickAudioProcessorEditor> (this), forSource] (int result)
                         {
@@ -164,5 +173,41 @@ void MarlowickAudioProcessorEditor::showCaptureMenu (bool forSource)
                                 editor->loadSpectrum (forSource);
                             else if (result == 3)
                                 editor->saveSpectrum (forSource);
+                            else if (result == 4)
+                                editor->chooseAudioFile (forSource);
                         });
+}
+
+// While a file is analysed, its side's button shows how far it is; a
+// failure is told once it is known.
+void MarlowickAudioProcessorEditor::refreshAnalysis()
+{
+    auto& analysis = audioProcessor.fileAnalysis;
+
+    for (const auto& [button, source, idle] : { std::tuple { &targetButton, false, "TARGET" }, std::tuple { &sourceButton, true, "SOURCE" } })
+    {
+        const auto text = analysis.isRunningFor (source) ? juce::String (juce::roundToInt (100.0f * analysis.progress())) + "%" : juce::String (idle);
+
+        if (button->offText != text)
+        {
+            button->offText = text;
+            button->repaint();
+        }
+    }
+
+    if (const auto failure = analysis.takeFailure(); failure.isNotEmpty())
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Audio File Not Analysed", failure + ", so the side was left as it was.", "OK", this);
+}
+
+bool MarlowickAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    auto& analysis = audioProcessor.fileAnalysis;
+
+    if (key == juce::KeyPress::escapeKey && (analysis.isRunningFor (false) || analysis.isRunningFor (true)))
+    {
+        analysis.cancel();
+        return true;
+    }
+
+    return false;
 }

@@ -10,6 +10,7 @@ namespace
 {
 constexpr auto openFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
 constexpr auto saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting;
+constexpr auto audioFilePatterns = "*.wav;*.flac;*.aif;*.aiff;*.ogg;*.opus;*.mp3";
 
 juce::File folderOf (const juce::String& path)
 {
@@ -109,6 +110,35 @@ void MarlowickAudioProcessorEditor::saveSpectrum (bool fromSource)
                                                     describeWriteFailure ("The spectrum", file, saved.getErrorMessage()), "OK", this);
 
         PluginSettings::Save(); });
+}
+
+void MarlowickAudioProcessorEditor::chooseAudioFile (bool forSource)
+{
+    fileChooser = std::make_unique<juce::FileChooser> ("Analyse Audio File", folderOf (PluginSettings::settings.spectrumSavePath), audioFilePatterns);
+    fileChooser->launchAsync (openFlags, [this, forSource] (const juce::FileChooser& chooser)
+                              {
+        if (! wasChosen (chooser))
+            return;
+
+        const auto file = chooser.getResult();
+        PluginSettings::settings.spectrumSavePath = file.getParentDirectory().getFullPathName();
+        audioProcessor.fileAnalysis.start (file, forSource);
+        PluginSettings::Save(); });
+}
+
+bool MarlowickAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return files.size() == 1 && juce::File (files[0]).hasFileExtension (audioFilePatterns);
+}
+
+void MarlowickAudioProcessorEditor::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    const juce::Point<int> at (x, y);
+
+    if (targetButton.getBounds().contains (at))
+        audioProcessor.fileAnalysis.start (juce::File (files[0]), false);
+    else if (sourceButton.getBounds().contains (at))
+        audioProcessor.fileAnalysis.start (juce::File (files[0]), true);
 }
 
 void MarlowickAudioProcessorEditor::exportIr()

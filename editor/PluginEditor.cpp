@@ -104,6 +104,7 @@ void MarlowickAudioProcessorEditor::timerCallback()
 
     refreshLabels();
     refreshHostRateLabel();
+    refreshAnalysis();
 }
 
 void MarlowickAudioProcessorEditor::refreshLabels()

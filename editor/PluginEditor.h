@@ -25,6 +25,7 @@ class MarlowickAudioProcessor;
 // the parameter texts of its labels, so nothing is ever posted to it from the
 // audio thread.
 class MarlowickAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                      public juce::FileDragAndDropTarget,
                                       private juce::Timer
 {
 public:
@@ -39,6 +40,11 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void setScaleFactor (float newScale) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    // An audio file dropped on TARGET or SOURCE is analysed into that side.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     void attachParam (juce::Slider* slider, int index);
     void attachParam (juce::ToggleButton* button, int index);
@@ -49,6 +55,7 @@ public:
     void loadIr (bool toSource);
     void loadSpectrum (bool intoSource);
     void saveSpectrum (bool fromSource);
+    void chooseAudioFile (bool forSource);
     void exportIr();
     void resetUiSize();
 
@@ -105,6 +112,7 @@ private:
     void showCaptureMenu (bool forSource);
     SpectrumFile::SideToSave sideToSave (bool fromSource);
     void refreshLabels();
+    void refreshAnalysis();
     void refreshHostRateLabel();
     std::optional<WindowSizing::Display> currentDisplay() const;
 

@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 
 // libsndfile reads through these callbacks, so it never opens a path itself.
 struct AudioFileDecoder::Stream
@@ -137,17 +138,26 @@ bool AudioFileDecoder::read (juce::AudioBuffer<float>& buffer, juce::int64 start
     }
 
     const auto got = static_cast<int> (std::max<sf_count_t> (0, sf_readf_float (file, interleaved.get(), numFrames)));
-    position += got;
+
+    // Frames before countedUpTo had their bad samples counted already.
+    const auto firstNew = static_cast<int> (std::clamp<juce::int64> (countedUpTo - start, 0, got));
 
     for (int channel = 0; channel < channels; ++channel)
     {
         auto* out = buffer.getWritePointer (channel);
 
         for (int i = 0; i < got; ++i)
-            out[i] = interleaved[static_cast<size_t> (i * channels + channel)];
+        {
+            const auto sample = interleaved[static_cast<size_t> (i * channels + channel)];
+            const auto finite = std::isfinite (sample);
+            out[i] = finite ? sample : 0.0f;
+            nonFinite += ! finite && i >= firstNew ? 1 : 0;
+        }
 
         std::fill (out + got, out + numFrames, 0.0f);
     }
 
+    position += got;
+    countedUpTo = std::max (countedUpTo, start + got);
     return got == numFrames;
 }

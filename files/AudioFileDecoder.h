@@ -34,8 +34,13 @@ public:
 
     // Reads numFrames frames from start into the first frames of the first
     // numChannels() channels of buffer. Frames past the end of what can be
-    // decoded read as silence and make the read report false.
+    // decoded read as silence and make the read report false. A sample that
+    // is not a number (NaN, infinite) reads as silence.
     bool read (juce::AudioBuffer<float>& buffer, juce::int64 start, int numFrames);
+
+    // The samples read as silence for not being numbers so far, each counted
+    // once however often its frame is read.
+    juce::int64 nonFiniteSamples() const noexcept { return nonFinite; }
 
 private:
     struct Stream;
@@ -52,4 +57,6 @@ private:
     juce::int64 position = 0;
     juce::HeapBlock<float> interleaved;
     int interleavedFrames = 0;
+    juce::int64 nonFinite = 0;
+    juce::int64 countedUpTo = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SpectrumController.h"
+#include "plugin/FileAnalysis.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -40,6 +41,9 @@ public:
 
     juce::AudioProcessorValueTreeState valueTreeState;
     Quillmatch::SpectrumController spectrumController;
+
+    // Declared after the engine: it stops before the engine goes.
+    FileAnalysis fileAnalysis { spectrumController };
 
 private:
     void captureSlice (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool sumChannels) noexcept;

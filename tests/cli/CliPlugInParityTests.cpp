@@ -2,10 +2,14 @@
 #include "CliProcess.h"
 #include "ProcessorFixture.h"
 
+#include "cli/OfflineCapture.h"
 #include "files/IrWavFile.h"
 #include "files/SpectrumFile.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <iostream>
 
 using namespace CliFixture;
 using namespace Quillmatch;
@@ -131,4 +135,40 @@ TEST (CliPlugInParity, SpectraMoveBothWaysBetweenTheMatcherAndThePlugIn)
     const auto back = runQuillmatch ({ "match", "--target-spectrum", scratch.path ("plugin.spectrum"), "--save-target-spectrum", scratch.path ("again.spectrum") });
     ASSERT_EQ (back.exitCode, 0) << back.err;
     EXPECT_EQ (bytesOf (scratch["again.spectrum"]), bytesOf (scratch["plugin.spectrum"]));
+}
+
+// A file analysed in the plug-in ("Analyse Audio File...") and in the matcher
+// gives the same spectrum, bit for bit, with Stereo In either way.
+TEST (CliPlugInParity, AFileAnalysedInThePlugInIsTheMatchersSpectrum)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 6.0);
+
+    for (const auto stereoIn : { 0.0f, 1.0f })
+    {
+        auto processor = makeQuietProcessor();
+        setParameter (*processor, StereoIn, stereoIn);
+        processor->fileAnalysis.start (scratch["target.wav"], false);
+
+        for (int i = 0; i < 4000 && processor->fileAnalysis.isRunningFor (false); ++i)
+            juce::Thread::sleep (5);
+
+        ASSERT_FALSE (processor->fileAnalysis.isRunningFor (false));
+
+        SpectrumController engine (false);
+
+        for (size_t index = 0; index < engine.paramValues.size(); ++index)
+            engine.paramValues[index].store (processor->spectrumController.paramValues[index].load());
+
+        engine.ReapplyAllParams();
+        auto opened = AudioInput::open (scratch["target.wav"], "target");
+        auto& input = *std::get<std::unique_ptr<AudioInput>> (opened);
+        Progress progress (std::cout, false, 0);
+        ASSERT_TRUE (std::holds_alternative<CaptureCount> (captureFile (engine, input, false, progress)));
+
+        const auto& inPlugIn = processor->spectrumController.targetResponse;
+        EXPECT_EQ (inPlugIn.blocksProcessed, engine.targetResponse.blocksProcessed) << "Stereo In " << stereoIn;
+        EXPECT_EQ (inPlugIn.sampleRate, engine.targetResponse.sampleRate);
+        EXPECT_EQ (std::memcmp (inPlugIn.magnitudes.data(), engine.targetResponse.magnitudes.data(), sizeof (inPlugIn.magnitudes)), 0) << "Stereo In " << stereoIn;
+    }
 }

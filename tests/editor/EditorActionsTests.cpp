@@ -1,4 +1,6 @@
 #include "EditorFixture.h"
+#include "MonoWav.h"
+#include "SignalGenerators.h"
 
 #include "files/SpectrumFile.h"
 #include "settings/PluginSettings.h"
@@ -252,4 +254,22 @@ TEST_F (EditorTest, SavingAnEmptySideExplainsInsteadOfOpeningTheDialog)
     modal()->exitModalState (0);
     EXPECT_TRUE (pumpUntil ([&]
                             { return modal() == nullptr; }));
+}
+
+// While a file is analysed its button shows how far it is; Escape cancels it
+// and the button and the side are as they were.
+TEST_F (EditorTest, AnAnalysedFileShowsItsProgressOnTheButtonAndEscapeCancelsIt)
+{
+    const auto file = writeMonoWav ("quillmatch-editor-analysis.wav", pinkNoise (48000 * 240, 8));
+    processor->fileAnalysis.start (file, true);
+
+    EXPECT_TRUE (pumpUntil ([this]
+                            { return editor->sourceButton.offText.endsWith ("%"); }));
+    EXPECT_EQ (editor->targetButton.offText, "TARGET");
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (pumpUntil ([this]
+                            { return editor->sourceButton.offText == "SOURCE"; }));
+    EXPECT_EQ (processor->spectrumController.sourceResponse.blocksProcessed, 0);
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    file.deleteFile();
 }

@@ -1,0 +1,152 @@
+#include "engine/RecordingAnalysis.h"
+
+#include "engine/Regrid.h"
+
+#include <memory>
+
+namespace Quillmatch
+{
+namespace
+{
+constexpr int readBlockSize = 65536;
+
+// The engine stands at the recording's rate while it hears it.
+class AtRecordingRate
+{
+public:
+    AtRecordingRate (SpectrumController& controller, int rate)
+        : engine (controller), hostRate (controller.hostSampleRate.exchange (rate))
+    {
+    }
+
+    ~AtRecordingRate() { engine.hostSampleRate.store (hostRate); }
+
+    AtRecordingRate (const AtRecordingRate&) = delete;
+    AtRecordingRate& operator= (const AtRecordingRate&) = delete;
+
+private:
+    SpectrumController& engine;
+    const int hostRate;
+};
+
+// Stops the capture however the analysis ends.
+class Capturing
+{
+public:
+    Capturing (SpectrumController& controller, bool intoSource)
+        : engine (controller), source (intoSource)
+    {
+        engine.inputPower.store (0.0f);
+
+        if (source)
+            engine.setCaptureSource (true);
+        else
+            engine.setCaptureTarget (true);
+    }
+
+    ~Capturing()
+    {
+        if (source)
+            engine.setCaptureSource (false);
+        else
+            engine.setCaptureTarget (false);
+    }
+
+    Capturing (const Capturing&) = delete;
+    Capturing& operator= (const Capturing&) = delete;
+
+private:
+    SpectrumController& engine;
+    const bool source;
+};
+} // namespace
+
+RecordingAnalysis analyseRecording (SpectrumController& engine, bool intoSource, int sampleRate, int numChannels, juce::int64 length,
+                                    const FrameReader& read, const AnalysisProgress& progress)
+{
+    auto& response = intoSource ? engine.sourceResponse : engine.targetResponse;
+    const auto countBefore = response.blocksProcessed;
+    const auto sumChannels = engine.stereoIn.load() && numChannels >= 2;
+
+    const AtRecordingRate atRecordingRate (engine, sampleRate);
+    const Capturing capturing (engine, intoSource);
+    juce::AudioBuffer<float> block (numChannels, readBlockSize);
+    std::vector<float> mix (static_cast<size_t> (readBlockSize));
+    RecordingAnalysis result;
+
+    for (juce::int64 start = 0; start < length; start += readBlockSize)
+    {
+        const auto numSamples = static_cast<int> (std::min<juce::int64> (readBlockSize, length - start));
+
+        if (! read (block, start, numSamples))
+        {
+            result.readFailed = true;
+            break;
+        }
+
+        const float* samples = block.getReadPointer (0);
+
+        if (sumChannels)
+        {
+            juce::FloatVectorOperations::copy (mix.data(), block.getReadPointer (0), numSamples);
+
+            for (int channel = 1; channel < block.getNumChannels(); ++channel)
+                juce::FloatVectorOperations::add (mix.data(), block.getReadPointer (channel), numSamples);
+
+            samples = mix.data();
+        }
+
+        // The ring hands over a window when its last sample arrives; feeding
+        // no further than that lets each window be analysed before the next
+        // one replaces it in the mailbox.
+        for (int offset = 0; offset < numSamples;)
+        {
+            const auto untilWindow = SpectrumController::fftSize - engine.captureWritePos.load();
+            const auto chunk = std::min (numSamples - offset, untilWindow);
+            engine.captureSamples (samples + offset, chunk);
+            offset += chunk;
+
+            if (auto* window = engine.analysisBlock.take())
+            {
+                engine.analyseWindow (window, engine.inputLevelDb());
+                ++result.windows;
+            }
+        }
+
+        if (! progress (start + numSamples))
+        {
+            result.stopped = true;
+            break;
+        }
+    }
+
+    result.accepted = response.blocksProcessed - countBefore;
+    return result;
+}
+
+void addResponse (FrequencyResponse& side, const FrequencyResponse& added, int hostRate)
+{
+    if (side.blocksProcessed == 0)
+    {
+        side = added;
+        return;
+    }
+
+    auto sideScratch = std::make_unique<FrequencyResponse>();
+    auto addedScratch = std::make_unique<FrequencyResponse>();
+    const auto sameRate = side.rateAt (hostRate) == added.rateAt (hostRate);
+    const auto& from = sameRate ? added : onGridOf (added, hostRate, *addedScratch);
+
+    if (! sameRate)
+    {
+        side = onGridOf (side, hostRate, *sideScratch);
+        side.sampleRate = hostRate;
+    }
+
+    for (size_t k = 0; k < side.magnitudes.size(); ++k)
+        side.magnitudes[k] += from.magnitudes[k];
+
+    side.blocksProcessed += from.blocksProcessed;
+}
+
+} // namespace Quillmatch

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/SpectrumController.h"
+
+#include <functional>
+
+namespace Quillmatch
+{
+
+// Fills the first numFrames frames of the buffer's channels with a
+// recording's frames from start; false when they cannot be read.
+using FrameReader = std::function<bool (juce::AudioBuffer<float>& buffer, juce::int64 start, int numFrames)>;
+
+// Told how many frames have been analysed so far; returning false stops the
+// analysis (a cancel).
+using AnalysisProgress = std::function<bool (juce::int64 framesDone)>;
+
+struct RecordingAnalysis
+{
+    int windows = 0;
+    int accepted = 0;
+    bool readFailed = false;
+    bool stopped = false;
+};
+
+// Plays a whole recording into one side of an engine without a worker, the
+// way a live capture hears it: the Stereo In mix (every channel summed when
+// it is on and there are two or more, the first channel otherwise) fed
+// through the capture ring, and every window the ring completes analysed at
+// once (level, gate, accumulation), so none is dropped and the result does
+// not depend on timing. The side comes out standing for the recording's rate.
+RecordingAnalysis analyseRecording (SpectrumController& engine, bool intoSource, int sampleRate, int numChannels, juce::int64 length,
+                                    const FrameReader& read, const AnalysisProgress& progress);
+
+// Adds the windows of one response to a side, as a capture adds its own: the
+// sums and counts add up. When the two stand for different rates, both are
+// brought to the host's grid first.
+void addResponse (FrequencyResponse& side, const FrequencyResponse& added, int hostRate);
+
+} // namespace Quillmatch

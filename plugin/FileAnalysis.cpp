@@ -1,0 +1,120 @@
+#include "plugin/FileAnalysis.h"
+
+#include "engine/RecordingAnalysis.h"
+#include "files/AudioFileDecoder.h"
+
+FileAnalysis::FileAnalysis (Quillmatch::SpectrumController& controller)
+    : engine (controller)
+{
+}
+
+FileAnalysis::~FileAnalysis()
+{
+    cancel();
+}
+
+void FileAnalysis::start (const juce::File& file, bool intoSource)
+{
+    cancel();
+    stop.store (false);
+    done.store (0.0f);
+    runningSide.store (intoSource ? 1 : 0);
+    worker = std::thread ([this, file, intoSource]
+                          { run (file, intoSource); });
+}
+
+void FileAnalysis::cancel()
+{
+    stop.store (true);
+
+    if (worker.joinable())
+        worker.join();
+
+    runningSide.store (-1);
+}
+
+bool FileAnalysis::isRunningFor (bool source) const noexcept
+{
+    return runningSide.load() == (source ? 1 : 0);
+}
+
+juce::String FileAnalysis::takeFailure()
+{
+    const std::scoped_lock guard (failureLock);
+    return std::exchange (failure, {});
+}
+
+void FileAnalysis::fail (const juce::String& reason)
+{
+    const std::scoped_lock guard (failureLock);
+    failure = reason;
+}
+
+void FileAnalysis::run (juce::File file, bool intoSource)
+{
+    using namespace Quillmatch;
+    const auto name = file.getFileName();
+    auto opened = AudioFileDecoder::open (std::make_unique<juce::FileInputStream> (file));
+
+    if (const auto* reason = std::get_if<juce::String> (&opened))
+    {
+        fail (name + " could not be decoded as audio (" + *reason + ")");
+        runningSide.store (-1);
+        return;
+    }
+
+    auto& decoder = *std::get<std::unique_ptr<AudioFileDecoder>> (opened);
+
+    if (decoder.numChannels() > 2)
+    {
+        fail (name + " has " + juce::String (decoder.numChannels()) + " channels; only mono and stereo files can be analysed");
+        runningSide.store (-1);
+        return;
+    }
+
+    // A private engine with the same settings hears the file, so the live
+    // capture ring and the worker are never touched.
+    auto analyser = std::make_unique<SpectrumController> (false);
+
+    for (size_t index = 0; index < engine.paramValues.size(); ++index)
+        analyser->paramValues[index].store (engine.paramValues[index].load());
+
+    analyser->ReapplyAllParams();
+
+    const auto length = decoder.length();
+    const auto analysed = analyseRecording (
+        *analyser, intoSource, decoder.sampleRate(), decoder.numChannels(), length,
+        [&decoder] (juce::AudioBuffer<float>& buffer, juce::int64 start, int numFrames)
+        { return decoder.read (buffer, start, numFrames); },
+        [this, length] (juce::int64 framesDone)
+        {
+            done.store (static_cast<float> (static_cast<double> (framesDone) / static_cast<double> (std::max<juce::int64> (length, 1))));
+            return ! stop.load();
+        });
+
+    if (analysed.stopped)
+    {
+        runningSide.store (-1);
+        return;
+    }
+
+    if (analysed.readFailed)
+        fail ("The samples of " + name + " could not be read");
+    else if (analysed.windows == 0)
+        fail (name + " is shorter than one analysis window (" + juce::String (SpectrumController::fftSize) + " samples)");
+    else if (analysed.accepted == 0)
+        fail (name + " is silent: nothing in it rose above the level gate");
+    else
+    {
+        {
+            const std::scoped_lock guard (engine.engineLock);
+            const auto& added = intoSource ? analyser->sourceResponse : analyser->targetResponse;
+            addResponse (intoSource ? engine.sourceResponse : engine.targetResponse, added, engine.hostSampleRate.load());
+        }
+
+        engine.needsRecompute.store (true, std::memory_order_release);
+        engine.updateCounter.fetch_add (1);
+    }
+
+    runningSide.store (-1);
+}

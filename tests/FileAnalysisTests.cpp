@@ -1,0 +1,93 @@
+#include "MonoWav.h"
+#include "ProcessorFixture.h"
+#include "SignalGenerators.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+bool finishes (FileAnalysis& analysis, bool source)
+{
+    for (int i = 0; i < 6000 && analysis.isRunningFor (source); ++i)
+        juce::Thread::sleep (5);
+
+    return ! analysis.isRunningFor (source);
+}
+} // namespace
+
+// A file's windows join the side as a capture's would: the same file twice
+// gives twice the sums and twice the count, at the file's rate.
+TEST (FileAnalysis, AnAnalysedFileAddsItsWindowsToTheSide)
+{
+    auto processor = makeQuietProcessor();
+    const auto file = writeMonoWav ("quillmatch-analyse.wav", pinkNoise (48000 * 3, 4), 44100.0);
+    auto& engine = processor->spectrumController;
+
+    processor->fileAnalysis.start (file, false);
+    ASSERT_TRUE (finishes (processor->fileAnalysis, false));
+    EXPECT_TRUE (processor->fileAnalysis.takeFailure().isEmpty());
+    const auto once = engine.targetResponse;
+    ASSERT_GT (once.blocksProcessed, 50);
+    EXPECT_EQ (once.sampleRate, 44100);
+    EXPECT_EQ (engine.sourceResponse.blocksProcessed, 0);
+
+    processor->fileAnalysis.start (file, false);
+    ASSERT_TRUE (finishes (processor->fileAnalysis, false));
+    EXPECT_EQ (engine.targetResponse.blocksProcessed, 2 * once.blocksProcessed);
+
+    for (size_t k = 0; k < once.magnitudes.size(); k += 97)
+        EXPECT_EQ (engine.targetResponse.magnitudes[k], 2.0f * once.magnitudes[k]) << k;
+
+    file.deleteFile();
+}
+
+// A file that cannot be decoded, a silent one and one shorter than a window
+// each give their reason and leave the side as it was.
+TEST (FileAnalysis, AFileWithNothingToAnalyseSaysWhyAndLeavesTheSide)
+{
+    auto processor = makeQuietProcessor();
+    auto& engine = processor->spectrumController;
+    engine.sourceResponse.magnitudes.fill (1.0f);
+    engine.sourceResponse.blocksProcessed = 3;
+
+    const auto text = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillmatch-not-audio.wav");
+    text.replaceWithText ("not audio");
+    const std::pair<juce::File, const char*> cases[] = {
+        { text, "could not be decoded as audio" },
+        { writeMonoWav ("quillmatch-silent.wav", std::vector<float> (48000 * 2, 0.0f)), "is silent" },
+        { writeMonoWav ("quillmatch-short.wav", pinkNoise (10000, 2)), "is shorter than one analysis window" },
+    };
+
+    for (const auto& [file, reason] : cases)
+    {
+        processor->fileAnalysis.start (file, true);
+        ASSERT_TRUE (finishes (processor->fileAnalysis, true));
+        EXPECT_TRUE (processor->fileAnalysis.takeFailure().contains (reason)) << file.getFileName();
+        EXPECT_EQ (engine.sourceResponse.blocksProcessed, 3);
+        EXPECT_EQ (engine.sourceResponse.magnitudes[100], 1.0f);
+        file.deleteFile();
+    }
+}
+
+// A cancel leaves the side untouched, and a processor that goes while an
+// analysis runs stops it first.
+TEST (FileAnalysis, ACancelOrTheProcessorGoingStopsItSafely)
+{
+    const auto file = writeMonoWav ("quillmatch-long.wav", pinkNoise (48000 * 120, 6));
+
+    {
+        auto processor = makeQuietProcessor();
+        processor->fileAnalysis.start (file, false);
+        EXPECT_TRUE (processor->fileAnalysis.isRunningFor (false));
+        processor->fileAnalysis.cancel();
+        EXPECT_FALSE (processor->fileAnalysis.isRunningFor (false));
+        EXPECT_EQ (processor->spectrumController.targetResponse.blocksProcessed, 0);
+        EXPECT_TRUE (processor->fileAnalysis.takeFailure().isEmpty());
+
+        processor->fileAnalysis.start (file, true);
+    }
+
+    file.deleteFile();
+}
