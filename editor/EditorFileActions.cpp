@@ -11,6 +11,7 @@ namespace
 constexpr auto openFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
 constexpr auto saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting;
 constexpr auto audioFilePatterns = "*.wav;*.flac;*.aif;*.aiff;*.ogg;*.opus;*.mp3";
+constexpr auto audioFileExtensions = "wav;flac;aif;aiff;ogg;opus;mp3";
 
 juce::File folderOf (const juce::String& path)
 {
@@ -128,16 +129,18 @@ void MarlowickAudioProcessorEditor::chooseAudioFile (bool forSource)
 
 bool MarlowickAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return files.size() == 1 && juce::File (files[0]).hasFileExtension (audioFilePatterns);
+    return files.size() == 1 && juce::File (files[0]).hasFileExtension (audioFileExtensions);
 }
 
 void MarlowickAudioProcessorEditor::filesDropped (const juce::StringArray& files, int x, int y)
 {
+    // The buttons are laid out at the design size and scaled with the
+    // window, so the drop is tested against their scaled bounds.
     const juce::Point<int> at (x, y);
 
-    if (targetButton.getBounds().contains (at))
+    if (targetButton.getBoundsInParent().contains (at))
         audioProcessor.fileAnalysis.start (juce::File (files[0]), false);
-    else if (sourceButton.getBounds().contains (at))
+    else if (sourceButton.getBoundsInParent().contains (at))
         audioProcessor.fileAnalysis.start (juce::File (files[0]), true);
 }
 

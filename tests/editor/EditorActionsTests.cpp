@@ -273,3 +273,25 @@ TEST_F (EditorTest, AnAnalysedFileShowsItsProgressOnTheButtonAndEscapeCancelsIt)
     EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     file.deleteFile();
 }
+
+// An audio file dropped on SOURCE in a window scaled up is analysed into the
+// source; other files are not taken.
+TEST_F (EditorTest, AnAudioFileDroppedOnAButtonIsAnalysedIntoThatSide)
+{
+    const auto file = writeMonoWav ("quillmatch-dropped.WAV", pinkNoise (48000 * 2, 9));
+    editor->setWidthKeepingAspect (2 * MarlowickAudioProcessorEditor::designWidth);
+
+    EXPECT_TRUE (editor->isInterestedInFileDrag ({ file.getFullPathName() }));
+    EXPECT_TRUE (editor->isInterestedInFileDrag ({ "/music/reference.mp3" }));
+    EXPECT_FALSE (editor->isInterestedInFileDrag ({ "/music/notes.txt" }));
+    EXPECT_FALSE (editor->isInterestedInFileDrag ({ "/music/a.wav", "/music/b.wav" }));
+
+    const auto centre = editor->sourceButton.getBoundsInParent().getCentre();
+    ASSERT_NE (editor->sourceButton.getBoundsInParent(), editor->sourceButton.getBounds()) << "the window did not scale";
+    editor->filesDropped ({ file.getFullPathName() }, centre.x, centre.y);
+    EXPECT_TRUE (pumpUntil ([this]
+                            { return processor->spectrumController.sourceResponse.blocksProcessed > 0; },
+                            10000));
+    EXPECT_EQ (processor->spectrumController.targetResponse.blocksProcessed, 0);
+    file.deleteFile();
+}
