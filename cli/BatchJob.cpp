@@ -6,6 +6,7 @@
 #include "cli/SideAnalysis.h"
 
 #include <atomic>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -85,17 +86,8 @@ std::optional<Failure> runBatch (const MatchRequest& request, Console& console)
     Progress progress (console.out, ! request.quiet && console.outIsTerminal, batchFrames (request));
     progress.fixPhase ("Matching " + juce::String (static_cast<int> (sources.size())) + " files");
 
-    juce::StringArray notes, warnings;
-    auto analysed = analyseTargets (request, progress, notes, warnings);
-
-    if (const auto* failure = std::get_if<Failure> (&analysed))
-    {
-        progress.finish();
-        return *failure;
-    }
-
-    const auto& targetEngine = *std::get<std::unique_ptr<SpectrumController>> (analysed);
-    SharedTarget shared { targetEngine.targetResponse, progress };
+    std::promise<const Quillmatch::FrequencyResponse*> target;
+    SharedTarget shared { target.get_future().share(), progress };
     std::vector<Outcome> outcomes (sources.size());
     std::atomic<size_t> next { 0 };
 
@@ -120,15 +112,23 @@ std::optional<Failure> runBatch (const MatchRequest& request, Console& console)
     const auto cores = static_cast<size_t> (std::max (1u, std::thread::hardware_concurrency()));
     std::vector<std::thread> workers;
 
-    for (size_t w = 1; w < std::min (cores, sources.size()); ++w)
+    for (size_t w = 0; w < std::min (cores, sources.size()); ++w)
         workers.emplace_back (work);
 
-    work();
+    // The runs analyse their sources meanwhile, and wait for the target only
+    // to build their corrections.
+    juce::StringArray notes, warnings;
+    auto analysed = analyseTargets (request, progress, notes, warnings);
+    const auto* engine = std::get_if<std::unique_ptr<SpectrumController>> (&analysed);
+    target.set_value (engine != nullptr ? &(*engine)->targetResponse : nullptr);
 
     for (auto& worker : workers)
         worker.join();
 
     progress.finish();
+
+    if (const auto* failure = std::get_if<Failure> (&analysed))
+        return *failure;
 
     for (const auto& line : warnings)
         console.err << "quillmatch: warning: " << line << "\n";

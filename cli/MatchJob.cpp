@@ -63,10 +63,6 @@ public:
         inputs = std::move (std::get<MatchInputs> (opened));
         notes.addArray (inputs.conversions);
         configureEngine();
-
-        if (shared != nullptr)
-            engine.targetResponse = shared->response;
-
         auto failure = stageOutputs();
 
         if (! failure.has_value())
@@ -177,6 +173,16 @@ private:
 
         if (auto failure = analyseSides (engine, targets, analysesSource() ? inputs.source.get() : nullptr, *progress, notes))
             return failure;
+
+        if (shared != nullptr)
+        {
+            const auto* target = shared->response.get();
+
+            if (target == nullptr)
+                return Failure { ExitCode::badInput, "the target could not be analysed" };
+
+            engine.targetResponse = *target;
+        }
 
         engine.recompute();
         limitCorrection (engine, request.maxBoostDb, request.maxCutDb);

@@ -5,6 +5,7 @@
 #include "cli/Progress.h"
 #include "engine/FrequencyResponse.h"
 
+#include <future>
 #include <optional>
 #include <ostream>
 
@@ -17,11 +18,13 @@ struct Console
     bool outIsTerminal = false;
 };
 
-// What a batch gives each of its runs: the target it analysed once, and the
-// one progress bar of the whole batch.
+// What a batch gives each of its runs: the target it analyses once, while
+// the runs already analyse their sources, and the one progress bar of the
+// whole batch. The response becomes ready as a valid pointer, or as null when
+// the target could not be analysed.
 struct SharedTarget
 {
-    const Quillmatch::FrequencyResponse& response;
+    std::shared_future<const Quillmatch::FrequencyResponse*> response;
     Progress& progress;
 };
 

@@ -21,15 +21,15 @@ void ConvolverPair::consume (const InputHistory& history, std::uint64_t upTo, in
     }
 }
 
-std::unique_ptr<ConvolverPair> makeConvolverPair (const std::vector<float>& response)
+std::unique_ptr<ConvolverPair> makeConvolverPair (const std::vector<float>& response, size_t blockSize)
 {
     static constexpr float unitImpulse[] = { 1.0f };
     const auto* samples = response.empty() ? unitImpulse : response.data();
     const auto length = response.empty() ? size_t { 1 } : response.size();
 
     auto pair = std::make_unique<ConvolverPair>();
-    const auto leftReady = pair->leftConvolver.init (ConvolverPair::blockSize, samples, length);
-    const auto rightReady = pair->rightConvolver.init (ConvolverPair::blockSize, samples, length);
+    const auto leftReady = pair->leftConvolver.init (blockSize, samples, length);
+    const auto rightReady = pair->rightConvolver.init (blockSize, samples, length);
     pair->ready = leftReady && rightReady;
     return pair;
 }

@@ -39,8 +39,10 @@ struct ConvolverPair
 };
 
 // A pair running response on both channels (a unit impulse when response is
-// empty, so the audio passes through unchanged), with no history yet.
-std::unique_ptr<ConvolverPair> makeConvolverPair (const std::vector<float>& response);
+// empty, so the audio passes through unchanged), with no history yet. The
+// audio thread's pairs use the default block size; offline work, with no
+// callback to fit into, is faster with larger blocks.
+std::unique_ptr<ConvolverPair> makeConvolverPair (const std::vector<float>& response, size_t blockSize = ConvolverPair::blockSize);
 
 // Gives a new pair the recent input it needs: at least the last historyLength
 // samples of the history, then whatever the audio thread wrote meanwhile. The

@@ -36,6 +36,25 @@ TEST (CliBatch, MatchesEverySourceIntoTheFolderAndReportsTheOneThatFails)
     EXPECT_TRUE (bytesOf (folder.getChildFile ("source.wav")) == bytesOf (scratch["single.wav"]));
 }
 
+// The sources are analysed while the target is; a target that turns out
+// unreadable fails the whole batch with its own message, once, and leaves the
+// folder empty.
+TEST (CliBatch, ATargetThatFailsFailsTheBatchAndWritesNothing)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 5.0);
+    scratch["broken.wav"].replaceWithText ("not audio");
+    scratch["matched"].createDirectory();
+
+    const auto batch = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), scratch.path ("broken.wav"), "--source", scratch.path ("source.wav"),
+                                        scratch.path ("target.wav"), "--out-dir", scratch.path ("matched") });
+
+    EXPECT_EQ (batch.exitCode, 3) << batch.err;
+    EXPECT_TRUE (batch.err.contains ("target " + scratch.path ("broken.wav") + " is not an audio file")) << batch.err;
+    EXPECT_FALSE (batch.err.contains ("could not be matched")) << batch.err;
+    EXPECT_EQ (scratch["matched"].getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+}
+
 // Two halves of a recording given as two targets blend into the target the
 // whole recording gives.
 TEST (CliBatch, SeveralTargetsBlendIntoOne)

@@ -3,6 +3,7 @@
 #include "ProcessorFixture.h"
 
 #include "cli/OfflineCapture.h"
+#include "engine/ConvolverPair.h"
 #include "files/IrWavFile.h"
 #include "files/SpectrumFile.h"
 
@@ -171,4 +172,58 @@ TEST (CliPlugInParity, AFileAnalysedInThePlugInIsTheMatchersSpectrum)
         EXPECT_EQ (inPlugIn.sampleRate, engine.targetResponse.sampleRate);
         EXPECT_EQ (std::memcmp (inPlugIn.magnitudes.data(), engine.targetResponse.magnitudes.data(), sizeof (inPlugIn.magnitudes)), 0) << "Stereo In " << stereoIn;
     }
+}
+
+// The matched audio is the source through the convolvers the plug-in runs on
+// the same impulse response, fed in host-sized blocks: equal to within float
+// rounding, with no offset, across the matcher's own block boundaries.
+TEST (CliPlugInParity, TheMatchedAudioIsWhatThePlugInsConvolversPlay)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 6.0);
+
+    const auto saved = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--save-target-spectrum",
+                                        scratch.path ("t.spectrum"), "--save-source-spectrum", scratch.path ("s.spectrum") });
+    ASSERT_EQ (saved.exitCode, 0) << saved.err;
+    const auto run = runQuillmatch ({ "match", "--target-spectrum", scratch.path ("t.spectrum"), "--source-spectrum", scratch.path ("s.spectrum"), "--source",
+                                      scratch.path ("source.wav"), "--out", scratch.path ("matched.wav"), "--bits", "32f" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    auto processor = makeQuietProcessor();
+    auto& engine = processor->spectrumController;
+    processor->prepareToPlay (rate, 512);
+    ASSERT_TRUE (SpectrumFile::load (scratch["t.spectrum"], engine, false).loaded);
+    ASSERT_TRUE (SpectrumFile::load (scratch["s.spectrum"], engine, true).loaded);
+    engine.runTurn();
+
+    const auto pair = makeConvolverPair (engine.liveIr);
+    ASSERT_TRUE (pair->ready);
+    const auto source = readWav (scratch["source.wav"]);
+    const auto matched = readWav (scratch["matched.wav"]);
+    ASSERT_EQ (matched.channels.size(), 2u);
+    ASSERT_EQ (matched.channels[0].size(), source.channels[0].size());
+
+    std::vector<float> played (512);
+    double peak = 0.0, worst = 0.0;
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        auto& convolver = c == 0 ? pair->leftConvolver : pair->rightConvolver;
+        const auto& in = source.channels[c];
+
+        for (size_t start = 0; start < in.size(); start += played.size())
+        {
+            const auto length = std::min (played.size(), in.size() - start);
+            convolver.process (in.data() + start, played.data(), length);
+
+            for (size_t n = 0; n < length; ++n)
+            {
+                peak = std::max (peak, std::abs (static_cast<double> (played[n])));
+                worst = std::max (worst, std::abs (static_cast<double> (played[n]) - matched.channels[c][start + n]));
+            }
+        }
+    }
+
+    ASSERT_GT (peak, 0.1);
+    EXPECT_LT (20.0 * std::log10 (worst / peak), -110.0) << "largest difference " << worst << " against a peak of " << peak;
 }
