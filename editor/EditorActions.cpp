@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/PrimaryPress.h"
 #include "files/SpectrumFile.h"
 #include "plugin/PluginProcessor.h"
 #include "settings/PluginSettings.h"
@@ -99,9 +100,7 @@ bool MarlowickAudioProcessorEditor::isInTitleArea (juce::Point<int> position) co
 
 void MarlowickAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 {
-    const auto popup = event.mods.isPopupMenu();
-
-    if (popup)
+    if (event.mods.isPopupMenu())
     {
         if (event.eventComponent == this)
             showWindowMenu();
@@ -113,6 +112,9 @@ void MarlowickAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
         return;
     }
 
+    if (! isPrimaryPress (event))
+        return;
+
     if (event.eventComponent == &cornerHandle)
     {
         isResizing = true;
@@ -121,7 +123,7 @@ void MarlowickAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
     }
 
     if (event.eventComponent == this && isInTitleArea (event.getPosition()))
-        juce::URL (productPage).launchInDefaultBrowser();
+        openProductPage();
 }
 
 void MarlowickAudioProcessorEditor::mouseMove (const juce::MouseEvent& event)

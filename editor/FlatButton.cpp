@@ -2,6 +2,7 @@
 
 #include "editor/EditorColours.h"
 #include "editor/FlatButtonLook.h"
+#include "editor/PrimaryPress.h"
 
 FlatButton::FlatButton() : juce::Button ({}) {}
 
@@ -19,10 +20,26 @@ void FlatButton::mouseExit (const juce::MouseEvent& event)
     juce::Button::mouseExit (event);
 }
 
+void FlatButton::mouseDown (const juce::MouseEvent& event)
+{
+    primaryGesture = isPrimaryPress (event);
+
+    if (primaryGesture)
+        juce::Button::mouseDown (event);
+}
+
+void FlatButton::mouseDrag (const juce::MouseEvent& event)
+{
+    if (primaryGesture)
+        juce::Button::mouseDrag (event);
+}
+
 void FlatButton::mouseUp (const juce::MouseEvent& event)
 {
-    if (! FlatButtonLook::isRightButtonRelease (event))
+    if (primaryGesture)
         juce::Button::mouseUp (event);
+
+    primaryGesture = false;
 }
 
 void FlatButton::paintButton (juce::Graphics& g, bool, bool)

@@ -8,11 +8,4 @@ namespace FlatButtonLook
 {
 void paint (juce::Graphics& g, juce::Button& button, int fillColourId, const juce::String& caption,
             bool hovered, int cornerRadius, int fontHeight);
-
-// A release of the right button never clicks a flat button: the editor opens
-// menus on right clicks.
-inline bool isRightButtonRelease (const juce::MouseEvent& event)
-{
-    return event.mods.isRightButtonDown();
-}
 } // namespace FlatButtonLook

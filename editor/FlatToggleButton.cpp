@@ -2,6 +2,7 @@
 
 #include "editor/EditorColours.h"
 #include "editor/FlatButtonLook.h"
+#include "editor/PrimaryPress.h"
 
 FlatToggleButton::FlatToggleButton() : juce::ToggleButton ("-") {}
 
@@ -19,10 +20,26 @@ void FlatToggleButton::mouseExit (const juce::MouseEvent& event)
     juce::ToggleButton::mouseExit (event);
 }
 
+void FlatToggleButton::mouseDown (const juce::MouseEvent& event)
+{
+    primaryGesture = isPrimaryPress (event);
+
+    if (primaryGesture)
+        juce::ToggleButton::mouseDown (event);
+}
+
+void FlatToggleButton::mouseDrag (const juce::MouseEvent& event)
+{
+    if (primaryGesture)
+        juce::ToggleButton::mouseDrag (event);
+}
+
 void FlatToggleButton::mouseUp (const juce::MouseEvent& event)
 {
-    if (! FlatButtonLook::isRightButtonRelease (event))
+    if (primaryGesture)
         juce::ToggleButton::mouseUp (event);
+
+    primaryGesture = false;
 }
 
 void FlatToggleButton::paintButton (juce::Graphics& g, bool, bool)

@@ -12,6 +12,8 @@ public:
 
     void mouseEnter (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
@@ -20,4 +22,8 @@ public:
     juce::String onText { "On" };
     int cornerRadius = 19;
     int fontHeight = 26;
+
+private:
+    // Whether the gesture under way began with a primary press.
+    bool primaryGesture = false;
 };

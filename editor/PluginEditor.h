@@ -66,6 +66,10 @@ public:
     static constexpr float aspectRatio = WindowSizing::aspectRatio;
     static constexpr auto productPage = "https://ostrel.audio/quillmatch";
 
+    // What a click on the title does: the product page in the browser.
+    std::function<void()> openProductPage = []
+    { juce::URL (productPage).launchInDefaultBrowser(); };
+
     std::array<juce::Label, 6> valueLabels;
     std::array<juce::Label, 2> gainLabels;
     juce::Label clippingLabel;

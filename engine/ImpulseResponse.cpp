@@ -38,8 +38,13 @@ std::vector<float> SpectrumController::ComputeIr (int length, int sampleRate)
 {
     const auto hostRate = hostSampleRate.load();
 
+    // No response means nothing that could clip: a warning about an earlier
+    // one would outlive it (a cleared target).
     if (! deltaValid.load() || length < 1 || length > size || sampleRate <= 0 || hostRate <= 0)
+    {
+        irPeak.store (0.0f);
         return {};
+    }
 
     const auto curve = regrid (deltaResponse.data(), half + 1, static_cast<float> (sampleRate) / static_cast<float> (hostRate));
     auto& a = irScratch.first;

@@ -168,6 +168,30 @@ TEST_F (EditorTest, WarningsFollowThePeakAndTheExportSettings)
     EXPECT_TRUE (waitForVisible (editor->exportMismatchLabel, false));
 }
 
+// A correction that clips shows "Clipping"; clearing the target leaves no
+// correction, and the warning goes with it.
+TEST_F (EditorTest, ClippingFollowsTheCorrectionThatExistsNow)
+{
+    auto& engine = processor->spectrumController;
+    const auto waitForVisible = [this] (bool visible)
+    {
+        return pumpUntil ([&]
+                          { return editor->clippingLabel.isVisible() == visible; });
+    };
+
+    setParameter (*processor, Quillmatch::OutputLevel, 0.0f);
+    processor->reapplyAllParams();
+    ASSERT_TRUE (engine.loadHalfSpectrum (false, std::vector<float> (8192, 10.0f), 48000));
+    ASSERT_TRUE (engine.loadHalfSpectrum (true, std::vector<float> (8192, 1.0f), 48000));
+    engine.runTurn();
+    ASSERT_GT (engine.irPeak.load(), 1.001f);
+    EXPECT_TRUE (waitForVisible (true));
+
+    editor->clearTargetButton.onClick();
+    engine.runTurn();
+    EXPECT_TRUE (waitForVisible (false));
+}
+
 TEST_F (EditorTest, TitleAreaScalesWithTheWindow)
 {
     editor->setSize (700, 380);
@@ -177,6 +201,24 @@ TEST_F (EditorTest, TitleAreaScalesWithTheWindow)
     EXPECT_FALSE (editor->isInTitleArea ({ 275, 10 }));
     EXPECT_TRUE (editor->isInTitleArea ({ 424, 19 }));
     EXPECT_FALSE (editor->isInTitleArea ({ 425, 10 }));
+}
+
+// The title opens the product page on a primary click only.
+TEST_F (EditorTest, OnlyAPrimaryClickOnTheTitleOpensTheProductPage)
+{
+    auto opened = 0;
+    editor->openProductPage = [&opened]
+    { ++opened; };
+    const auto onTitle = editor->getLocalBounds().withHeight (20).withSizeKeepingCentre (100, 20).getCentre().toFloat();
+
+    for (const auto mods : { juce::ModifierKeys::middleButtonModifier, juce::ModifierKeys::leftButtonModifier })
+    {
+        const auto event = mouseEventOn (*editor, onTitle, mods);
+        editor->mouseDown (event);
+        editor->mouseUp (event);
+    }
+
+    EXPECT_EQ (opened, 1);
 }
 
 TEST_F (EditorTest, ResetUiSizeStoresTheDefaultWidth)

@@ -135,28 +135,48 @@ TEST_F (WidgetTest, ToggleButtonShowsTheFillOfItsState)
     button.setLookAndFeel (nullptr);
 }
 
-TEST_F (WidgetTest, RightButtonReleaseNeverClicksAFlatButton)
+// Only a gesture that begins with a primary press clicks a flat button. The
+// press decides: a pop-up press (the right button, or Ctrl-click on macOS)
+// released as a plain left button still opens only the editor's menu.
+TEST_F (WidgetTest, OnlyAPrimaryGestureClicksAFlatButton)
 {
-    FlatToggleButton toggle;
-    FlatButton push;
-    auto pushes = 0;
-    push.onClick = [&pushes]
-    { ++pushes; };
+    using Mods = juce::ModifierKeys;
+    const auto popup = Mods::popupMenuClickModifier | Mods::leftButtonModifier;
 
-    for (auto* button : std::initializer_list<juce::Button*> { &toggle, &push })
+    const struct
     {
-        button->setSize (140, 38);
-        button->setVisible (true);
-        click (*button, juce::ModifierKeys::rightButtonModifier);
+        const char* gesture;
+        int press, release;
+        bool clicks;
+    } table[] = {
+        { "left click", Mods::leftButtonModifier, Mods::leftButtonModifier, true },
+        { "right click", Mods::rightButtonModifier, Mods::rightButtonModifier, false },
+        { "pop-up press, plain release", popup, Mods::leftButtonModifier, false },
+        { "middle click", Mods::middleButtonModifier, Mods::middleButtonModifier, false },
+    };
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.gesture);
+        FlatToggleButton toggle;
+        FlatButton push;
+        auto pushes = 0;
+        push.onClick = [&pushes]
+        { ++pushes; };
+
+        for (auto* button : std::initializer_list<juce::Button*> { &toggle, &push })
+        {
+            button->setSize (140, 38);
+            button->setVisible (true);
+            const auto centre = button->getLocalBounds().getCentre().toFloat();
+            auto& component = static_cast<juce::Component&> (*button);
+            component.mouseDown (mouseEventOn (*button, centre, row.press));
+            component.mouseUp (mouseEventOn (*button, centre, row.release));
+        }
+
+        EXPECT_EQ (toggle.getToggleState(), row.clicks);
+        EXPECT_EQ (pushes, row.clicks ? 1 : 0);
     }
-
-    EXPECT_FALSE (toggle.getToggleState());
-    EXPECT_EQ (pushes, 0);
-
-    click (toggle);
-    click (push);
-    EXPECT_TRUE (toggle.getToggleState());
-    EXPECT_EQ (pushes, 1);
 }
 
 TEST_F (WidgetTest, StereoButtonVeilsTheArtworkOnlyWhileOff)

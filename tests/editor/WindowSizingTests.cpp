@@ -120,6 +120,25 @@ TEST_F (EditorTest, DraggingTheGripResizesAndTheReleaseRemembersTheWidth)
     EXPECT_EQ (PluginSettings::settings.pluginWidth, 1440);
 }
 
+// Only the primary button resizes: a middle-button drag on the grip leaves
+// the window and the stored width alone.
+TEST_F (EditorTest, OnlyAPrimaryDragOnTheGripResizes)
+{
+    editor->setSize (1400, 760);
+    PluginSettings::settings.pluginWidth = 1400;
+
+    auto& grip = editor->cornerHandle;
+    const auto press = mouseEventOn (grip, { 10.0f, 10.0f }, juce::ModifierKeys::middleButtonModifier);
+    editor->mouseDown (press);
+    const auto moved = press.withNewPosition (juce::Point<float> (110.0f, 60.0f));
+    editor->mouseDrag (moved);
+    editor->mouseUp (moved);
+
+    EXPECT_EQ (editor->getWidth(), 1400);
+    EXPECT_FALSE (editor->isResizing);
+    EXPECT_EQ (PluginSettings::settings.pluginWidth, 1400);
+}
+
 TEST_F (EditorTest, TheDeferredResizeRunsOnlyWhileTheEditorLives)
 {
     // A first host scale with no stored width stores the current width.
