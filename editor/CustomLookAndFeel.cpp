@@ -29,3 +29,8 @@ void CustomLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
     g.setColour (base);
     g.fillRoundedRectangle (0.5f, 0.5f, std::max (bounds.getWidth() - 1.0f, 0.0f), std::max (bounds.getHeight() - 1.0f, 0.0f), 2.0f);
 }
+
+juce::Font CustomLookAndFeel::getPopupMenuFont()
+{
+    return EmbeddedFonts::semiBoldFont (LookAndFeel_V4::getPopupMenuFont().getHeight());
+}

@@ -3,7 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The editor's look: the shared colours, Open Sans SemiBold as the default
-// typeface, and flatter standard button backgrounds.
+// typeface, and flatter standard button backgrounds. The framework resolves
+// a font that names no typeface through the process's default look (the
+// host's, shared by every plug-in in it), so the fonts this look hands out
+// name the typeface themselves.
 class CustomLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -12,4 +15,5 @@ public:
 
     void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    juce::Font getPopupMenuFont() override;
 };

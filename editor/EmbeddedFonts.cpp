@@ -22,4 +22,9 @@ juce::Font regularFont (float height)
 {
     return juce::Font (regular()).withHeight (height);
 }
+
+juce::Font semiBoldFont (float height)
+{
+    return juce::Font (semiBold()).withHeight (height);
+}
 } // namespace EmbeddedFonts

@@ -10,4 +10,8 @@ juce::Typeface::Ptr regular();
 juce::Typeface::Ptr semiBold();
 
 juce::Font regularFont (float height);
+juce::Font semiBoldFont (float height);
+
+// The height of a font that names no height (the framework's default).
+inline constexpr float defaultHeight = 14.0f;
 } // namespace EmbeddedFonts

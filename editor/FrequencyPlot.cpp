@@ -1,5 +1,6 @@
 #include "editor/FrequencyPlot.h"
 
+#include "editor/EmbeddedFonts.h"
 #include "editor/PlotGrid.h"
 #include "editor/PlotScale.h"
 #include "engine/SpectrumController.h"
@@ -70,6 +71,11 @@ void FrequencyPlot::resized()
 void FrequencyPlot::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff1f1f1f));
+
+    // The framework resolves a font that names no typeface through the
+    // process's default look, which belongs to the host; the labels name
+    // the editor's own.
+    g.setFont (EmbeddedFonts::semiBoldFont (EmbeddedFonts::defaultHeight));
 
     if (controller == nullptr)
         return;

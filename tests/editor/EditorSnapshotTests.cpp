@@ -1,6 +1,10 @@
 #include "EditorFixture.h"
 
+#include "editor/EmbeddedFonts.h"
+
 #include <cmath>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -66,4 +70,63 @@ TEST_F (EditorTest, SnapshotsShowTheArtworkUnderTheLayout)
             ++lit;
 
     EXPECT_GT (lit, 3);
+}
+
+namespace
+{
+// A software renderer that notes the typeface of every glyph it draws, as the
+// framework resolves it at that moment.
+class TypefaceRecorder : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void drawGlyph (int glyphNumber, const juce::AffineTransform& transform) override
+    {
+        used.insert (nameOf (getFont().getTypefacePtr()));
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, transform);
+    }
+
+    static std::string nameOf (const juce::Typeface::Ptr& typeface)
+    {
+        return (typeface->getName() + " " + typeface->getStyle()).toStdString();
+    }
+
+    std::set<std::string> used;
+};
+} // namespace
+
+// Every text of the window is drawn in the embedded Open Sans: the plot's
+// axis labels and read-out and the window menu in SemiBold, the labels in
+// Regular, while the process's default look (the host's) stays its own.
+TEST_F (EditorTest, EveryTextIsDrawnInTheEmbeddedTypefaces)
+{
+    const auto semiBold = TypefaceRecorder::nameOf (EmbeddedFonts::semiBold());
+    const auto regular = TypefaceRecorder::nameOf (EmbeddedFonts::regular());
+    populate (*processor);
+    editor->plot.hoverX = 509;
+    juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+
+    TypefaceRecorder plot (image);
+    {
+        juce::Graphics g (plot);
+        editor->plot.paintEntireComponent (g, true);
+    }
+    EXPECT_EQ (plot.used, std::set<std::string> { semiBold });
+
+    TypefaceRecorder window (image);
+    {
+        juce::Graphics g (window);
+        editor->paintEntireComponent (g, true);
+    }
+    EXPECT_EQ (window.used, (std::set<std::string> { semiBold, regular }));
+
+    TypefaceRecorder menu (image);
+    {
+        juce::Graphics g (menu);
+        editor->lookAndFeel.drawPopupMenuItem (g, { 0, 0, 200, 24 }, false, true, false, false, false, "Reset UI Size", {}, nullptr, nullptr);
+    }
+    EXPECT_EQ (menu.used, std::set<std::string> { semiBold });
+
+    EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), &editor->lookAndFeel);
 }
