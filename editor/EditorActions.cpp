@@ -140,10 +140,16 @@ void MarlowickAudioProcessorEditor::showWindowMenu()
     juce::PopupMenu menu;
     menu.setLookAndFeel (&lookAndFeel);
     menu.addItem (1, "Reset UI Size");
+    menuShowing = true;
     menu.showMenuAsync (juce::PopupMenu::Options(),
                         [editor = juce::Component::SafePointer<MarlowickAudioProcessorEditor> (this)] (int result)
                         {
-                            if (editor != nullptr && result == 1)
+                            if (editor == nullptr)
+                                return;
+
+                            editor->menuShowing = false;
+
+                            if (result == 1)
                                 editor->resetUiSize();
                         });
 }
@@ -163,11 +169,14 @@ void MarlowickAudioProcessorEditor::showCaptureMenu (bool forSource)
     menu.addItem (2, "Load Spectrum");
     menu.addItem (3, "Save Spectrum");
     menu.addItem (4, "Analyse Audio File...");
+    menuShowing = true;
     menu.showMenuAsync (juce::PopupMenu::Options(),
                         [editor = juce::Component::SafePointer<MarlowickAudioProcessorEditor> (this), forSource] (int result)
                         {
                             if (editor == nullptr)
                                 return;
+
+                            editor->menuShowing = false;
 
                             if (result == 1)
                                 editor->loadIr (forSource);

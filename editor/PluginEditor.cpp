@@ -49,6 +49,12 @@ MarlowickAudioProcessorEditor::~MarlowickAudioProcessorEditor()
 {
     stopTimer();
 
+    // A menu of this window goes with it. Only one menu is ever open in the
+    // process (it takes the pointer), so when it is this window's, closing
+    // every open menu closes just that one.
+    if (menuShowing)
+        juce::PopupMenu::dismissAllActiveMenus();
+
     const juce::ScopedLock lock (editorLock);
     setLookAndFeel (nullptr);
 }

@@ -90,6 +90,7 @@ public:
     RotaryKnobOstrel smoothKnob, lowsKnob, highsKnob, amountKnob, irLengthKnob, sampleRateKnob;
     RotaryKnobSmall gainTargetKnob, gainSourceKnob;
     CornerHandleOstrel cornerHandle;
+    bool menuShowing = false;
     bool isResizing = false;
     int resizeStartWidth = 0;
     int minWidth = 800;

@@ -72,6 +72,33 @@ TEST_F (EditorTest, RightClickOnACaptureButtonOpensItsMenuWithoutCapturing)
     pumpMessages();
 }
 
+// The host closes the window while one of its menus is open: the menu goes
+// with it.
+TEST_F (EditorTest, AMenuClosesWithTheWindow)
+{
+    for (auto* component : { static_cast<juce::Component*> (&editor->targetButton), static_cast<juce::Component*> (&editor->sourceButton) })
+    {
+        SCOPED_TRACE (component == &editor->targetButton ? "capture menu of the target" : "capture menu of the source");
+        editor->mouseDown (mouseEventOn (*component, component->getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::rightButtonModifier));
+        processor->editorBeingDeleted (editor);
+        delete editor;
+        pumpMessages();
+
+        EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+        pumpMessages();
+        editor = dynamic_cast<MarlowickAudioProcessorEditor*> (processor->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+    }
+
+    editor->mouseDown (mouseEventOn (*editor, { 100.0f, 400.0f }, juce::ModifierKeys::rightButtonModifier));
+    processor->editorBeingDeleted (editor);
+    delete editor;
+    editor = nullptr;
+    pumpMessages();
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+    pumpMessages();
+}
+
 TEST_F (EditorTest, SwapExchangesTheResponsesAndTheGains)
 {
     using namespace Quillmatch;
