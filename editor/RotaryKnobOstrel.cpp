@@ -26,6 +26,23 @@ void RotaryKnobOstrel::mouseExit (const juce::MouseEvent& event)
     repaint();
 }
 
+void RotaryKnobOstrel::mouseDown (const juce::MouseEvent& event)
+{
+    fineAdjustment.press (event);
+    juce::Slider::mouseDown (event);
+}
+
+void RotaryKnobOstrel::mouseDrag (const juce::MouseEvent& event)
+{
+    if (! fineAdjustment.drag (*this, event))
+        juce::Slider::mouseDrag (event);
+}
+
+void RotaryKnobOstrel::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    juce::Slider::mouseWheelMove (event, FineAdjustment::wheel (event, wheel));
+}
+
 void RotaryKnobOstrel::paint (juce::Graphics& g)
 {
     using namespace KnobGeometry;

@@ -25,6 +25,23 @@ void RotaryKnobSmall::mouseExit (const juce::MouseEvent& event)
     repaint();
 }
 
+void RotaryKnobSmall::mouseDown (const juce::MouseEvent& event)
+{
+    fineAdjustment.press (event);
+    juce::Slider::mouseDown (event);
+}
+
+void RotaryKnobSmall::mouseDrag (const juce::MouseEvent& event)
+{
+    if (! fineAdjustment.drag (*this, event))
+        juce::Slider::mouseDrag (event);
+}
+
+void RotaryKnobSmall::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    juce::Slider::mouseWheelMove (event, FineAdjustment::wheel (event, wheel));
+}
+
 void RotaryKnobSmall::paint (juce::Graphics& g)
 {
     using namespace KnobGeometry;

@@ -83,6 +83,59 @@ TEST_F (WidgetTest, KnobDragSensitivityFollowsTheHeightButNotBelowOneHundred)
     }
 }
 
+// Shift-drag and Shift-wheel move either knob a tenth as far; pressing or
+// letting go of Shift mid-drag goes on from where the value is, never jumps.
+TEST_F (WidgetTest, ShiftMovesAKnobATenthAsFar)
+{
+    using Mods = juce::ModifierKeys;
+    const Mods plain (Mods::leftButtonModifier), fine (Mods::leftButtonModifier | Mods::shiftModifier);
+    RotaryKnobOstrel large;
+    RotaryKnobSmall small;
+
+    for (auto* knob : std::initializer_list<juce::Slider*> { &large, &small })
+    {
+        SCOPED_TRACE (knob == &large ? "large knob" : "small knob");
+        knob->setSize (60, 100);
+        knob->setMouseDragSensitivity (200);
+        auto& component = static_cast<juce::Component&> (*knob);
+
+        const auto drag = [&] (std::initializer_list<std::pair<float, Mods>> steps)
+        {
+            knob->setValue (0.5, juce::dontSendNotification);
+            component.mouseDown (mouseEventOn (*knob, { 30.0f, 50.0f }, plain));
+
+            for (const auto& [y, mods] : steps)
+                component.mouseDrag (mouseEventOn (*knob, { 30.0f, y }, mods));
+
+            component.mouseUp (mouseEventOn (*knob, { 30.0f, 0.0f }, plain));
+            return knob->getValue() - 0.5;
+        };
+
+        EXPECT_NEAR (drag ({ { 10.0f, plain } }), 0.2, 1e-9);
+        EXPECT_NEAR (drag ({ { 10.0f, fine } }), 0.02, 1e-9);
+        EXPECT_NEAR (drag ({ { 30.0f, plain }, { 10.0f, fine } }), 0.1 + 0.01, 1e-9);
+        EXPECT_NEAR (drag ({ { 30.0f, fine }, { 10.0f, plain } }), 0.01 + 0.1, 1e-9);
+        EXPECT_NEAR (drag ({ { 90.0f, fine } }), -0.02, 1e-9);
+
+        auto time = juce::Time::getCurrentTime();
+        const auto wheel = [&] (Mods mods)
+        {
+            knob->setValue (0.5, juce::dontSendNotification);
+            time += juce::RelativeTime::milliseconds (10);
+            const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), { 30.0f, 50.0f }, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                          knob, knob, time, { 30.0f, 50.0f }, time, 0, false);
+            juce::MouseWheelDetails details {};
+            details.deltaY = 0.25f;
+            component.mouseWheelMove (event, details);
+            return knob->getValue() - 0.5;
+        };
+
+        const auto coarse = wheel (Mods());
+        ASSERT_GT (coarse, 0.0);
+        EXPECT_NEAR (wheel (Mods (Mods::shiftModifier)), coarse / 10.0, 1e-6);
+    }
+}
+
 TEST_F (WidgetTest, SmallKnobDrawsARingOfRadiusSeventeenAndAnInwardPointer)
 {
     RotaryKnobSmall knob;
