@@ -16,6 +16,11 @@ public:
     void mouseDrag (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    // The text a screen reader announces as the value, when the toggle stands
+    // for a parameter; without it, "On" or "Off".
+    std::function<juce::String()> accessibleValue;
 
     bool isHovered = false;
     juce::String offText { "Off" };

@@ -33,6 +33,7 @@ MarlowickAudioProcessorEditor::MarlowickAudioProcessorEditor (MarlowickAudioProc
     addAndMakeVisible (cornerHandle);
 
     installActions();
+    describeControls();
     startTimer (33);
 
     plot.controller = &audioProcessor.spectrumController;
@@ -62,8 +63,16 @@ MarlowickAudioProcessorEditor::~MarlowickAudioProcessorEditor()
 void MarlowickAudioProcessorEditor::attachParam (juce::Slider* slider, int index)
 {
     if (auto* parameter = audioProcessor.valueTreeState.getParameter (ParameterIds[index]))
+    {
         sliderAttachments[static_cast<size_t> (index)] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
             audioProcessor.valueTreeState, parameter->paramID, *slider);
+
+        // The attachment asks for the text with no room for it (a length of
+        // 0, which these texts answer with nothing); the slider's text is
+        // what a screen reader announces, so it gets the whole text.
+        slider->textFromValueFunction = [parameter, index] (double value)
+        { return parameterText (index, parameter->convertTo0to1 (static_cast<float> (value)), 1024); };
+    }
 
     slider->addMouseListener (this, false);
 }
@@ -113,15 +122,15 @@ void MarlowickAudioProcessorEditor::timerCallback()
     refreshAnalysis();
 }
 
+juce::String MarlowickAudioProcessorEditor::parameterTextNow (int index) const
+{
+    const auto* parameter = audioProcessor.valueTreeState.getParameter (ParameterIds[index]);
+    return parameter != nullptr ? parameterText (index, parameter->getValue(), 1024) : juce::String ("----");
+}
+
 void MarlowickAudioProcessorEditor::refreshLabels()
 {
     using namespace Quillmatch;
-
-    const auto textOf = [this] (int index)
-    {
-        const auto* parameter = audioProcessor.valueTreeState.getParameter (ParameterIds[index]);
-        return parameter != nullptr ? parameterText (index, parameter->getValue(), 1024) : juce::String ("----");
-    };
 
     const auto update = [] (juce::Label& label, const juce::String& text)
     {
@@ -130,10 +139,11 @@ void MarlowickAudioProcessorEditor::refreshLabels()
     };
 
     for (int index = Smooth; index <= Samplerate; ++index)
-        update (valueLabels[static_cast<size_t> (index)], textOf (index));
+        update (valueLabels[static_cast<size_t> (index)], parameterTextNow (index));
 
-    update (gainLabels[0], textOf (GainTarget));
-    update (gainLabels[1], textOf (GainSource));
+    update (gainLabels[0], parameterTextNow (GainTarget));
+    update (gainLabels[1], parameterTextNow (GainSource));
+    refreshTooltips();
 }
 
 void MarlowickAudioProcessorEditor::refreshHostRateLabel()

@@ -59,6 +59,9 @@ public:
     void exportIr();
     void resetUiSize();
 
+    // The text the parameter shows now ("9.3kHz").
+    juce::String parameterTextNow (int index) const;
+
     // True when (x, y), in editor pixels, lies on the clickable title.
     bool isInTitleArea (juce::Point<int> position) const;
 
@@ -99,6 +102,7 @@ public:
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, Quillmatch::numParameters> sliderAttachments;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, Quillmatch::numParameters> buttonAttachments;
     juce::Image backgroundImage;
+    juce::TooltipWindow tooltipWindow { nullptr };
 
 private:
     void timerCallback() override;
@@ -117,6 +121,9 @@ private:
     void showCaptureMenu (bool forSource);
     SpectrumFile::SideToSave sideToSave (bool fromSource);
     void refreshLabels();
+    void describeControls();
+    void refreshTooltips();
+    std::array<std::pair<juce::Component*, int>, 12> parameterControls();
     void refreshAnalysis();
     void refreshHostRateLabel();
     std::optional<WindowSizing::Display> currentDisplay() const;

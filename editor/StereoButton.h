@@ -11,4 +11,9 @@ public:
     ~StereoButton() override;
 
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    // The text a screen reader announces as the value, when the toggle stands
+    // for a parameter; without it, "On" or "Off".
+    std::function<juce::String()> accessibleValue;
 };

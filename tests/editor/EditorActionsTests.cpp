@@ -99,6 +99,71 @@ TEST_F (EditorTest, AMenuClosesWithTheWindow)
     pumpMessages();
 }
 
+// A knob's tooltip names its parameter, its text now and its default, and
+// follows the value; a button's says what it does.
+TEST_F (EditorTest, TooltipsNameTheValueAndTheDefault)
+{
+    setParameter (*processor, Quillmatch::Highs, 0.5f);
+    EXPECT_TRUE (pumpUntil ([this]
+                            { return editor->highsKnob.getTooltip() == "Highs: 9.3kHz (default Disabled)"; }))
+        << editor->highsKnob.getTooltip();
+
+    setParameter (*processor, Quillmatch::OutputLevel, 1.0f);
+    EXPECT_TRUE (pumpUntil ([this]
+                            { return editor->outputLevelButton.getTooltip() == "Output Level: Normalized (default Unity)"; }))
+        << editor->outputLevelButton.getTooltip();
+
+    EXPECT_EQ (editor->targetButton.getTooltip(), "Capture the target from the input; right click for files");
+}
+
+// A screen reader can announce every control: each has a title, each knob
+// and toggle a value, and a parameter's toggle reads as the parameter's text.
+TEST_F (EditorTest, EveryControlHasATitleAndAValueForScreenReaders)
+{
+    // The framework answers for components in a window only.
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+    setParameter (*processor, Quillmatch::Highs, 0.5f);
+    setParameter (*processor, Quillmatch::OutputLevel, 1.0f);
+    pumpMessages();
+
+    auto controls = 0;
+
+    for (auto* child : editor->getChildren())
+    {
+        const auto isToggle = dynamic_cast<juce::ToggleButton*> (child) != nullptr;
+        const auto isKnob = dynamic_cast<juce::Slider*> (child) != nullptr;
+
+        if (! isToggle && ! isKnob && dynamic_cast<juce::Button*> (child) == nullptr)
+            continue;
+
+        ++controls;
+        auto* handler = child->getAccessibilityHandler();
+        ASSERT_NE (handler, nullptr);
+        EXPECT_TRUE (handler->getTitle().isNotEmpty() && handler->getTitle() != "-" && handler->getTitle() != "X") << handler->getTitle();
+
+        if (isToggle || isKnob)
+        {
+            ASSERT_NE (handler->getValueInterface(), nullptr) << handler->getTitle();
+            EXPECT_TRUE (handler->getValueInterface()->getCurrentValueAsString().isNotEmpty()) << handler->getTitle();
+        }
+    }
+
+    EXPECT_EQ (controls, 19);
+
+    const auto announce = [] (juce::Component& control)
+    {
+        auto* handler = control.getAccessibilityHandler();
+        return handler->getTitle() + ": " + handler->getValueInterface()->getCurrentValueAsString();
+    };
+
+    EXPECT_EQ (announce (editor->highsKnob), "Highs: 9.3kHz");
+    EXPECT_EQ (announce (editor->outputLevelButton), "Output Level: Normalized");
+    EXPECT_EQ (announce (editor->stereoButton), "Stereo In: " + editor->parameterTextNow (Quillmatch::StereoIn));
+    EXPECT_EQ (announce (editor->targetButton), "Target: Off");
+    EXPECT_EQ (editor->clearTargetButton.getAccessibilityHandler()->getTitle(), "Clear Target");
+}
+
 TEST_F (EditorTest, SwapExchangesTheResponsesAndTheGains)
 {
     using namespace Quillmatch;

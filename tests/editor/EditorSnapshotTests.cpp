@@ -97,7 +97,7 @@ public:
 } // namespace
 
 // Every text of the window is drawn in the embedded Open Sans: the plot's
-// axis labels and read-out and the window menu in SemiBold, the labels in
+// axis labels and read-out, the window menu and the tooltips in SemiBold, the labels in
 // Regular, while the process's default look (the host's) stays its own.
 TEST_F (EditorTest, EveryTextIsDrawnInTheEmbeddedTypefaces)
 {
@@ -127,6 +127,13 @@ TEST_F (EditorTest, EveryTextIsDrawnInTheEmbeddedTypefaces)
         editor->lookAndFeel.drawPopupMenuItem (g, { 0, 0, 200, 24 }, false, true, false, false, false, "Reset UI Size", {}, nullptr, nullptr);
     }
     EXPECT_EQ (menu.used, std::set<std::string> { semiBold });
+
+    TypefaceRecorder tooltip (image);
+    {
+        juce::Graphics g (tooltip);
+        editor->lookAndFeel.drawTooltip (g, editor->highsKnob.getTooltip(), 300, 24);
+    }
+    EXPECT_EQ (tooltip.used, std::set<std::string> { semiBold });
 
     EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), &editor->lookAndFeel);
 }

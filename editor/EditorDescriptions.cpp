@@ -1,0 +1,71 @@
+#include "editor/PluginEditor.h"
+
+#include "plugin/ParameterTables.h"
+#include "plugin/ParameterText.h"
+#include "plugin/PluginProcessor.h"
+
+// What each control is called and does, for tooltips and screen readers.
+void MarlowickAudioProcessorEditor::describeControls()
+{
+    tooltipWindow.setLookAndFeel (&lookAndFeel);
+
+    const std::tuple<juce::Button*, const char*, const char*> buttons[] = {
+        { &targetButton, "Target", "Capture the target from the input; right click for files" },
+        { &sourceButton, "Source", "Capture the source from the input; right click for files" },
+        { &clearTargetButton, "Clear Target", "Clear the target" },
+        { &clearSourceButton, "Clear Source", "Clear the source" },
+        { &swapButton, "Swap", "Swap the target and the source, with their gains" },
+        { &plotViewButton, "Impulse Response View", "Show the impulse response instead of the spectra" },
+        { &exportButton, "Export", "Export the correction as a WAV impulse response" },
+    };
+
+    for (const auto& [button, title, tooltip] : buttons)
+    {
+        button->setTitle (title);
+        button->setTooltip (tooltip);
+    }
+
+    // A knob's value is the parameter's text through its attachment; a toggle
+    // is given it here.
+    for (const auto& [control, index] : parameterControls())
+    {
+        control->setTitle (ParameterLabel[index]);
+        const auto valueText = [this, parameter = index]
+        { return parameterTextNow (parameter); };
+
+        if (auto* flat = dynamic_cast<FlatToggleButton*> (control))
+            flat->accessibleValue = valueText;
+        else if (auto* stereo = dynamic_cast<StereoButton*> (control))
+            stereo->accessibleValue = valueText;
+
+        control->invalidateAccessibilityHandler();
+    }
+
+    refreshTooltips();
+}
+
+std::array<std::pair<juce::Component*, int>, 12> MarlowickAudioProcessorEditor::parameterControls()
+{
+    using namespace Quillmatch;
+
+    return { { { &smoothKnob, Smooth }, { &lowsKnob, Lows }, { &highsKnob, Highs }, { &amountKnob, Amount }, { &irLengthKnob, IrLength }, { &sampleRateKnob, Samplerate }, { &outputLevelButton, OutputLevel }, { &stereoButton, StereoIn }, { &gainTargetKnob, GainTarget }, { &gainSourceKnob, GainSource }, { &auditionButton, Audition }, { &liveButton, Live } } };
+}
+
+// "Highs: 9.3kHz (default Disabled)", kept in step with the value.
+void MarlowickAudioProcessorEditor::refreshTooltips()
+{
+    for (const auto& [control, index] : parameterControls())
+    {
+        const auto* parameter = audioProcessor.valueTreeState.getParameter (ParameterIds[index]);
+        auto* client = dynamic_cast<juce::SettableTooltipClient*> (control);
+
+        if (parameter == nullptr || client == nullptr)
+            continue;
+
+        const auto text = juce::String (ParameterLabel[index]) + ": " + parameterTextNow (index) + " (default "
+                          + parameterText (index, parameter->getDefaultValue(), 1024) + ")";
+
+        if (client->getTooltip() != text)
+            client->setTooltip (text);
+    }
+}
