@@ -1,5 +1,7 @@
 #include "cli/CorrectionFailure.h"
 
+#include "cli/BinFrequency.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,7 +33,7 @@ juce::String correctionFailure (Quillmatch::SpectrumController& engine)
     if (first == curve.begin() + half)
         return "the correction has no usable shape";
 
-    const auto hz = static_cast<double> (first - curve.begin()) * hostRate / Quillmatch::SpectrumController::fftSize;
+    const auto hz = binToHz (static_cast<double> (first - curve.begin()), hostRate);
     const auto at = "at " + juce::String (juce::roundToInt (hz)) + " Hz ";
     const auto fade = hz < 1000.0 ? juce::String ("fade the correction in above that frequency with --lows")
                                   : juce::String ("fade the correction out below that frequency with --highs");

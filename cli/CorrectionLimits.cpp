@@ -1,5 +1,7 @@
 #include "cli/CorrectionLimits.h"
 
+#include "cli/BinFrequency.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,8 +39,8 @@ juce::String extremeCorrectionWarning (Quillmatch::SpectrumController& engine)
     if (! engine.deltaValid.load() || rate <= 0.0)
         return {};
 
-    const auto first = std::max (1, static_cast<int> (std::ceil (20.0 * fftSize / rate)));
-    const auto last = std::min (fftSize / 2 - 1, static_cast<int> (20000.0 * fftSize / rate));
+    const auto first = std::max (1, static_cast<int> (std::ceil (hzToBin (20.0, rate))));
+    const auto last = std::min (fftSize / 2 - 1, static_cast<int> (hzToBin (20000.0, rate)));
     auto extreme = first;
 
     for (int bin = first; bin <= last; ++bin)
@@ -50,7 +52,7 @@ juce::String extremeCorrectionWarning (Quillmatch::SpectrumController& engine)
     if (std::abs (db) <= warnBeyondDb)
         return {};
 
-    const auto hz = juce::String (juce::roundToInt (extreme * rate / fftSize));
+    const auto hz = juce::String (juce::roundToInt (binToHz (extreme, rate)));
     const auto boost = db > 0.0f;
     return juce::String ("the correction ") + (boost ? "boosts by +" : "cuts by ") + juce::String (std::abs (db), 1) + " dB at " + hz + " Hz; "
            + (boost ? "--max-boost DB" : "--max-cut DB") + " limits it (or --lows and --highs fade the correction at the extremes)";

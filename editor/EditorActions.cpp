@@ -195,7 +195,7 @@ void MarlowickAudioProcessorEditor::refreshAnalysis()
 {
     auto& analysis = audioProcessor.fileAnalysis;
 
-    for (const auto& [button, source, idle] : { std::tuple { &targetButton, false, "TARGET" }, std::tuple { &sourceButton, true, "SOURCE" } })
+    for (const auto& [button, source, idle] : { std::tuple { &targetButton, false, targetCaption }, std::tuple { &sourceButton, true, sourceCaption } })
     {
         const auto text = analysis.isRunningFor (source) ? juce::String (juce::roundToInt (100.0f * analysis.progress())) + "%" : juce::String (idle);
 

@@ -45,11 +45,11 @@ void MarlowickAudioProcessorEditor::loadIr (bool toSource)
         PluginSettings::settings.spectrumSavePath = file.getParentDirectory().getFullPathName();
         const auto result = IrWavFile::import (file, audioProcessor.spectrumController, toSource);
 
-        if (result.wasOk())
+        if (result.outcome == IrWavFile::ImportOutcome::read)
             PluginSettings::Save();
-        else if (result.getErrorMessage().endsWith (IrWavFile::notFiniteReason))
+        else if (result.outcome == IrWavFile::ImportOutcome::notFinite)
             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, IrWavFile::notFiniteTitle,
-                                                    result.getErrorMessage() + ", so the spectrum was left as it was.", "OK", this); });
+                                                    result.reason + ", so the spectrum was left as it was.", "OK", this); });
 }
 
 void MarlowickAudioProcessorEditor::loadSpectrum (bool intoSource)

@@ -28,7 +28,7 @@ void MarlowickAudioProcessorEditor::styleControls()
         button.onText = on;
     };
 
-    caption (targetButton, "TARGET", "<REC>");
+    caption (targetButton, targetCaption, "<REC>");
     setFills (targetButton, 0xff4789c7, 0xff357ec2);
     clearTargetButton.setButtonText ("X");
     clearTargetButton.setColour (buttonFillOnColourId, juce::Colour (0xb2c64042));
@@ -37,7 +37,7 @@ void MarlowickAudioProcessorEditor::styleControls()
     swapButton.setColour (buttonTextColourId, juce::Colour (0xff367d93));
     clearSourceButton.setButtonText ("X");
     clearSourceButton.setColour (buttonFillOnColourId, juce::Colour (0xb2c64042));
-    caption (sourceButton, "SOURCE", "<REC>");
+    caption (sourceButton, sourceCaption, "<REC>");
     setFills (sourceButton, 0xffe79940, 0xffe58f2d);
     caption (plotViewButton, "SPECTRUM", "IR");
     setFills (plotViewButton, 0xb2f0f0f0, 0xb2f0f0f0);

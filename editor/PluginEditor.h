@@ -69,6 +69,10 @@ public:
     static constexpr float aspectRatio = WindowSizing::aspectRatio;
     static constexpr auto productPage = "https://ostrel.audio/quillmatch";
 
+    // The idle captions of the capture buttons.
+    static constexpr auto targetCaption = "TARGET";
+    static constexpr auto sourceCaption = "SOURCE";
+
     // What a click on the title does: the product page in the browser.
     std::function<void()> openProductPage = []
     { juce::URL (productPage).launchInDefaultBrowser(); };

@@ -88,25 +88,25 @@ ExportResult exportIr (Quillmatch::SpectrumController& engine, const juce::File&
     return { ExportOutcome::written, {} };
 }
 
-juce::Result readSpectrum (const juce::File& file, int hostSampleRate, std::vector<float>& spectrum)
+ImportResult readSpectrum (const juce::File& file, int hostSampleRate, std::vector<float>& spectrum)
 {
     auto stream = std::make_unique<juce::FileInputStream> (file);
 
     if (! stream->openedOk())
-        return juce::Result::fail ("cannot open " + file.getFullPathName());
+        return { ImportOutcome::unreadable, "cannot open " + file.getFullPathName() };
 
     return readSpectrum (std::move (stream), file.getFileName(), hostSampleRate, spectrum);
 }
 
-juce::Result readSpectrum (std::unique_ptr<juce::InputStream> stream, const juce::String& name, int hostSampleRate, std::vector<float>& spectrum)
+ImportResult readSpectrum (std::unique_ptr<juce::InputStream> stream, const juce::String& name, int hostSampleRate, std::vector<float>& spectrum)
 {
     const auto reader = createSafeWavReader (std::move (stream));
 
     if (reader == nullptr)
-        return juce::Result::fail (name + " is not a WAV file this program can read");
+        return { ImportOutcome::unreadable, name + " is not a WAV file this program can read" };
 
     if (const auto checked = checkWavReader (*reader, name); checked.failed())
-        return checked;
+        return { ImportOutcome::unreadable, checked.getErrorMessage() };
 
     // Only the first 16384 samples of the first channel count, so only those
     // are read, however long the file claims to be.
@@ -115,11 +115,11 @@ juce::Result readSpectrum (std::unique_ptr<juce::InputStream> stream, const juce
     samples.clear();
 
     if (! reader->read (&samples, 0, count, 0, true, false))
-        return juce::Result::fail ("cannot read the samples of " + name);
+        return { ImportOutcome::unreadable, "cannot read the samples of " + name };
 
     if (const auto* read = samples.getReadPointer (0); ! std::all_of (read, read + count, [] (float x)
                                                                       { return std::isfinite (x); }))
-        return juce::Result::fail (name + " " + notFiniteReason);
+        return { ImportOutcome::notFinite, name + " " + notFiniteReason };
 
     std::vector<std::complex<float>> values (samples.getReadPointer (0), samples.getReadPointer (0) + size);
     const auto magnitudes = toMagnitude (fft (std::move (values)));
@@ -127,17 +127,17 @@ juce::Result readSpectrum (std::unique_ptr<juce::InputStream> stream, const juce
     const auto ratio = static_cast<float> (hostSampleRate) / static_cast<float> (static_cast<int> (reader->sampleRate));
     spectrum = Quillmatch::regrid (magnitudes.data(), half, ratio);
 
-    return juce::Result::ok();
+    return { ImportOutcome::read, {} };
 }
 
-juce::Result import (const juce::File& file, Quillmatch::SpectrumController& engine, bool intoSource)
+ImportResult import (const juce::File& file, Quillmatch::SpectrumController& engine, bool intoSource)
 {
     std::vector<float> spectrum;
     const auto hostRate = engine.hostSampleRate.load();
     const auto result = readSpectrum (file, hostRate, spectrum);
 
-    if (result.wasOk() && ! engine.loadHalfSpectrum (intoSource, spectrum, hostRate))
-        return juce::Result::fail (file.getFileName() + " " + notFiniteReason);
+    if (result.outcome == ImportOutcome::read && ! engine.loadHalfSpectrum (intoSource, spectrum, hostRate))
+        return { ImportOutcome::notFinite, file.getFileName() + " " + notFiniteReason };
 
     return result;
 }

@@ -36,8 +36,6 @@ struct ExportResult
 {
     ExportOutcome outcome;
     juce::String reason;
-
-    bool operator== (ExportOutcome other) const noexcept { return outcome == other; }
 };
 
 // Synthesises the export response with the current settings (replacing the
@@ -48,13 +46,28 @@ std::optional<juce::MemoryBlock> encodeExport (Quillmatch::SpectrumController& e
 // leaves any earlier file as it was, and the result says why.
 ExportResult exportIr (Quillmatch::SpectrumController& engine, const juce::File& file);
 
+// How an import ended. Only a file whose numbers cannot be analysed is
+// explained to the user; the other refusals are the file dialog's business.
+enum class ImportOutcome
+{
+    read,
+    unreadable,
+    notFinite
+};
+
+struct ImportResult
+{
+    ImportOutcome outcome;
+    juce::String reason;
+};
+
 // The first 16384 samples of the file's first channel, zero-padded, as an
 // unwindowed magnitude spectrum re-gridded from the file's rate to the host's.
 // Fails with a reason for files that are missing, not WAV, empty or at a rate
 // no audio file has.
-juce::Result readSpectrum (const juce::File& file, int hostSampleRate, std::vector<float>& spectrum);
-juce::Result readSpectrum (std::unique_ptr<juce::InputStream> stream, const juce::String& name, int hostSampleRate, std::vector<float>& spectrum);
+ImportResult readSpectrum (const juce::File& file, int hostSampleRate, std::vector<float>& spectrum);
+ImportResult readSpectrum (std::unique_ptr<juce::InputStream> stream, const juce::String& name, int hostSampleRate, std::vector<float>& spectrum);
 
 // readSpectrum, then the spectrum replaces one side of the engine.
-juce::Result import (const juce::File& file, Quillmatch::SpectrumController& engine, bool intoSource);
+ImportResult import (const juce::File& file, Quillmatch::SpectrumController& engine, bool intoSource);
 } // namespace IrWavFile

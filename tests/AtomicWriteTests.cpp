@@ -50,7 +50,7 @@ const Writer writers[] = {
     { "exported impulse response",
       [] (SpectrumController& engine, const juce::File& folder)
       {
-          return IrWavFile::exportIr (engine, folder.getChildFile ("ir.wav")) == IrWavFile::ExportOutcome::written;
+          return IrWavFile::exportIr (engine, folder.getChildFile ("ir.wav")).outcome == IrWavFile::ExportOutcome::written;
       },
       [] (const juce::File& folder)
       { return folder.getChildFile ("ir.wav"); } },

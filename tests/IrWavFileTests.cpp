@@ -98,7 +98,7 @@ TEST (IrWavExport, WritesAFileOtherProgramsReadWithTheNormalisedPeakAtFullScale)
 
     const auto file = scratch ("export.wav");
     file.deleteFile();
-    ASSERT_EQ (IrWavFile::exportIr (*engine, file), IrWavFile::ExportOutcome::written);
+    ASSERT_EQ (IrWavFile::exportIr (*engine, file).outcome, IrWavFile::ExportOutcome::written);
 
     EXPECT_EQ (file.getSize(), 44 + 3 * 2048);
     EXPECT_EQ (engine->exportedIr.size(), 2048u);
@@ -130,7 +130,7 @@ TEST (IrWavExport, RefusesWithoutATargetAndNeverLeavesAPartialFile)
     const auto file = scratch ("no-target.wav");
     file.deleteFile();
 
-    EXPECT_EQ (IrWavFile::exportIr (*engine, file), IrWavFile::ExportOutcome::noResponse);
+    EXPECT_EQ (IrWavFile::exportIr (*engine, file).outcome, IrWavFile::ExportOutcome::noResponse);
     EXPECT_FALSE (file.exists());
     EXPECT_STREQ (IrWavFile::exportFailedTitle, "Failed to save IR");
 
@@ -138,7 +138,7 @@ TEST (IrWavExport, RefusesWithoutATargetAndNeverLeavesAPartialFile)
                   { return 1.0f; });
     engine->ComputeDeltaResponse();
     const auto unwritable = scratch ("missing-folder").getChildFile ("deeper").getChildFile ("ir.wav");
-    EXPECT_EQ (IrWavFile::exportIr (*engine, unwritable), IrWavFile::ExportOutcome::notWritable);
+    EXPECT_EQ (IrWavFile::exportIr (*engine, unwritable).outcome, IrWavFile::ExportOutcome::notWritable);
     EXPECT_FALSE (unwritable.exists());
 }
 
@@ -149,7 +149,7 @@ TEST (IrWavImport, AUnitImpulseIsAFlatSpectrumWithCountOne)
     engine->targetResponse.magnitudes[8192] = 3.0f;
     engine->needsRecompute.store (false);
 
-    ASSERT_TRUE (IrWavFile::import (writeWav ("impulse.wav", { 1.0f }, 48000.0), *engine, false).wasOk());
+    ASSERT_EQ (IrWavFile::import (writeWav ("impulse.wav", { 1.0f }, 48000.0), *engine, false).outcome, IrWavFile::ImportOutcome::read);
 
     for (int k = 0; k < 16384; ++k)
     {
@@ -178,7 +178,7 @@ TEST (IrWavImport, RegridsAnotherRateAndReadsOnlyTheFirstChannelAndSamples)
     const auto file = toMagnitude (fft (first));
 
     auto engine = makeManualEngine();
-    ASSERT_TRUE (IrWavFile::import (writeWav ("noise96k.wav", samples, 96000.0, 2), *engine, true).wasOk());
+    ASSERT_EQ (IrWavFile::import (writeWav ("noise96k.wav", samples, 96000.0, 2), *engine, true).outcome, IrWavFile::ImportOutcome::read);
 
     const auto& source = engine->sourceResponse.magnitudes;
     EXPECT_NEAR (source[1001], 0.5f * (file[500] + file[501]), 1e-4f * file[500]);
@@ -225,14 +225,14 @@ TEST (IrWavImport, RefusesBrokenFilesAndChangesNothing)
         if (juce::String (name) == "absurd length")
         {
             // The header claims more than is there: the samples present are used.
-            EXPECT_TRUE (result.wasOk());
+            EXPECT_EQ (result.outcome, IrWavFile::ImportOutcome::read);
             continue;
         }
 
-        EXPECT_TRUE (result.failed());
-        EXPECT_TRUE (result.getErrorMessage().isNotEmpty());
+        EXPECT_TRUE (result.reason.isNotEmpty());
         const auto notFinite = juce::StringArray { "a NaN sample", "an infinite sample", "samples too large" }.contains (name);
-        EXPECT_EQ (result.getErrorMessage().endsWith (IrWavFile::notFiniteReason), notFinite);
+        EXPECT_EQ (result.outcome, notFinite ? IrWavFile::ImportOutcome::notFinite : IrWavFile::ImportOutcome::unreadable);
+        EXPECT_EQ (result.reason.endsWith (IrWavFile::notFiniteReason), notFinite);
         EXPECT_EQ (engine->targetResponse.blocksProcessed, 0);
         EXPECT_FALSE (engine->needsRecompute.load());
     }
@@ -264,12 +264,12 @@ TEST (IrWavImport, ReadsOnlyTheFormatAndTheSamplesOfAFileWithDamagedMetadata)
     }
 
     auto engine = makeManualEngine();
-    ASSERT_TRUE (IrWavFile::import (writeBytes ("damaged-metadata.wav", file), *engine, false).wasOk());
+    ASSERT_EQ (IrWavFile::import (writeBytes ("damaged-metadata.wav", file), *engine, false).outcome, IrWavFile::ImportOutcome::read);
 
     for (const auto k : { 0, 1, 1000, 8191, 16383 })
         EXPECT_FLOAT_EQ (engine->targetResponse.magnitudes[static_cast<size_t> (k)], 1.0f) << k;
 
     // Without a format or a data chunk there is nothing to read.
     juce::MemoryBlock formatOnly (canonical.getData(), 36);
-    EXPECT_TRUE (IrWavFile::import (writeBytes ("format-only.wav", formatOnly), *engine, true).failed());
+    EXPECT_EQ (IrWavFile::import (writeBytes ("format-only.wav", formatOnly), *engine, true).outcome, IrWavFile::ImportOutcome::unreadable);
 }

@@ -60,7 +60,7 @@ TEST (CliPlugInParity, TheImpulseResponseIsTheOneThePlugInExports)
         ASSERT_TRUE (SpectrumFile::load (scratch["t.spectrum"], engine, false).loaded);
         ASSERT_TRUE (SpectrumFile::load (scratch["s.spectrum"], engine, true).loaded);
         engine.runTurn();
-        ASSERT_EQ (IrWavFile::exportIr (engine, scratch["plugin-ir.wav"]), IrWavFile::ExportOutcome::written);
+        ASSERT_EQ (IrWavFile::exportIr (engine, scratch["plugin-ir.wav"]).outcome, IrWavFile::ExportOutcome::written);
 
         responses.push_back (bytesOf (scratch["cli-ir.wav"]));
         EXPECT_EQ (responses.back(), bytesOf (scratch["plugin-ir.wav"]));
