@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/TransformSize.h"
+
 #include <vector>
 
 // The plot's smoothing of a spectrum over bins 0..8191 with the engine's
@@ -8,7 +10,7 @@
 class DisplaySmoother
 {
 public:
-    static constexpr int drawnBins = 8192;
+    static constexpr int drawnBins = Quillmatch::fftHalf;
 
     // input holds 16384 bins; output receives bins 0..8191.
     void smooth (const float* input, float* output, float width);

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr int binCount = 16384;
+constexpr int binCount = Quillmatch::fftSize;
 
 const juce::Colour targetColour { 0xb2357ec2 };
 const juce::Colour sourceColour { 0xb2e58f2d };

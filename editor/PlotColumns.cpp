@@ -1,6 +1,7 @@
 #include "editor/PlotColumns.h"
 
 #include "editor/PlotScale.h"
+#include "engine/TransformSize.h"
 
 #include <cmath>
 
@@ -35,9 +36,9 @@ Result build (const std::array<const float*, numCurves>& curves, int hostSampleR
     OpenColumn open;
     auto bestDistance = 1e9f;
 
-    for (int bin = 0; bin < 8192; ++bin)
+    for (int bin = 0; bin < Quillmatch::fftHalf; ++bin)
     {
-        const auto hz = static_cast<float> (bin) * (1.0f / 16384.0f) * static_cast<float> (hostSampleRate);
+        const auto hz = static_cast<float> (bin) * (1.0f / static_cast<float> (Quillmatch::fftSize)) * static_cast<float> (hostSampleRate);
 
         if (hz < 15.0f || hz > 22000.0f)
             continue;

@@ -6,9 +6,9 @@ namespace Quillmatch
 {
 namespace
 {
-std::array<float, 16384> makeWindow()
+std::array<float, fftSize> makeWindow()
 {
-    std::array<float, 16384> window {};
+    std::array<float, fftSize> window {};
 
     for (size_t i = 0; i < window.size(); ++i)
     {
@@ -22,7 +22,7 @@ std::array<float, 16384> makeWindow()
 }
 } // namespace
 
-const std::array<float, 16384>& analysisWindow()
+const std::array<float, fftSize>& analysisWindow()
 {
     static const auto window = makeWindow();
     return window;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FrequencyResponse.h"
+#include "engine/TransformSize.h"
 
 #include <array>
 #include <vector>
@@ -16,7 +17,7 @@ struct EngineSnapshot
     FrequencyResponse source;
     float gainTarget = 1.0f;
     float gainSource = 1.0f;
-    std::array<float, 16384> deltaResponse {};
+    std::array<float, fftSize> deltaResponse {};
     bool deltaValid = false;
     std::vector<float> exportedIr;
     int irSampleRate = 48000;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/TransformSize.h"
+
 #include <array>
 
 namespace Quillmatch
@@ -8,11 +10,11 @@ namespace Quillmatch
 // A long-term spectrum: the sum of per-window linear magnitudes and the number
 // of windows summed. The average is magnitudes / blocksProcessed; a count of 0
 // means the side is empty. sampleRate is the rate the bins stand for (bin k is
-// k x sampleRate / 16384 Hz); 0 means the host rate, whatever it is (a side
+// k x sampleRate / fftSize Hz); 0 means the host rate, whatever it is (a side
 // restored from a project that did not record its rate).
 struct FrequencyResponse
 {
-    static constexpr int size = 16384;
+    static constexpr int size = fftSize;
 
     std::array<float, size> magnitudes {};
     int blocksProcessed = 0;

@@ -1,11 +1,13 @@
 #include "engine/Regrid.h"
 
+#include "engine/TransformSize.h"
+
 namespace Quillmatch
 {
 
 std::vector<float> regrid (const float* spectrum, int count, float ratio)
 {
-    constexpr float nyquistBin = 8192.0f;
+    constexpr auto nyquistBin = static_cast<float> (fftHalf);
     std::vector<float> regridded (static_cast<size_t> (count));
 
     for (int k = 0; k < count; ++k)

@@ -6,6 +6,7 @@
 #include "engine/FrequencyResponse.h"
 #include "engine/InputHistory.h"
 #include "engine/ParameterRules.h"
+#include "engine/TransformSize.h"
 #include "engine/WindowMailbox.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -31,8 +32,8 @@ namespace Quillmatch
 class SpectrumController
 {
 public:
-    static constexpr int fftSize = 16384;
-    static constexpr int hopSize = 2048;
+    static constexpr int fftSize = Quillmatch::fftSize;
+    static constexpr int hopSize = Quillmatch::hopSize;
     static constexpr int scratchSize = InputHistory::maxBlockSize;
     static constexpr int maxLiveFrames = 16;
 
@@ -123,7 +124,7 @@ public:
     InputHistory inputHistory;
     ConvolverExchange convolvers;
     CorrectionPlayer player { convolvers, inputHistory };
-    juce::dsp::FFT inverseFft { 14 };
+    juce::dsp::FFT inverseFft { fftOrder };
     std::thread workerThread;
     std::atomic<bool> stopWorker { false };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/TransformSize.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -16,7 +18,7 @@ namespace Quillmatch
 class WindowMailbox
 {
 public:
-    static constexpr int windowSize = 16384;
+    static constexpr int windowSize = fftSize;
 
     // Audio thread: the buffer to fill, then publish() hands it over with a
     // stamp the reader gets back with it.

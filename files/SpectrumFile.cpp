@@ -10,9 +10,9 @@
 namespace SpectrumFile
 {
 
-std::array<float, 16384> valuesToSave (const Quillmatch::FrequencyResponse& response, float gain)
+std::array<float, Quillmatch::fftSize> valuesToSave (const Quillmatch::FrequencyResponse& response, float gain)
 {
-    std::array<float, 16384> values {};
+    std::array<float, Quillmatch::fftSize> values {};
     const auto scale = gain / static_cast<float> (response.blocksProcessed);
 
     for (size_t k = 0; k < values.size(); ++k)
@@ -26,7 +26,7 @@ SideToSave sideToSave (const Quillmatch::FrequencyResponse& response, float gain
     return { valuesToSave (response, gain), response.rateAt (hostRate) };
 }
 
-juce::String format (int sampleRate, const std::array<float, 16384>& values)
+juce::String format (int sampleRate, const std::array<float, Quillmatch::fftSize>& values)
 {
     juce::StringArray lines;
     lines.add (juce::String (sampleRate));
@@ -56,7 +56,7 @@ Contents parse (const juce::String& text)
     return contents;
 }
 
-juce::Result save (const juce::File& file, int sampleRate, const std::array<float, 16384>& values)
+juce::Result save (const juce::File& file, int sampleRate, const std::array<float, Quillmatch::fftSize>& values)
 {
     return replaceFileAtomically (file, format (sampleRate, values));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FrequencyResponse.h"
+#include "engine/TransformSize.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,7 +17,7 @@ class SpectrumController;
 // bins 0..8191 with 8 decimals, CR LF between lines and none after the last.
 namespace SpectrumFile
 {
-constexpr int storedBins = 8192;
+constexpr int storedBins = Quillmatch::fftHalf;
 
 inline const char* const rateWarningTitle = "Samplerate Difference";
 inline const char* const notFiniteTitle = "Spectrum Not Loaded";
@@ -38,24 +39,24 @@ struct Contents
 };
 
 // The values a save writes: the average spectrum scaled by the side's gain.
-std::array<float, 16384> valuesToSave (const Quillmatch::FrequencyResponse& response, float gain);
+std::array<float, Quillmatch::fftSize> valuesToSave (const Quillmatch::FrequencyResponse& response, float gain);
 
 // What a save of a side writes: its values, and the rate they stand for (the
 // host's for a side that follows the host).
 struct SideToSave
 {
-    std::array<float, 16384> values;
+    std::array<float, Quillmatch::fftSize> values;
     int sampleRate;
 };
 
 SideToSave sideToSave (const Quillmatch::FrequencyResponse& response, float gain, int hostRate);
 
-juce::String format (int sampleRate, const std::array<float, 16384>& values);
+juce::String format (int sampleRate, const std::array<float, Quillmatch::fftSize>& values);
 Contents parse (const juce::String& text);
 
 // Writes the file whole or not at all: a failed write (a full disk) leaves
 // any earlier file as it was and reports why.
-juce::Result save (const juce::File& file, int sampleRate, const std::array<float, 16384>& values);
+juce::Result save (const juce::File& file, int sampleRate, const std::array<float, Quillmatch::fftSize>& values);
 
 struct LoadResult
 {

@@ -1,3 +1,4 @@
+#include "engine/TransformSize.h"
 #include "files/IrWavFile.h"
 
 #include <cstddef>
@@ -9,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto stream = std::make_unique<juce::MemoryInputStream> (data, size, false);
     const auto result = IrWavFile::readSpectrum (std::move (stream), "fuzz.wav", 48000, spectrum);
 
-    if (result.outcome == IrWavFile::ImportOutcome::read && spectrum.size() != 8192)
+    if (result.outcome == IrWavFile::ImportOutcome::read && spectrum.size() != Quillmatch::fftHalf)
         __builtin_trap();
 
     return 0;

@@ -66,7 +66,7 @@ void SpectrumController::analyseWindow (float* window, float level, std::uint32_
 
     // The input is real, so one real transform gives bins 0..8192 and the
     // magnitudes above mirror them.
-    FftCache::forOrder (14).performRealOnlyForwardTransform (transform, true);
+    FftCache::forOrder (fftOrder).performRealOnlyForwardTransform (transform, true);
 
     auto& spectrum = analysisSpectrum;
     constexpr int half = fftSize / 2;

@@ -11,7 +11,7 @@ namespace
 {
 constexpr int size = SpectrumController::fftSize;
 constexpr int half = size / 2;
-constexpr int order = 14;
+constexpr int order = fftOrder;
 constexpr double pi = 3.141592653589793;
 
 void forwardTransform (const std::vector<std::complex<float>>& input, std::vector<std::complex<float>>& output) noexcept
