@@ -1,7 +1,7 @@
-#include "../tests/UniformNoise.h"
 #include "CallTimeStats.h"
 #include "DirectFir.h"
 #include "FFTConvolver.h"
+#include "UniformNoise.h"
 #include "UniformReferenceConvolver.h"
 
 #include <benchmark/benchmark.h>

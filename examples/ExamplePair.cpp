@@ -5,6 +5,8 @@
 // 8 kHz). Everything comes from fixed seeds, so every run writes the same
 // files. usage: make-example-pair OUTPUT_FOLDER
 
+#include "SignalGenerators.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -18,37 +20,12 @@ constexpr int seconds = 20;
 constexpr int length = static_cast<int> (sampleRate) * seconds;
 constexpr double twoPi = 6.283185307179586;
 
-// Pink noise from white noise through Paul Kellet's refined filter.
-class PinkNoise
-{
-public:
-    explicit PinkNoise (juce::Random& randomToUse) : random (randomToUse) {}
-
-    float next()
-    {
-        const auto white = random.nextFloat() * 2.0f - 1.0f;
-        b0 = 0.99886f * b0 + white * 0.0555179f;
-        b1 = 0.99332f * b1 + white * 0.0750759f;
-        b2 = 0.96900f * b2 + white * 0.1538520f;
-        b3 = 0.86650f * b3 + white * 0.3104856f;
-        b4 = 0.55000f * b4 - white * 0.5329522f;
-        b5 = -0.7616f * b5 - white * 0.0168980f;
-        const auto pink = b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362f;
-        b6 = white * 0.115926f;
-        return pink * 0.11f;
-    }
-
-private:
-    juce::Random& random;
-    float b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
-};
-
 // One take: a pink-noise bed, a chord every two seconds (harmonic tones with
 // a slow vibrato), a kick on every beat and a noise hat between the beats.
 juce::AudioBuffer<float> take (int seed)
 {
     juce::Random random (seed);
-    PinkNoise common (random), left (random), right (random);
+    PinkNoise common (random, 0.11f), left (random, 0.11f), right (random, 0.11f);
     juce::AudioBuffer<float> buffer (2, length);
 
     constexpr int chordLength = static_cast<int> (sampleRate) * 2;
@@ -99,18 +76,10 @@ juce::AudioBuffer<float> take (int seed)
 
 void applyKnownEq (juce::AudioBuffer<float>& buffer)
 {
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    const KnownEq eq (sampleRate);
 
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-    {
-        juce::dsp::IIR::Filter<float> low (Coefficients::makeLowShelf (sampleRate, 200.0, 0.7f, juce::Decibels::decibelsToGain (6.0f)));
-        juce::dsp::IIR::Filter<float> bell (Coefficients::makePeakFilter (sampleRate, 2000.0, 1.0f, juce::Decibels::decibelsToGain (-5.0f)));
-        juce::dsp::IIR::Filter<float> high (Coefficients::makeHighShelf (sampleRate, 8000.0, 0.7f, juce::Decibels::decibelsToGain (4.0f)));
-        auto* samples = buffer.getWritePointer (channel);
-
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
-            samples[n] = high.processSample (bell.processSample (low.processSample (samples[n])));
-    }
+        eq.apply (buffer.getWritePointer (channel), static_cast<size_t> (buffer.getNumSamples()));
 }
 
 // Peaks at -3 dBFS, as a mastered file would.

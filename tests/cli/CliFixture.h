@@ -28,11 +28,7 @@ inline void writePair (const ScratchFolder& scratch, double seconds, double samp
 // The known EQ's gain in dB at a frequency.
 inline double knownEqDb (double hz)
 {
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
-    const auto gain = Coefficients::makeLowShelf (rate, 200.0, 0.7f, 2.0f)->getMagnitudeForFrequency (hz, rate)
-                      * Coefficients::makePeakFilter (rate, 2000.0, 1.0f, 0.5623f)->getMagnitudeForFrequency (hz, rate)
-                      * Coefficients::makeHighShelf (rate, 8000.0, 0.7f, 1.5849f)->getMagnitudeForFrequency (hz, rate);
-    return 20.0 * std::log10 (gain);
+    return KnownEq (rate).gainDb (hz);
 }
 
 // The correction a --report gives at a 1/3-octave centre ("1000 Hz"), in dB;

@@ -127,6 +127,17 @@ Function nextDefinition (std::atomic<Function>& cache, const char* name) noexcep
 
     return function;
 }
+
+using LockFunction = int (*) (pthread_mutex_t*);
+
+// Counts a lock, then takes it with the C library's own function.
+int countedLock (std::atomic<LockFunction>& next, const char* name, pthread_mutex_t* mutex) noexcept
+{
+    if (counting)
+        ++counts.locks;
+
+    return nextDefinition (next, name) (mutex);
+}
 } // namespace
 
 extern "C"
@@ -158,24 +169,14 @@ extern "C"
 
     int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
     {
-        using LockFunction = int (*) (pthread_mutex_t*);
         static std::atomic<LockFunction> next { nullptr };
-
-        if (counting)
-            ++counts.locks;
-
-        return nextDefinition (next, "pthread_mutex_lock") (mutex);
+        return countedLock (next, "pthread_mutex_lock", mutex);
     }
 
     int pthread_mutex_trylock (pthread_mutex_t* mutex) noexcept
     {
-        using LockFunction = int (*) (pthread_mutex_t*);
         static std::atomic<LockFunction> next { nullptr };
-
-        if (counting)
-            ++counts.locks;
-
-        return nextDefinition (next, "pthread_mutex_trylock") (mutex);
+        return countedLock (next, "pthread_mutex_trylock", mutex);
     }
 }
 
