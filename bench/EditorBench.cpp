@@ -2,6 +2,7 @@
 // (target, source, correction and live curves, with the hover read-out) and
 // opening the whole window.
 #include "editor/FrequencyPlot.h"
+#include "engine/ParameterTable.h"
 #include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -15,10 +16,13 @@ namespace
 {
 void populate (SpectrumController& engine, float smoothing)
 {
-    const float parameters[] = { smoothing, 0.2f, 0.9f, 1.0f, 1.0f, 0.35f, 0.0f, 1.0f, 0.5f, 0.5f, 0.0f, 0.0f };
+    auto values = parameterDefaults();
+    values[Smooth] = smoothing;
+    values[Lows] = 0.2f;
+    values[Highs] = 0.9f;
 
-    for (int i = 0; i < numParameters; ++i)
-        engine.paramValues[static_cast<size_t> (i)].store (parameters[i]);
+    for (size_t i = 0; i < values.size(); ++i)
+        engine.paramValues[i].store (values[i]);
 
     engine.ReapplyAllParams();
 

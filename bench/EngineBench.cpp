@@ -1,3 +1,4 @@
+#include "engine/ParameterTable.h"
 #include "engine/SpectrumController.h"
 
 #include <benchmark/benchmark.h>
@@ -11,15 +12,19 @@ using namespace Quillmatch;
 
 namespace
 {
-// A manual engine with a captured target and source and the processor's
-// default parameters, so the curve and the responses are real work.
+// A manual engine with a captured target and source, the processor's
+// defaults but some smoothing and both fades, so the curve and the responses
+// are real work.
 std::unique_ptr<SpectrumController> matchedEngine (int hostRate = 48000)
 {
     auto engine = std::make_unique<SpectrumController> (false);
-    const float defaults[] = { 0.3f, 0.2f, 0.9f, 1.0f, 1.0f, 0.35f, 0.0f, 1.0f, 0.5f, 0.5f, 0.0f, 0.0f };
+    auto values = parameterDefaults();
+    values[Smooth] = 0.3f;
+    values[Lows] = 0.2f;
+    values[Highs] = 0.9f;
 
-    for (int i = 0; i < numParameters; ++i)
-        engine->paramValues[static_cast<size_t> (i)].store (defaults[i]);
+    for (size_t i = 0; i < values.size(); ++i)
+        engine->paramValues[i].store (values[i]);
 
     engine->hostSampleRate.store (hostRate);
     engine->ReapplyAllParams();

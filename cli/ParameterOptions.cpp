@@ -1,11 +1,10 @@
 #include "cli/ParameterOptions.h"
 
-#include "plugin/ParameterLayout.h"
-#include "plugin/ParameterTables.h"
+#include "engine/ParameterTable.h"
 
 juce::String parameterOptionName (int parameterIndex)
 {
-    return juce::String (ParameterLabel[parameterIndex]).toLowerCase().replaceCharacter (' ', '-');
+    return juce::String (Quillmatch::parameterSpec (parameterIndex).name).toLowerCase().replaceCharacter (' ', '-');
 }
 
 std::optional<int> parameterIndexForOption (const juce::String& optionName)
@@ -19,11 +18,11 @@ std::optional<int> parameterIndexForOption (const juce::String& optionName)
 
 ParameterValues resolveParameters (const std::array<std::optional<float>, Quillmatch::numParameters>& given, int hostSampleRate)
 {
-    const auto range = parameterRange();
+    const auto range = Quillmatch::parameterRange();
     ParameterValues values {};
 
     for (int index = 0; index < Quillmatch::numParameters; ++index)
-        values[static_cast<size_t> (index)] = range.snapToLegalValue (ParameterDefaults[index]);
+        values[static_cast<size_t> (index)] = range.snapToLegalValue (Quillmatch::parameterSpec (index).defaultValue);
 
     values[Quillmatch::Samplerate] = range.snapToLegalValue (Quillmatch::samplerateValueForHostRate (hostSampleRate));
     values[Quillmatch::Audition] = 1.0f;

@@ -1,5 +1,7 @@
 #include "engine/SpectrumController.h"
 
+#include "engine/ParameterTable.h"
+
 #include "FftwPlanner.h"
 
 #include <algorithm>
@@ -43,30 +45,12 @@ void SpectrumController::stopWorkerThread()
 
 void SpectrumController::ReapplyAllParams()
 {
-    const auto value = [this] (ParameterIndex index)
-    { return paramValues[static_cast<size_t> (index)].load (std::memory_order_relaxed); };
-    constexpr auto relaxed = std::memory_order_relaxed;
-
-    smoothing.store (value (Smooth), relaxed);
-    lowCutHz.store (lowCutHzFromNormalised (value (Lows)), relaxed);
-    highCutHz.store (highCutHzFromNormalised (value (Highs)), relaxed);
-    amount.store (value (Amount), relaxed);
-    irLength.store (irLengthFromNormalised (value (IrLength)), relaxed);
-    irSampleRate.store (irSampleRateFromNormalised (value (Samplerate)), relaxed);
-    normalizeOutput.store (switchFromNormalised (value (OutputLevel)), relaxed);
-    stereoIn.store (switchFromNormalised (value (StereoIn)), relaxed);
-    gainTarget.store (gainFactorFromNormalised (value (GainTarget)), relaxed);
-    gainSource.store (gainFactorFromNormalised (value (GainSource)), relaxed);
+    // Every setting follows its value, the correction is rebuilt whatever
+    // changed, and the Live FFT starts afresh (its parameter's own steps).
+    for (int index = 0; index < numParameters; ++index)
+        parameterSpec (index).apply (*this, paramValues[static_cast<size_t> (index)].load (std::memory_order_relaxed));
 
     needsRecompute.store (true, std::memory_order_release);
-
-    audition.store (switchFromNormalised (value (Audition)), relaxed);
-
-    requestLiveFramesClear();
-    live.store (liveFromNormalised (value (Live)), relaxed);
-
-    captureWritePos.store (0, relaxed);
-    updateCounter.fetch_add (1);
 }
 
 void SpectrumController::captureSamples (const float* samples, int numSamples) noexcept

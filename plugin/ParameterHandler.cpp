@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
+#include "engine/ParameterTable.h"
 #include "plugin/ParameterTables.h"
 
 namespace
@@ -17,63 +18,8 @@ void MarlowickAudioProcessor::parameterValueChanged (int parameterIndex, float v
         return;
 
     auto& engine = spectrumController;
-    constexpr auto relaxed = std::memory_order_relaxed;
-    auto recompute = false;
-
-    engine.paramValues[static_cast<size_t> (parameterIndex)].store (value, relaxed);
-
-    switch (parameterIndex)
-    {
-        case Smooth:
-            engine.smoothing.store (value, relaxed);
-            recompute = true;
-            break;
-        case Lows:
-            engine.lowCutHz.store (lowCutHzFromNormalised (value), relaxed);
-            recompute = true;
-            break;
-        case Highs:
-            engine.highCutHz.store (highCutHzFromNormalised (value), relaxed);
-            recompute = true;
-            break;
-        case Amount:
-            engine.amount.store (value, relaxed);
-            recompute = true;
-            break;
-        case IrLength:
-            recompute = engine.irLength.exchange (irLengthFromNormalised (value), relaxed) != irLengthFromNormalised (value);
-            break;
-        case Samplerate:
-            recompute = engine.irSampleRate.exchange (irSampleRateFromNormalised (value), relaxed) != irSampleRateFromNormalised (value);
-            break;
-        case OutputLevel:
-            recompute = engine.normalizeOutput.exchange (switchFromNormalised (value), relaxed) != switchFromNormalised (value);
-            break;
-        case StereoIn:
-            engine.stereoIn.store (switchFromNormalised (value), relaxed);
-            break;
-        case GainTarget:
-            engine.gainTarget.store (gainFactorFromNormalised (value), relaxed);
-            recompute = true;
-            break;
-        case GainSource:
-            engine.gainSource.store (gainFactorFromNormalised (value), relaxed);
-            recompute = true;
-            break;
-        case Audition:
-            engine.audition.store (switchFromNormalised (value), relaxed);
-            break;
-        case Live:
-            // May run on the audio thread under automation: the frames are
-            // dropped by the worker or the next reader, not freed here.
-            engine.requestLiveFramesClear();
-            engine.live.store (liveFromNormalised (value), relaxed);
-            engine.captureWritePos.store (0, relaxed);
-            engine.updateCounter.fetch_add (1);
-            break;
-        default:
-            break;
-    }
+    engine.paramValues[static_cast<size_t> (parameterIndex)].store (value, std::memory_order_relaxed);
+    const auto recompute = parameterSpec (parameterIndex).apply (engine, value);
 
     if (recompute)
         engine.needsRecompute.store (true, std::memory_order_release);

@@ -1,12 +1,8 @@
 #include "plugin/ParameterLayout.h"
 
-#include "plugin/ParameterTables.h"
+#include "engine/ParameterTable.h"
 #include "plugin/ParameterText.h"
-
-juce::NormalisableRange<float> parameterRange()
-{
-    return { 0.0f, 1.0f, 0.0001f };
-}
+#include "plugin/ParameterTextParsing.h"
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (juce::AudioProcessorParameter::Listener* listener)
 {
@@ -14,15 +10,18 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (juce:
 
     for (int index = 0; index < Quillmatch::numParameters; ++index)
     {
-        auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (
-            [index] (float value, int maximumLength)
-            { return parameterText (index, value, maximumLength); });
+        const auto& spec = Quillmatch::parameterSpec (index);
 
-        auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParameterIds[index], 1 },
-                                                                      ParameterLabel[index],
-                                                                      parameterRange(),
-                                                                      ParameterDefaults[index],
-                                                                      attributes);
+        // A host's text entry reads what the matcher's options read; a text
+        // no value shows falls back to the framework's reading of a number.
+        auto attributes = juce::AudioParameterFloatAttributes()
+                              .withStringFromValueFunction ([index] (float value, int maximumLength)
+                                                            { return parameterText (index, value, maximumLength); })
+                              .withValueFromStringFunction ([index] (const juce::String& text)
+                                                            { return parameterValueFromText (index, text).value_or (text.getFloatValue()); });
+
+        auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { spec.id, 1 }, spec.name, Quillmatch::parameterRange(),
+                                                                      spec.defaultValue, attributes);
         parameter->addListener (listener);
         layout.add (std::move (parameter));
     }

@@ -1,46 +1,20 @@
 #include "plugin/ParameterTables.h"
 
-const char* const ParameterIds[Quillmatch::numParameters] = {
-    "Smooth",
-    "Lows",
-    "Highs",
-    "Amount",
-    "IrLength",
-    "Samplerate",
-    "OutputLevel",
-    "StereoIn",
-    "GainTarget",
-    "GainSource",
-    "Audition",
-    "Live",
-};
+#include "engine/ParameterTable.h"
 
-const char* const ParameterLabel[Quillmatch::numParameters] = {
-    "Smooth",
-    "Lows",
-    "Highs",
-    "Amount",
-    "IR Length",
-    "Samplerate",
-    "Output Level",
-    "Stereo In",
-    "Gain Target",
-    "Gain Source",
-    "Audition",
-    "Live FFT",
-};
+namespace
+{
+template <typename Member>
+std::array<const char*, Quillmatch::numParameters> column (Member member)
+{
+    std::array<const char*, Quillmatch::numParameters> texts {};
 
-const float ParameterDefaults[Quillmatch::numParameters] = {
-    0.0f,
-    0.0f,
-    1.0f,
-    1.0f,
-    1.0f,
-    0.35f,
-    0.0f,
-    1.0f,
-    0.5f,
-    0.5f,
-    0.0f,
-    0.0f,
-};
+    for (int index = 0; index < Quillmatch::numParameters; ++index)
+        texts[static_cast<size_t> (index)] = Quillmatch::parameterSpec (index).*member;
+
+    return texts;
+}
+} // namespace
+
+const std::array<const char*, Quillmatch::numParameters> ParameterIds = column (&Quillmatch::ParameterSpec::id);
+const std::array<const char*, Quillmatch::numParameters> ParameterLabel = column (&Quillmatch::ParameterSpec::name);

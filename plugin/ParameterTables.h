@@ -2,8 +2,9 @@
 
 #include "engine/ParameterRules.h"
 
-// Parameter IDs (saved in projects, never change them) and display names, by
-// parameter index.
-extern const char* const ParameterIds[Quillmatch::numParameters];
-extern const char* const ParameterLabel[Quillmatch::numParameters];
-extern const float ParameterDefaults[Quillmatch::numParameters];
+#include <array>
+
+// The parameters' IDs (saved in projects, never change them) and display
+// names by parameter index, as the parameter table gives them.
+extern const std::array<const char*, Quillmatch::numParameters> ParameterIds;
+extern const std::array<const char*, Quillmatch::numParameters> ParameterLabel;

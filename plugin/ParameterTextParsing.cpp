@@ -1,7 +1,6 @@
 #include "plugin/ParameterTextParsing.h"
 
-#include "plugin/ParameterLayout.h"
-#include "plugin/ParameterTables.h"
+#include "engine/ParameterTable.h"
 #include "plugin/ParameterText.h"
 
 #include <algorithm>
@@ -161,7 +160,7 @@ int decimalsOfStep (int step)
 
 int preferredStep (int index, const std::vector<int>& steps)
 {
-    const auto defaultStep = juce::roundToInt (ParameterDefaults[index] * static_cast<float> (gridSteps));
+    const auto defaultStep = juce::roundToInt (Quillmatch::parameterSpec (index).defaultValue * static_cast<float> (gridSteps));
 
     if (std::find (steps.begin(), steps.end(), defaultStep) != steps.end())
         return defaultStep;
@@ -177,7 +176,7 @@ int preferredStep (int index, const std::vector<int>& steps)
 
 float parameterGridValue (int step)
 {
-    return parameterRange().snapToLegalValue (static_cast<float> (step) / static_cast<float> (gridSteps));
+    return Quillmatch::parameterRange().snapToLegalValue (static_cast<float> (step) / static_cast<float> (gridSteps));
 }
 
 std::optional<float> parameterValueFromText (int parameterIndex, const juce::String& text)

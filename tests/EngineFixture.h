@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ParameterTable.h"
 #include "engine/SpectrumController.h"
 
 #include <initializer_list>
@@ -16,10 +17,10 @@ inline std::unique_ptr<Quillmatch::SpectrumController> makeManualEngine()
 // processor does (raw values, then a re-derivation).
 inline void applyParameters (Quillmatch::SpectrumController& engine, std::initializer_list<std::pair<int, float>> overrides = {})
 {
-    const float defaults[] = { 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.35f, 0.0f, 1.0f, 0.5f, 0.5f, 0.0f, 0.0f };
+    const auto defaults = Quillmatch::parameterDefaults();
 
-    for (int index = 0; index < Quillmatch::numParameters; ++index)
-        engine.paramValues[static_cast<size_t> (index)].store (defaults[index]);
+    for (size_t index = 0; index < defaults.size(); ++index)
+        engine.paramValues[index].store (defaults[index]);
 
     for (const auto& [index, value] : overrides)
         engine.paramValues[static_cast<size_t> (index)].store (value);

@@ -2,6 +2,7 @@
 
 #include "plugin/ParameterTables.h"
 #include "plugin/ParameterText.h"
+#include "plugin/ParameterTextParsing.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,39 @@ double engineField (SpectrumController& engine, int index)
             return engine.live.load();
         default:
             return 0.0;
+    }
+}
+
+// What a user types into a host's parameter field is read as the matcher
+// reads its options: the texts the knobs show, loose in case, blanks and unit.
+TEST (ParameterTextEntry, AHostReadsTypedTextsAsTheMatcherDoes)
+{
+    auto processor = makeQuietProcessor();
+
+    const struct
+    {
+        int index;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        { Smooth, "35%", "35%" },
+        { Lows, "109 hz", "109Hz" },
+        { Highs, "9.3kHz", "9.3kHz" },
+        { IrLength, "4096", "4096" },
+        { Samplerate, "44100", "44100" },
+        { OutputLevel, "normalized", "Normalized" },
+        { GainTarget, "-3dB", "-3.0dB" },
+        { Live, "Active", "Active" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (ParameterIds[static_cast<size_t> (c.index)]) + " typed as " + c.typed);
+        auto& typedInto = parameter (*processor, c.index);
+        const auto value = typedInto.getValueForText (c.typed);
+
+        EXPECT_EQ (value, parameterValueFromText (c.index, c.typed).value_or (-1.0f));
+        EXPECT_EQ (typedInto.getText (value, 1024), c.shown);
     }
 }
 

@@ -1,5 +1,5 @@
 #include "engine/ParameterRules.h"
-#include "plugin/ParameterLayout.h"
+#include "engine/ParameterTable.h"
 #include "plugin/ParameterTables.h"
 #include "plugin/ParameterText.h"
 #include "plugin/ParameterTextParsing.h"
@@ -22,7 +22,7 @@ juce::String shown (int index, float value)
 // lies on the parameter's own grid, so the plug-in would store it unchanged.
 TEST (ParameterTextParsing, EveryShownTextReadsBackAsAValueShowingIt)
 {
-    const auto range = parameterRange();
+    const auto range = Quillmatch::parameterRange();
 
     for (int index = 0; index < numParameters; ++index)
     {

@@ -1,0 +1,127 @@
+#include "engine/ParameterTable.h"
+
+#include "engine/SpectrumController.h"
+
+#include <array>
+#include <cmath>
+
+namespace Quillmatch
+{
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+
+juce::String percent (float v)
+{
+    return juce::String (std::lround (v * 100.0f)) + "%";
+}
+
+juce::String decibels (float v)
+{
+    return juce::String (static_cast<double> (gainDbFromNormalised (v)), 1) + "dB";
+}
+
+juce::String activity (float v)
+{
+    return switchFromNormalised (v) ? "Active" : "Disabled";
+}
+
+template <typename Value>
+bool changes (std::atomic<Value>& setting, Value value)
+{
+    return setting.exchange (value, relaxed) != value;
+}
+
+constexpr std::array<ParameterSpec, numParameters> table { {
+    { "Smooth", "Smooth", 0.0f, percent, [] (SpectrumController& engine, float v)
+      {
+          engine.smoothing.store (v, relaxed);
+          return true;
+      } },
+    { "Lows", "Lows", 0.0f, [] (float v)
+      { return v == 0.0f ? juce::String ("Disabled") : juce::String (static_cast<int> (lowCutHzFromNormalised (v))) + "Hz"; },
+      [] (SpectrumController& engine, float v)
+      {
+          engine.lowCutHz.store (lowCutHzFromNormalised (v), relaxed);
+          return true;
+      } },
+    { "Highs", "Highs", 1.0f, [] (float v)
+      { return v == 1.0f ? juce::String ("Disabled") : juce::String (static_cast<double> (highCutHzFromNormalised (v) / 1000.0f), 1) + "kHz"; },
+      [] (SpectrumController& engine, float v)
+      {
+          engine.highCutHz.store (highCutHzFromNormalised (v), relaxed);
+          return true;
+      } },
+    { "Amount", "Amount", 1.0f, percent, [] (SpectrumController& engine, float v)
+      {
+          engine.amount.store (v, relaxed);
+          return true;
+      } },
+    { "IrLength", "IR Length", 1.0f, [] (float v)
+      { return juce::String (irLengthFromNormalised (v)); },
+      [] (SpectrumController& engine, float v)
+      { return changes (engine.irLength, irLengthFromNormalised (v)); } },
+    { "Samplerate", "Samplerate", 0.35f, [] (float v)
+      { return juce::String (irSampleRateFromNormalised (v)); },
+      [] (SpectrumController& engine, float v)
+      { return changes (engine.irSampleRate, irSampleRateFromNormalised (v)); } },
+    { "OutputLevel", "Output Level", 0.0f, [] (float v)
+      { return juce::String (switchFromNormalised (v) ? "Normalized" : "Unity"); },
+      [] (SpectrumController& engine, float v)
+      { return changes (engine.normalizeOutput, switchFromNormalised (v)); } },
+    { "StereoIn", "Stereo In", 1.0f, [] (float v)
+      { return juce::String (switchFromNormalised (v) ? "Stereo" : "Mono"); },
+      [] (SpectrumController& engine, float v)
+      {
+          engine.stereoIn.store (switchFromNormalised (v), relaxed);
+          return false;
+      } },
+    { "GainTarget", "Gain Target", 0.5f, decibels, [] (SpectrumController& engine, float v)
+      {
+          engine.gainTarget.store (gainFactorFromNormalised (v), relaxed);
+          return true;
+      } },
+    { "GainSource", "Gain Source", 0.5f, decibels, [] (SpectrumController& engine, float v)
+      {
+          engine.gainSource.store (gainFactorFromNormalised (v), relaxed);
+          return true;
+      } },
+    { "Audition", "Audition", 0.0f, activity, [] (SpectrumController& engine, float v)
+      {
+          engine.audition.store (switchFromNormalised (v), relaxed);
+          return false;
+      } },
+    { "Live", "Live FFT", 0.0f, activity, [] (SpectrumController& engine, float v)
+      {
+          // May run on the audio thread under automation: the frames are
+          // dropped by the worker or the next reader, not freed here.
+          engine.requestLiveFramesClear();
+          engine.live.store (liveFromNormalised (v), relaxed);
+          engine.captureWritePos.store (0, relaxed);
+          engine.updateCounter.fetch_add (1);
+          return false;
+      } },
+} };
+} // namespace
+
+const ParameterSpec& parameterSpec (int index)
+{
+    return table[static_cast<size_t> (index)];
+}
+
+juce::NormalisableRange<float> parameterRange()
+{
+    return { 0.0f, 1.0f, 0.0001f };
+}
+
+std::array<float, numParameters> parameterDefaults()
+{
+    std::array<float, numParameters> values {};
+
+    for (size_t index = 0; index < table.size(); ++index)
+        values[index] = table[index].defaultValue;
+
+    return values;
+}
+
+} // namespace Quillmatch
