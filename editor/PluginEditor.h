@@ -2,6 +2,7 @@
 
 #include "editor/CornerHandleOstrel.h"
 #include "editor/CustomLookAndFeel.h"
+#include "editor/EditorTooltips.h"
 #include "editor/FlatButton.h"
 #include "editor/FlatToggleButton.h"
 #include "editor/FrequencyPlot.h"
@@ -106,7 +107,7 @@ public:
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, Quillmatch::numParameters> sliderAttachments;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, Quillmatch::numParameters> buttonAttachments;
     juce::Image backgroundImage;
-    juce::TooltipWindow tooltipWindow { nullptr };
+    EditorTooltips tooltipWindow { *this };
 
 private:
     void timerCallback() override;

@@ -114,6 +114,16 @@ TEST_F (EditorTest, TooltipsNameTheValueAndTheDefault)
         << editor->outputLevelButton.getTooltip();
 
     EXPECT_EQ (editor->targetButton.getTooltip(), "Capture the target from the input; right click for files");
+
+    // A second instance's window has its own tips: neither answers for the
+    // other's controls, so a tip never shows twice.
+    auto other = makeQuietProcessor();
+    std::unique_ptr<juce::AudioProcessorEditor> otherEditor (other->createEditorIfNeeded());
+    auto& otherWindow = dynamic_cast<MarlowickAudioProcessorEditor&> (*otherEditor);
+    EXPECT_TRUE (editor->tooltipWindow.answersFor (editor->highsKnob));
+    EXPECT_FALSE (editor->tooltipWindow.answersFor (otherWindow.highsKnob));
+    EXPECT_TRUE (editor->tooltipWindow.getTipFor (otherWindow.highsKnob).isEmpty());
+    other->editorBeingDeleted (otherEditor.get());
 }
 
 // A screen reader can announce every control: each has a title, each knob
