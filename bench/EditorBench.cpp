@@ -2,6 +2,7 @@
 // (target, source, correction and live curves, with the hover read-out) and
 // opening the whole window.
 #include "editor/FrequencyPlot.h"
+#include "editor/PluginEditor.h"
 #include "engine/ParameterTable.h"
 #include "plugin/PluginProcessor.h"
 
@@ -68,7 +69,7 @@ BENCHMARK (plotRepaint)->Arg (0)->Arg (50)->Arg (100)->ArgName ("smooth%")->Unit
 // opens the window, and closing it again.
 void openEditor (benchmark::State& state)
 {
-    MarlowickAudioProcessor processor;
+    MarlowickAudioProcessor processor { MarlowickAudioProcessorEditor::createFor };
 
     for (auto _ : state)
     {

@@ -46,6 +46,11 @@ MarlowickAudioProcessorEditor::MarlowickAudioProcessorEditor (MarlowickAudioProc
     repaint();
 }
 
+juce::AudioProcessorEditor* MarlowickAudioProcessorEditor::createFor (MarlowickAudioProcessor& owner)
+{
+    return new MarlowickAudioProcessorEditor (owner);
+}
+
 MarlowickAudioProcessorEditor::~MarlowickAudioProcessorEditor()
 {
     stopTimer();

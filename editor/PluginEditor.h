@@ -33,6 +33,9 @@ public:
     explicit MarlowickAudioProcessorEditor (MarlowickAudioProcessor& owner);
     ~MarlowickAudioProcessorEditor() override;
 
+    // The processor's editor factory: this window for that processor.
+    static juce::AudioProcessorEditor* createFor (MarlowickAudioProcessor& owner);
+
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;

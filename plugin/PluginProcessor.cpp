@@ -1,15 +1,15 @@
 #include "plugin/PluginProcessor.h"
 
-#include "editor/PluginEditor.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/ParameterTables.h"
 #include "settings/PluginSettings.h"
 
-MarlowickAudioProcessor::MarlowickAudioProcessor()
+MarlowickAudioProcessor::MarlowickAudioProcessor (EditorFactory editorFactory)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      valueTreeState (*this, nullptr, "Quillmatch", createParameterLayout (this))
+      valueTreeState (*this, nullptr, "Quillmatch", createParameterLayout (this)),
+      makeEditor (editorFactory)
 {
     reapplyAllParams();
     PluginSettings::Load();
@@ -109,10 +109,10 @@ bool MarlowickAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* MarlowickAudioProcessor::createEditor()
 {
-    return new MarlowickAudioProcessorEditor (*this);
+    return makeEditor != nullptr ? makeEditor (*this) : nullptr;
 }
 
-bool MarlowickAudioProcessor::hasEditor() const { return true; }
+bool MarlowickAudioProcessor::hasEditor() const { return makeEditor != nullptr; }
 int MarlowickAudioProcessor::getNumPrograms() { return 1; }
 int MarlowickAudioProcessor::getCurrentProgram() { return 0; }
 void MarlowickAudioProcessor::setCurrentProgram (int) {}
@@ -124,9 +124,4 @@ bool MarlowickAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
     const auto in = layouts.inputBuses.isEmpty() ? 0 : layouts.getMainInputChannels();
     const auto out = layouts.outputBuses.isEmpty() ? 0 : layouts.getMainOutputChannels();
     return (in == 1 && (out == 1 || out == 2)) || (in == 2 && out == 2);
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new MarlowickAudioProcessor();
 }

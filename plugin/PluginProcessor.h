@@ -11,7 +11,11 @@ class MarlowickAudioProcessor : public juce::AudioProcessor,
                                 public juce::AudioProcessorParameter::Listener
 {
 public:
-    MarlowickAudioProcessor();
+    // Makes the window the host opens. The plug-in's entry point gives the
+    // editor's; a processor made without one (a test, the matcher) has none.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (MarlowickAudioProcessor&);
+
+    explicit MarlowickAudioProcessor (EditorFactory editorFactory = nullptr);
     ~MarlowickAudioProcessor() override;
 
     const juce::String getName() const override;
@@ -46,6 +50,8 @@ public:
     FileAnalysis fileAnalysis { spectrumController };
 
 private:
+    const EditorFactory makeEditor;
+
     void captureSlice (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool sumChannels) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarlowickAudioProcessor)

@@ -6,10 +6,11 @@
 #include <memory>
 
 // A processor whose engine worker is stopped, so the test drives the engine's
-// turns itself and every observation is deterministic.
-inline std::unique_ptr<MarlowickAudioProcessor> makeQuietProcessor()
+// turns itself and every observation is deterministic. It opens the window
+// it is given, if any.
+inline std::unique_ptr<MarlowickAudioProcessor> makeQuietProcessor (MarlowickAudioProcessor::EditorFactory editorFactory = nullptr)
 {
-    auto processor = std::make_unique<MarlowickAudioProcessor>();
+    auto processor = std::make_unique<MarlowickAudioProcessor> (editorFactory);
     processor->spectrumController.stopWorkerThread();
     return processor;
 }

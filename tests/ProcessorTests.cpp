@@ -71,7 +71,7 @@ TEST (Processor, DeclaresItselfAsAZeroLatencyEffectWithOneProgram)
     EXPECT_FALSE (processor->acceptsMidi());
     EXPECT_FALSE (processor->producesMidi());
     EXPECT_FALSE (processor->isMidiEffect());
-    EXPECT_TRUE (processor->hasEditor());
+    EXPECT_FALSE (processor->hasEditor()) << "made without a window, it must not offer one";
     EXPECT_EQ (processor->getNumPrograms(), 1);
     EXPECT_EQ (processor->getCurrentProgram(), 0);
     EXPECT_EQ (processor->getProgramName (0), "Default");

@@ -117,7 +117,7 @@ TEST_F (EditorTest, TooltipsNameTheValueAndTheDefault)
 
     // A second instance's window has its own tips: neither answers for the
     // other's controls, so a tip never shows twice.
-    auto other = makeQuietProcessor();
+    auto other = makeQuietProcessor (MarlowickAudioProcessorEditor::createFor);
     std::unique_ptr<juce::AudioProcessorEditor> otherEditor (other->createEditorIfNeeded());
     auto& otherWindow = dynamic_cast<MarlowickAudioProcessorEditor&> (*otherEditor);
     EXPECT_TRUE (editor->tooltipWindow.answersFor (editor->highsKnob));

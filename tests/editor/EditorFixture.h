@@ -43,7 +43,7 @@ struct EditorTest : ::testing::Test
 {
     void SetUp() override
     {
-        processor = makeQuietProcessor();
+        processor = makeQuietProcessor (MarlowickAudioProcessorEditor::createFor);
         editor = dynamic_cast<MarlowickAudioProcessorEditor*> (processor->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
     }
