@@ -4,6 +4,8 @@
 #include "files/TextFileReading.h"
 #include "settings/PluginPaths.h"
 
+#include <limits>
+
 namespace
 {
 const juce::Identifier widthKey ("PluginWidth");
@@ -110,7 +112,14 @@ void PluginSettings::applyJson (const juce::String& text, PluginSettings& record
         return;
 
     if (object->hasProperty (widthKey))
-        record.pluginWidth = static_cast<int> (object->getProperty (widthKey));
+    {
+        // A number no int can hold (1e999 reads as infinity) is no width: the
+        // one already known stays.
+        const auto width = static_cast<double> (object->getProperty (widthKey));
+
+        if (width >= std::numeric_limits<int>::min() && width <= std::numeric_limits<int>::max())
+            record.pluginWidth = static_cast<int> (width);
+    }
 
     if (object->hasProperty (irPathKey))
         record.irSavePath = object->getProperty (irPathKey).toString();

@@ -98,7 +98,8 @@ TEST_F (Settings, CorruptFilesReadNothingAndStayUntouched)
                                      "{\"PluginWidth\": " + juce::String::repeatedString ("{\"a\":", 5000) + "1",
                                      "{\"PluginWidth\": 22222222222222222222}", "{\"PluginWidth\": 1e3000000000}",
                                      "{'a\": 1, \"PluginWidth\": 22222222222222222222}", "{\"PluginWidth\": -",
-                                     "{\"PluginWidth\": - \t" };
+                                     "{\"PluginWidth\": - \t", "{\"PluginWidth\": 1e999}", "{\"PluginWidth\": -1e999}",
+                                     "{\"PluginWidth\": 5e9}", "{\"PluginWidth\": 999999999.5e9}" };
 
     for (const auto& text : corrupt)
     {
