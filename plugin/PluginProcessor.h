@@ -12,7 +12,8 @@ class MarlowickAudioProcessor : public juce::AudioProcessor,
 {
 public:
     // Makes the window the host opens. The plug-in's entry point gives the
-    // editor's; a processor made without one (a test, the matcher) has none.
+    // editor's; a processor made without one (in a test or a benchmark) has
+    // none.
     using EditorFactory = juce::AudioProcessorEditor* (*) (MarlowickAudioProcessor&);
 
     explicit MarlowickAudioProcessor (EditorFactory editorFactory = nullptr);
