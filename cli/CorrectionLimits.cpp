@@ -27,7 +27,7 @@ void limitCorrection (Quillmatch::SpectrumController& engine, std::optional<floa
     for (auto& gain : engine.deltaResponse)
         gain = std::clamp (gain, lowest, highest);
 
-    engine.liveIr = engine.ComputeIr (engine.liveIrLength, engine.hostSampleRate.load());
+    engine.liveIr = engine.ComputeIr (engine.liveIrLength(), engine.hostSampleRate.load());
     engine.exportedIr = engine.ComputeIr (engine.irLength.load(), engine.irSampleRate.load());
 }
 
@@ -42,6 +42,9 @@ juce::String extremeCorrectionWarning (Quillmatch::SpectrumController& engine)
     const auto first = std::max (1, static_cast<int> (std::ceil (hzToBin (20.0, rate))));
     const auto last = std::min (fftSize / 2 - 1, static_cast<int> (hzToBin (20000.0, rate)));
     auto extreme = first;
+
+    if (first > last)
+        return {};
 
     for (int bin = first; bin <= last; ++bin)
         if (std::abs (std::log (engine.deltaResponse[static_cast<size_t> (bin)])) > std::abs (std::log (engine.deltaResponse[static_cast<size_t> (extreme)])))

@@ -120,7 +120,7 @@ void MarlowickAudioProcessorEditor::timerCallback()
 
     clippingLabel.setVisible (static_cast<double> (engine.irPeak.load()) > 1.001);
     exportMismatchLabel.setVisible (engine.hostSampleRate.load() != engine.irSampleRate.load()
-                                    || engine.irLength.load() != engine.liveIrLength);
+                                    || engine.irLength.load() != engine.liveIrLength());
 
     refreshLabels();
     refreshHostRateLabel();

@@ -2,10 +2,12 @@
 
 #include "engine/TransformSize.h"
 
+#include <cmath>
+
 namespace Quillmatch
 {
 
-std::vector<float> regrid (const float* spectrum, int count, float ratio)
+std::vector<float> regrid (const float* spectrum, int count, float ratio, double decay)
 {
     constexpr auto nyquistBin = static_cast<float> (fftHalf);
     std::vector<float> regridded (static_cast<size_t> (count));
@@ -29,12 +31,37 @@ std::vector<float> regrid (const float* spectrum, int count, float ratio)
         }
         else
         {
-            regridded[static_cast<size_t> (k)] = static_cast<float> (static_cast<double> (regridded[static_cast<size_t> (k - 1)]) * 0.9998);
+            regridded[static_cast<size_t> (k)] = static_cast<float> (static_cast<double> (regridded[static_cast<size_t> (k - 1)]) * decay);
         }
     }
 
     return regridded;
 }
+
+namespace
+{
+void averageSpans (const float* spectrum, std::vector<float>& bins, double ratio)
+{
+    const auto last = static_cast<double> (fftHalf);
+
+    for (size_t k = 1; k < bins.size(); ++k)
+    {
+        const auto centre = static_cast<double> (k) * ratio;
+        const auto from = static_cast<int> (std::ceil (centre - 0.5 * ratio));
+        const auto to = static_cast<int> (std::floor (centre + 0.5 * ratio));
+
+        if (static_cast<double> (to) > last)
+            break;
+
+        double sum = 0.0;
+
+        for (int i = from; i <= to; ++i)
+            sum += static_cast<double> (spectrum[i]);
+
+        bins[k] = static_cast<float> (sum / static_cast<double> (to - from + 1));
+    }
+}
+} // namespace
 
 const FrequencyResponse& onGridOf (const FrequencyResponse& response, int rate, FrequencyResponse& scratch)
 {
@@ -43,10 +70,23 @@ const FrequencyResponse& onGridOf (const FrequencyResponse& response, int rate, 
 
     constexpr int size = FrequencyResponse::size;
     constexpr int half = size / 2;
-    const auto bins = regrid (response.magnitudes.data(), half + 1, static_cast<float> (rate) / static_cast<float> (response.sampleRate));
+    const auto ratio = static_cast<double> (rate) / static_cast<double> (response.sampleRate);
+    auto bins = regrid (response.magnitudes.data(), half + 1, static_cast<float> (ratio));
+
+    // A coarser grid's bin spans several of the finer one's: it takes their
+    // average, as its own analysis would have gathered them, rather than the
+    // one it falls on.
+    if (ratio > 1.0)
+        averageSpans (response.magnitudes.data(), bins, ratio);
+
+    // A bin at a higher rate spans more hertz and so holds more of the same
+    // sound: its power grows with the rate, its magnitude with the rate's
+    // square root. Comparing power per hertz keeps the level of the same
+    // music whatever rate it was analysed at.
+    const auto level = static_cast<float> (std::sqrt (ratio));
 
     for (int k = 0; k <= half; ++k)
-        scratch.magnitudes[static_cast<size_t> (k)] = scratch.magnitudes[static_cast<size_t> ((size - k) % size)] = bins[static_cast<size_t> (k)];
+        scratch.magnitudes[static_cast<size_t> (k)] = scratch.magnitudes[static_cast<size_t> ((size - k) % size)] = bins[static_cast<size_t> (k)] * level;
 
     scratch.blocksProcessed = response.blocksProcessed;
     scratch.sampleRate = rate;

@@ -6,6 +6,7 @@
 #include "engine/FrequencyResponse.h"
 #include "engine/InputHistory.h"
 #include "engine/ParameterRules.h"
+#include "engine/ResponseLength.h"
 #include "engine/TransformSize.h"
 #include "engine/WindowMailbox.h"
 
@@ -57,8 +58,8 @@ public:
     void ComputeDeltaResponse();
 
     // A minimum-phase impulse response of the curve, length samples at
-    // sampleRate; empty when there is no curve or the synthesis fails.
-    // Callers hold engineLock.
+    // sampleRate (at most the synthesis size at that rate); empty when there
+    // is no curve or the synthesis fails. Callers hold engineLock.
     std::vector<float> ComputeIr (int length, int sampleRate);
 
     // The one-sided smoothing kernel of a bin: a half raised cosine whose
@@ -106,7 +107,10 @@ public:
     // Copies the live history (empty when a clear is pending).
     std::vector<std::vector<float>> copyLiveFrames();
 
-    const int liveIrLength = 8192;
+    // The live response's length at the host rate now (8192 samples up to
+    // 48 kHz, the same duration above).
+    int liveIrLength() const noexcept { return liveIrLengthAt (hostSampleRate.load()); }
+
     std::mutex liveFramesLock;
     std::atomic<int> hostSampleRate { 48000 };
     std::array<float, fftSize> captureBuffer {};
@@ -124,7 +128,6 @@ public:
     InputHistory inputHistory;
     ConvolverExchange convolvers;
     CorrectionPlayer player { convolvers, inputHistory };
-    juce::dsp::FFT inverseFft { fftOrder };
     std::thread workerThread;
     std::atomic<bool> stopWorker { false };
 

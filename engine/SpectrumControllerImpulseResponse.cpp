@@ -2,6 +2,7 @@
 
 #include "engine/FftCache.h"
 #include "engine/Regrid.h"
+#include "engine/ResponseLength.h"
 
 #include <cmath>
 
@@ -9,15 +10,7 @@ namespace Quillmatch
 {
 namespace
 {
-constexpr int size = SpectrumController::fftSize;
-constexpr int half = size / 2;
-constexpr int order = fftOrder;
 constexpr double pi = 3.141592653589793;
-
-void forwardTransform (const std::vector<std::complex<float>>& input, std::vector<std::complex<float>>& output) noexcept
-{
-    FftCache::forOrder (order).perform (input.data(), output.data(), false);
-}
 
 void fadeOut (std::vector<float>& response)
 {
@@ -37,6 +30,9 @@ void fadeOut (std::vector<float>& response)
 std::vector<float> SpectrumController::ComputeIr (int length, int sampleRate)
 {
     const auto hostRate = hostSampleRate.load();
+    const auto order = synthesisOrderAt (sampleRate);
+    const auto size = 1 << order;
+    const auto half = size / 2;
 
     // No response means nothing that could clip: a warning about an earlier
     // one would outlive it (a cleared target).
@@ -46,10 +42,21 @@ std::vector<float> SpectrumController::ComputeIr (int length, int sampleRate)
         return {};
     }
 
-    const auto curve = regrid (deltaResponse.data(), half + 1, static_cast<float> (sampleRate) / static_cast<float> (hostRate));
+    // The curve on the synthesis grid: at high rates a finer one than the
+    // host's bins, read between them, and decaying past the host's Nyquist
+    // frequency as fast per hertz as on the host's grid.
+    const auto finer = size / fftSize;
+    const auto curve = regrid (deltaResponse.data(), half + 1, static_cast<float> (sampleRate) / static_cast<float> (hostRate) / static_cast<float> (finer),
+                               std::pow (0.9998, 1.0 / finer));
     auto& a = irScratch.first;
     auto& b = irScratch.second;
     auto& magnitudes = irScratch.magnitudes;
+    a.resize (static_cast<size_t> (size));
+    b.resize (static_cast<size_t> (size));
+    magnitudes.resize (static_cast<size_t> (size));
+    const auto& transform = FftCache::forOrder (order);
+    const auto forwardTransform = [&transform] (const std::vector<std::complex<float>>& input, std::vector<std::complex<float>>& output)
+    { transform.perform (input.data(), output.data(), false); };
     const auto inverseSize = static_cast<float> (1.0 / size);
 
     // Zero-phase spectrum without DC, taken once through the time domain
@@ -59,7 +66,7 @@ std::vector<float> SpectrumController::ComputeIr (int length, int sampleRate)
     for (int m = 1; m <= half; ++m)
         a[static_cast<size_t> (m)] = a[static_cast<size_t> (size - m)] = { curve[static_cast<size_t> (m)], 0.0f };
 
-    inverseFft.perform (a.data(), b.data(), true);
+    transform.perform (a.data(), b.data(), true);
 
     for (int n = 0; n < size; ++n)
         a[static_cast<size_t> (n)] = b[static_cast<size_t> ((n + half) % size)].real();

@@ -4,6 +4,7 @@
 #include "engine/FftCache.h"
 #include "engine/Regrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -133,12 +134,13 @@ void SpectrumController::recompute()
         const auto hostRate = hostSampleRate.load();
         const auto exportLength = irLength.load();
         const auto exportRate = irSampleRate.load();
-        liveIr = ComputeIr (liveIrLength, hostRate);
+        const auto liveLength = liveIrLengthAt (hostRate);
+        liveIr = ComputeIr (liveLength, hostRate);
 
         // The export is usually the live response itself (8192 samples at
         // the host rate): the same synthesis twice would give the same
         // samples and the same peak.
-        exportedIr = exportLength == liveIrLength && exportRate == hostRate ? liveIr : ComputeIr (exportLength, exportRate);
+        exportedIr = exportLength == liveLength && exportRate == hostRate ? liveIr : ComputeIr (exportLength, exportRate);
         response = liveIr;
     }
 
@@ -164,7 +166,7 @@ void SpectrumController::publishPrimedPair()
     {
         auto pair = makeConvolverPair (publishedIr);
 
-        if (primeFromHistory (*pair, inputHistory, liveIrLength, convolvers.claimedOrigin(), primingScratch) || attempt == 2)
+        if (primeFromHistory (*pair, inputHistory, std::max (liveIrLength(), static_cast<int> (publishedIr.size())), convolvers.claimedOrigin(), primingScratch) || attempt == 2)
         {
             convolvers.publish (std::move (pair));
             pairPublished = true;

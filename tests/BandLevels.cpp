@@ -4,14 +4,13 @@
 
 #include <cmath>
 
-std::vector<double> thirdOctaveLevels (const std::vector<float>& signal, double sampleRate, int firstBand, int lastBand)
+std::vector<double> thirdOctaveLevels (const std::vector<float>& signal, double sampleRate, int firstBand, int lastBand, int size)
 {
-    constexpr int size = 16384;
-    constexpr int hop = size / 2;
-    std::vector<double> power (size / 2 + 1);
-    std::vector<std::complex<float>> frame (size);
+    const auto hop = static_cast<size_t> (size / 2);
+    std::vector<double> power (static_cast<size_t> (size / 2 + 1));
+    std::vector<std::complex<float>> frame (static_cast<size_t> (size));
 
-    for (size_t start = 0; start + size <= signal.size(); start += hop)
+    for (size_t start = 0; start + static_cast<size_t> (size) <= signal.size(); start += hop)
     {
         for (int i = 0; i < size; ++i)
         {
@@ -36,7 +35,7 @@ std::vector<double> thirdOctaveLevels (const std::vector<float>& signal, double 
 
         for (size_t k = 1; k < power.size(); ++k)
         {
-            const auto hz = static_cast<double> (k) * sampleRate / size;
+            const auto hz = static_cast<double> (k) * sampleRate / static_cast<double> (size);
             if (hz >= low && hz < high)
                 sum += power[k];
         }

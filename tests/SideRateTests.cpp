@@ -1,11 +1,13 @@
 #include "EngineFixture.h"
 #include "ProcessorFixture.h"
 
+#include "engine/Regrid.h"
 #include "files/SpectrumFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using namespace Quillmatch;
@@ -197,5 +199,34 @@ TEST (SideRates, ABlobWithoutRatesLoadsAsBefore)
         reopened->spectrumController.refreshDeltaResponse();
         EXPECT_EQ (reopened->spectrumController.targetResponse.sampleRate, 0);
         EXPECT_TRUE (reopened->spectrumController.deltaResponse == curve);
+    }
+}
+
+// A bin at a higher rate spans more hertz and holds more of the same noise:
+// a side brought to another rate keeps its power per hertz, so the same
+// sound analysed at two rates needs no correction in level. At its own rate
+// a side is used as it stands, bit for bit.
+TEST (SideRates, ASideAtAnotherRateKeepsItsPowerPerHertz)
+{
+    const std::pair<int, int> rates[] = { { 44100, 48000 }, { 48000, 44100 }, { 96000, 48000 }, { 48000, 192000 }, { 8000, 768000 } };
+
+    for (const auto& [from, to] : rates)
+    {
+        SCOPED_TRACE (juce::String (from) + " Hz to " + juce::String (to) + " Hz");
+        auto response = std::make_unique<FrequencyResponse>();
+        auto scratch = std::make_unique<FrequencyResponse>();
+        response->magnitudes.fill (3.0f);
+        response->blocksProcessed = 3;
+        response->sampleRate = from;
+
+        const auto& converted = onGridOf (*response, to, *scratch);
+        const auto expected = 3.0 * std::sqrt (static_cast<double> (to) / from);
+        const auto lastHeld = static_cast<int> (8192.0 * std::min (1.0, static_cast<double> (from) / to));
+
+        for (int k = 0; k <= lastHeld; k += 7)
+            ASSERT_NEAR (converted.magnitudes[static_cast<size_t> (k)], expected, 1.0e-5 * expected) << "bin " << k;
+
+        EXPECT_EQ (converted.blocksProcessed, 3);
+        EXPECT_EQ (&onGridOf (*response, from, *scratch), response.get());
     }
 }

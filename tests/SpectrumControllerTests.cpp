@@ -74,7 +74,7 @@ TEST (SpectrumController, StartsWithTheSettingsOfAllZeroParameters)
     EXPECT_TRUE (engine->needsRecompute.load());
     EXPECT_EQ (engine->updateCounter.load(), 2);
     EXPECT_EQ (engine->hostSampleRate.load(), 48000);
-    EXPECT_EQ (engine->liveIrLength, 8192);
+    EXPECT_EQ (engine->liveIrLength(), 8192);
     EXPECT_EQ (engine->targetResponse.blocksProcessed, 0);
     EXPECT_EQ (engine->sourceGateDb, -90.0f);
     EXPECT_FALSE (engine->deltaValid.load());

@@ -266,7 +266,7 @@ TEST_F (EditorTest, WarningsFollowThePeakAndTheExportSettings)
     engine.irSampleRate.store (48000);
     EXPECT_TRUE (waitForVisible (editor->exportMismatchLabel, true));
     engine.hostSampleRate.store (48000);
-    engine.irLength.store (engine.liveIrLength);
+    engine.irLength.store (engine.liveIrLength());
     EXPECT_TRUE (waitForVisible (editor->exportMismatchLabel, false));
 }
 
