@@ -1,6 +1,7 @@
 #include "cli/AudioInput.h"
 
 #include "cli/InputChecks.h"
+#include "engine/RecordingRates.h"
 
 std::variant<std::unique_ptr<AudioInput>, Failure> AudioInput::open (const juce::File& file, const juce::String& role)
 {
@@ -15,6 +16,9 @@ std::variant<std::unique_ptr<AudioInput>, Failure> AudioInput::open (const juce:
 
     auto decoder = std::move (std::get<std::unique_ptr<AudioFileDecoder>> (opened));
 
+    if (! Quillmatch::isRecordingRate (decoder->sampleRate()))
+        return Failure { ExitCode::badInput, "the " + name + Quillmatch::recordingRateRefusal (decoder->sampleRate()) };
+
     if (decoder->numChannels() > 2)
         return Failure { ExitCode::badInput, name + " has " + juce::String (decoder->numChannels()) + " channels; only mono and stereo files can be matched" };
 
@@ -26,7 +30,7 @@ AudioInput::AudioInput (const juce::File& file, const juce::String& role, std::u
 {
 }
 
-bool AudioInput::read (juce::AudioBuffer<float>& buffer, juce::int64 start, int numSamples)
+int AudioInput::read (juce::AudioBuffer<float>& buffer, juce::int64 start, int numSamples)
 {
     return decoder->read (buffer, start, numSamples);
 }

@@ -9,8 +9,8 @@
 // A mono or stereo audio file (WAV, AIFF, FLAC, Ogg, Opus, MP3) read in
 // blocks, so files of any length stream through the matcher in little
 // memory. A sample that is not a number (NaN, infinite) is read as silence,
-// and a file shorter than its header says is read as far as it goes;
-// warnings() tells the user of both.
+// and a file shorter than its header or estimate says is read as far as it
+// goes; warnings() tells the user of both.
 class AudioInput
 {
 public:
@@ -22,8 +22,9 @@ public:
     juce::int64 length() const noexcept { return decoder->length(); }
 
     // Reads numSamples frames from start into the first frames of buffer,
-    // which must have numChannels() channels.
-    bool read (juce::AudioBuffer<float>& buffer, juce::int64 start, int numSamples);
+    // which must have numChannels() channels, and returns how many it
+    // could: fewer means the file ends there.
+    int read (juce::AudioBuffer<float>& buffer, juce::int64 start, int numSamples);
 
     // What the user should know about the file, each naming it by role.
     juce::StringArray warnings() const;

@@ -83,8 +83,19 @@ void print (std::ostream& stream, const juce::String& text)
 std::optional<Failure> runBatch (const MatchRequest& request, Console& console)
 {
     const auto& sources = request.sources;
+
+    // A folder named for the results is made, as mkdir -p would.
+    if (! request.outDir.isDirectory())
+    {
+        if (request.outDir.exists())
+            return Failure { ExitCode::cannotWrite, "--out-dir " + request.outDir.getFullPathName() + " is a file, not a folder" };
+
+        if (const auto made = request.outDir.createDirectory(); made.failed())
+            return Failure { ExitCode::cannotWrite, "cannot make the folder " + request.outDir.getFullPathName() + ": " + made.getErrorMessage() };
+    }
+
     Progress progress (console.out, ! request.quiet && console.outIsTerminal, batchFrames (request));
-    progress.fixPhase ("Matching " + juce::String (static_cast<int> (sources.size())) + " files");
+    progress.fixPhase ("Matching " + juce::String (static_cast<int> (sources.size())) + (sources.size() == 1 ? " file" : " files"));
 
     std::promise<const Quillmatch::FrequencyResponse*> target;
     SharedTarget shared { target.get_future().share(), progress };
@@ -156,10 +167,10 @@ std::optional<Failure> runBatch (const MatchRequest& request, Console& console)
 
     if (failed > 0)
         return Failure { ExitCode::someFailed, juce::String (failed) + " of " + juce::String (static_cast<int> (sources.size()))
-                                                   + " sources could not be matched; the others were written to " + request.outDir.getFullPathName() };
+                                                   + (sources.size() == 1 ? " source" : " sources") + " could not be matched; the others were written to " + request.outDir.getFullPathName() };
 
     if (! request.quiet)
-        console.out << "Matched " << static_cast<int> (sources.size()) << " files into " << request.outDir.getFullPathName() << "\n";
+        console.out << "Matched " << static_cast<int> (sources.size()) << (sources.size() == 1 ? " file" : " files") << " into " << request.outDir.getFullPathName() << "\n";
 
     return {};
 }

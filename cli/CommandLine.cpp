@@ -1,9 +1,12 @@
 #include "cli/CommandLine.h"
 
+#include "cli/FileIdentity.h"
 #include "cli/OutputContainer.h"
 #include "cli/ParameterHints.h"
 #include "cli/ParameterOptions.h"
+#include "engine/ParameterTable.h"
 #include "plugin/ParameterTables.h"
+#include "plugin/ParameterText.h"
 #include "plugin/ParameterTextParsing.h"
 
 namespace
@@ -88,12 +91,25 @@ std::optional<Failure> readLimit (const juce::String& name, const juce::String& 
         return {};
     }
 
-    // A cut may be written as the negative number it is.
-    if (! db.has_value() || std::abs (*db) > 120.0f)
-        return usage ("--" + name + " takes a number of decibels up to 120, not '" + value + "'");
+    if (! db.has_value() || *db < 0.0f || *db > 120.0f)
+        return usage ("--" + name + " takes a positive number of decibels up to 120 (how far the correction may " + (name == "max-boost" ? "boost" : "cut")
+                      + "), not '" + value + "'");
 
-    (name == "max-boost" ? request.maxBoostDb : request.maxCutDb) = std::abs (*db);
+    (name == "max-boost" ? request.maxBoostDb : request.maxCutDb) = *db;
     return {};
+}
+
+// A bare number between 0 and 1 for a setting shown in percent (--amount
+// 0.8) is far more likely a fraction meant than 0.8 %.
+bool isFractionForPercent (int index, const juce::String& value)
+{
+    const auto shown = parameterText (index, Quillmatch::parameterSpec (index).defaultValue, 64);
+    const auto number = value.trim();
+
+    if (! shown.endsWithChar ('%') || number.isEmpty() || ! number.containsOnly ("0123456789.+") || ! number.containsAnyOf ("123456789"))
+        return false;
+
+    return number.getDoubleValue() < 1.0;
 }
 
 // The options that take one file or more: every argument up to the next
@@ -131,10 +147,18 @@ std::optional<Failure> readOption (const juce::String& name, const juce::String&
 
     // Every other option takesValue() accepts is a parameter.
     const auto index = *parameterIndexForOption (name);
+
+    if (isFractionForPercent (index, value))
+        return usage ("--" + name + " " + value + " means " + value + " %; write " + juce::String (value.getDoubleValue() * 100.0) + "%");
+
     const auto parsed = parameterValueFromText (index, value);
 
     if (! parsed.has_value())
-        return usage ("--" + name + ": '" + value + "' is not a " + ParameterLabel[index] + " setting; it takes " + acceptedTexts (index));
+    {
+        const juce::String label (ParameterLabel[index]);
+        const auto article = juce::String ("aeiouAEIOU").containsChar (label[0]) ? "an " : "a ";
+        return usage ("--" + name + ": '" + value + "' is not " + article + label + " setting; it takes " + acceptedTexts (index));
+    }
 
     request.parameters[static_cast<size_t> (index)] = *parsed;
     return {};
@@ -150,22 +174,46 @@ bool takesValue (const juce::String& name)
            || parameterIndexForOption (name).has_value();
 }
 
+// Every file a run reads: targets, sources and spectrum files.
+std::vector<juce::File> inputsOf (const MatchRequest& request)
+{
+    std::vector<juce::File> inputs;
+
+    for (const auto& spectrum : { request.targetSpectrum, request.sourceSpectrum })
+        if (isGiven (spectrum))
+            inputs.push_back (spectrum);
+
+    inputs.insert (inputs.end(), request.targets.begin(), request.targets.end());
+    inputs.insert (inputs.end(), request.sources.begin(), request.sources.end());
+    return inputs;
+}
+
+std::optional<juce::File> inputAt (const std::vector<juce::File>& inputs, const juce::File& output)
+{
+    for (const auto& input : inputs)
+        if (isSameFile (input, output))
+            return input;
+
+    return std::nullopt;
+}
+
 // Each source's matched file in --out-dir: two with one name, or one over an
 // input, are refused before anything is read.
 std::optional<Failure> checkBatchNames (const MatchRequest& request)
 {
+    const auto inputs = inputsOf (request);
     std::vector<juce::File> written;
 
     for (const auto& source : request.sources)
     {
         const auto out = batchOutputFor (request.outDir, source);
 
-        if (std::find (written.begin(), written.end(), out) != written.end())
-            return usage ("two sources would both be written to " + out.getFullPathName() + "; give them different names");
+        for (const auto& other : written)
+            if (isSameFile (other, out))
+                return usage ("two sources would both be written to " + out.getFullPathName() + "; give them different names");
 
-        for (const auto& input : request.sources)
-            if (input == out)
-                return usage ("--out-dir would overwrite the input " + out.getFullPathName() + "; choose another folder");
+        if (const auto input = inputAt (inputs, out))
+            return usage ("--out-dir would overwrite the input " + input->getFullPathName() + "; choose another folder");
 
         written.push_back (out);
     }
@@ -246,9 +294,7 @@ std::optional<Failure> checkDistinctFiles (const MatchRequest& request)
         { request.saveSourceSpectrum, "--save-source-spectrum" },
         { request.plot, "--plot" },
     };
-    std::vector<juce::File> inputs { request.targetSpectrum, request.sourceSpectrum };
-    inputs.insert (inputs.end(), request.targets.begin(), request.targets.end());
-    inputs.insert (inputs.end(), request.sources.begin(), request.sources.end());
+    const auto inputs = inputsOf (request);
 
     for (size_t i = 0; i < std::size (outputs); ++i)
     {
@@ -258,12 +304,11 @@ std::optional<Failure> checkDistinctFiles (const MatchRequest& request)
             continue;
 
         for (size_t j = 0; j < i; ++j)
-            if (outputs[j].first == file)
+            if (isGiven (outputs[j].first) && isSameFile (outputs[j].first, file))
                 return usage (juce::String (outputs[j].second) + " and " + option + " name the same file " + file.getFullPathName());
 
-        for (const auto& input : inputs)
-            if (input == file)
-                return usage (juce::String (option) + " would overwrite the input " + file.getFullPathName());
+        if (const auto input = inputAt (inputs, file))
+            return usage (juce::String (option) + " would overwrite the input " + input->getFullPathName());
     }
 
     return {};

@@ -77,7 +77,10 @@ Exit codes:
   0  done
   1  unexpected failure
   2  usage: an unknown option, a missing value or a setting no knob shows
-  3  an input is missing, unreadable or not a supported WAV or spectrum file
+  3  an input is missing or unreadable, is not an audio file (WAV, AIFF,
+     FLAC, Ogg, Opus, MP3) or spectrum file this program reads, or holds
+     what no recording can: a sample rate outside 8000 to 768000 Hz, or a
+     spectrum with values below zero, not numbers or only zeros
   5  nothing to match: the target or source is shorter than one analysis
      window (16384 samples) or never rises above the level gate, or no
      impulse response could be built from the spectra

@@ -2,6 +2,7 @@
 #include "cli/HelpText.h"
 #include "cli/InterruptCleanup.h"
 #include "cli/MatchJob.h"
+#include "cli/QuietLibraries.h"
 
 #include <iostream>
 #include <unistd.h>
@@ -37,7 +38,8 @@ int main (int argc, char* argv[])
 
     if (const auto* request = std::get_if<MatchRequest> (&parsed))
     {
-        Console console { std::cout, std::cerr, isatty (STDOUT_FILENO) != 0 };
+        QuietLibraries quiet;
+        Console console { std::cout, quiet.err(), isatty (STDOUT_FILENO) != 0 };
         InterruptCleanup::install();
 
         try

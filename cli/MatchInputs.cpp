@@ -1,7 +1,12 @@
 #include "cli/MatchInputs.h"
 
 #include "cli/InputChecks.h"
+#include "engine/RecordingRates.h"
 #include "files/SpectrumFile.h"
+#include "files/TextFileReading.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -11,6 +16,38 @@ struct RatedInput
     int sampleRate;
 };
 
+// A spectrum holds magnitudes at a rate audio is recorded at: a file with
+// none of either, a negative or non-finite value, or only zeros, cannot be
+// matched against.
+std::optional<Failure> impossibleValues (const juce::File& file, const juce::String& name)
+{
+    const auto contents = SpectrumFile::parse (readTextFile (file));
+
+    if (contents.values.size() != static_cast<size_t> (SpectrumFile::storedBins))
+        return Failure { ExitCode::badInput, name + " is not a spectrum file (a sample-rate line, then " + juce::String (SpectrumFile::storedBins) + " values)" };
+
+    if (contents.sampleRate <= 0)
+        return Failure { ExitCode::badInput, name + " has no sample rate on its first line" };
+
+    if (! Quillmatch::isRecordingRate (contents.sampleRate))
+        return Failure { ExitCode::badInput, "the " + name + Quillmatch::recordingRateRefusal (contents.sampleRate) };
+
+    for (size_t k = 0; k < contents.values.size(); ++k)
+    {
+        const auto value = contents.values[k];
+
+        if (! std::isfinite (value) || value < 0.0f)
+            return Failure { ExitCode::badInput, name + " holds " + (std::isfinite (value) ? juce::String (value) : juce::String ("a value that is not a finite number"))
+                                                     + " at line " + juce::String (static_cast<int> (k) + 2) + "; a spectrum holds magnitudes, none below zero" };
+    }
+
+    if (std::all_of (contents.values.begin(), contents.values.end(), [] (float v)
+                     { return v == 0.0f; }))
+        return Failure { ExitCode::badInput, name + " holds only zeros: a spectrum of silence, with nothing to match" };
+
+    return {};
+}
+
 // Loads a spectrum file through the plug-in's own loader.
 std::variant<int, Failure> loadSpectrum (const juce::File& file, const juce::String& role, Quillmatch::SpectrumController& engine, bool intoSource)
 {
@@ -18,13 +55,14 @@ std::variant<int, Failure> loadSpectrum (const juce::File& file, const juce::Str
         return *failure;
 
     const auto name = role + " " + file.getFullPathName();
+
+    if (auto impossible = impossibleValues (file, name))
+        return *impossible;
+
     const auto loaded = SpectrumFile::load (file, engine, intoSource);
 
     if (! loaded.loaded)
         return Failure { ExitCode::badInput, name + " is not a spectrum file (a sample-rate line, then " + juce::String (SpectrumFile::storedBins) + " values)" };
-
-    if (loaded.fileRate <= 0)
-        return Failure { ExitCode::badInput, name + " has no sample rate on its first line" };
 
     return loaded.fileRate;
 }

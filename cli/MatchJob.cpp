@@ -85,7 +85,10 @@ public:
         if (inputs.source != nullptr)
             allWarnings.addArray (inputs.source->warnings());
 
-        allWarnings.addArray (warnings);
+        // In a batch the lines of every source land together: each says
+        // whose correction or audio it is about.
+        for (const auto& line : warnings)
+            allWarnings.add (shared != nullptr ? "for the source " + inputs.source->file().getFullPathName() + ", " + line : line);
 
         // Only now, so no message lands in the middle of the progress bar.
         for (const auto& line : allWarnings)
@@ -196,6 +199,10 @@ private:
         if (isGiven (request.out))
             if (auto failure = render())
                 return failure;
+
+        if (isGiven (request.out) && request.parameters[Quillmatch::Samplerate].has_value() && engine.irSampleRate.load() != inputs.source->sampleRate())
+            warnings.add ("--samplerate sets the rate of the impulse response (--ir); the matched audio keeps the source's "
+                          + juce::String (inputs.source->sampleRate()) + " Hz");
 
         if (isGiven (request.ir))
             if (auto failure = exportIr())

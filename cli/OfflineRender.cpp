@@ -41,17 +41,23 @@ std::variant<RenderResult, Failure> renderFile (Quillmatch::SpectrumController& 
             (channel == 0 ? pair->leftConvolver : pair->rightConvolver).process (inputs[slot].getReadPointer (channel), outputs[slot].getWritePointer (channel), static_cast<size_t> (numSamples));
     };
 
-    if (source.length() > 0 && ! source.read (inputs[0], 0, blockLength (source, 0)))
+    // A compressed file may end before its estimated length: what decodes
+    // is rendered, and the output ends where the source did.
+    auto numRead = source.length() > 0 ? source.read (inputs[0], 0, blockLength (source, 0)) : 0;
+
+    if (source.length() > 0 && numRead == 0)
         return Failure { ExitCode::badInput, "cannot read the samples of " + source.file().getFullPathName() };
 
-    auto readOk = true, writeOk = true;
+    auto writeOk = true;
     auto previousLength = 0;
+    auto previousSlot = 0;
 
-    for (juce::int64 start = 0; start < source.length() && readOk && writeOk; start += renderBlockSize)
+    for (juce::int64 start = 0; numRead > 0 && writeOk; start += renderBlockSize)
     {
         const auto slot = static_cast<int> ((start / renderBlockSize) % 2);
-        const auto numSamples = blockLength (source, start);
+        const auto numSamples = numRead;
         const auto next = start + renderBlockSize;
+        numRead = 0;
 
         // One core renders the right channel and writes the block before;
         // this one renders the left channel and reads the block after.
@@ -65,8 +71,8 @@ std::variant<RenderResult, Failure> renderFile (Quillmatch::SpectrumController& 
 
         renderChannel (0, slot, numSamples);
 
-        if (next < source.length())
-            readOk = source.read (inputs[1 - slot], next, blockLength (source, next));
+        if (numSamples == renderBlockSize && next < source.length())
+            numRead = source.read (inputs[1 - slot], next, blockLength (source, next));
 
         helper.join();
 
@@ -77,13 +83,11 @@ std::variant<RenderResult, Failure> renderFile (Quillmatch::SpectrumController& 
             result.peak = std::max (result.peak, outputs[slot].getMagnitude (channel, 0, numSamples));
 
         previousLength = numSamples;
+        previousSlot = slot;
         progress.advance (numSamples);
     }
 
-    if (! readOk)
-        return Failure { ExitCode::badInput, "cannot read the samples of " + source.file().getFullPathName() };
-
-    if (! writeOk || (previousLength > 0 && writer != nullptr && ! writer->writeFromAudioSampleBuffer (outputs[static_cast<size_t> (((source.length() - 1) / renderBlockSize) % 2)], 0, previousLength)))
+    if (! writeOk || (previousLength > 0 && writer != nullptr && ! writer->writeFromAudioSampleBuffer (outputs[static_cast<size_t> (previousSlot)], 0, previousLength)))
         return Failure { ExitCode::cannotWrite, "cannot write the matched audio (disk full?)" };
 
     return result;

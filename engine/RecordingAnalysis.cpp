@@ -2,6 +2,7 @@
 
 #include "engine/Regrid.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Quillmatch
@@ -66,7 +67,12 @@ RecordingAnalysis analyseRecording (SpectrumController& engine, bool intoSource,
 {
     auto& response = intoSource ? engine.sourceResponse : engine.targetResponse;
     const auto countBefore = response.blocksProcessed;
-    const auto sumChannels = engine.stereoIn.load() && numChannels >= 2;
+    const auto stereoIn = engine.stereoIn.load();
+    const auto sumChannels = stereoIn && numChannels >= 2;
+
+    // A mono recording plays on both channels of a stereo track, and Stereo
+    // In hears their sum: twice the one channel, as its dual-mono copy gives.
+    const auto doubleMono = stereoIn && numChannels == 1;
 
     const AtRecordingRate atRecordingRate (engine, sampleRate);
     const Capturing capturing (engine, intoSource);
@@ -76,11 +82,12 @@ RecordingAnalysis analyseRecording (SpectrumController& engine, bool intoSource,
 
     for (juce::int64 start = 0; start < length; start += readBlockSize)
     {
-        const auto numSamples = static_cast<int> (std::min<juce::int64> (readBlockSize, length - start));
+        const auto wanted = static_cast<int> (std::min<juce::int64> (readBlockSize, length - start));
+        const auto numSamples = std::clamp (read (block, start, wanted), 0, wanted);
 
-        if (! read (block, start, numSamples))
+        if (numSamples == 0)
         {
-            result.readFailed = true;
+            result.readFailed = start == 0;
             break;
         }
 
@@ -93,6 +100,11 @@ RecordingAnalysis analyseRecording (SpectrumController& engine, bool intoSource,
             for (int channel = 1; channel < block.getNumChannels(); ++channel)
                 juce::FloatVectorOperations::add (mix.data(), block.getReadPointer (channel), numSamples);
 
+            samples = mix.data();
+        }
+        else if (doubleMono)
+        {
+            juce::FloatVectorOperations::multiply (mix.data(), block.getReadPointer (0), 2.0f, numSamples);
             samples = mix.data();
         }
 
@@ -118,6 +130,9 @@ RecordingAnalysis analyseRecording (SpectrumController& engine, bool intoSource,
             result.stopped = true;
             break;
         }
+
+        if (numSamples < wanted)
+            break;
     }
 
     result.accepted = response.blocksProcessed - countBefore;

@@ -8,8 +8,9 @@ namespace Quillmatch
 {
 
 // Fills the first numFrames frames of the buffer's channels with a
-// recording's frames from start; false when they cannot be read.
-using FrameReader = std::function<bool (juce::AudioBuffer<float>& buffer, juce::int64 start, int numFrames)>;
+// recording's frames from start and returns how many it could; fewer than
+// asked means the recording ends there.
+using FrameReader = std::function<int (juce::AudioBuffer<float>& buffer, juce::int64 start, int numFrames)>;
 
 // Told how many frames have been analysed so far; returning false stops the
 // analysis (a cancel).
@@ -19,16 +20,21 @@ struct RecordingAnalysis
 {
     int windows = 0;
     int accepted = 0;
+
+    // Not one frame could be read, though the recording claimed some.
     bool readFailed = false;
     bool stopped = false;
 };
 
 // Plays a whole recording into one side of an engine without a worker, the
 // way a live capture hears it: the Stereo In mix (every channel summed when
-// it is on and there are two or more, the first channel otherwise) fed
+// it is on and there are two or more, a mono recording heard as on both
+// channels of a stereo track, the first channel when it is off) fed
 // through the capture ring, and every window the ring completes analysed at
 // once (level, gate, accumulation), so none is dropped and the result does
-// not depend on timing. The side comes out standing for the recording's rate.
+// not depend on timing. A recording that ends before length (a compressed
+// file's length is an estimate) is used as far as it goes. The side comes
+// out standing for the recording's rate.
 RecordingAnalysis analyseRecording (SpectrumController& engine, bool intoSource, int sampleRate, int numChannels, juce::int64 length,
                                     const FrameReader& read, const AnalysisProgress& progress);
 

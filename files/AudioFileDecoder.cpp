@@ -95,7 +95,7 @@ std::variant<std::unique_ptr<AudioFileDecoder>, juce::String> AudioFileDecoder::
     decoder->rate = info.samplerate;
     decoder->channels = info.channels;
     decoder->format = info.format;
-    decoder->frames = std::max<sf_count_t> (info.frames, 0);
+    decoder->frames = decoder->openedFrames = std::max<sf_count_t> (info.frames, 0);
 
     if (info.samplerate <= 0 || info.channels <= 0)
         return juce::String ("it holds no audio format libsndfile can decode");
@@ -103,7 +103,27 @@ std::variant<std::unique_ptr<AudioFileDecoder>, juce::String> AudioFileDecoder::
     if (const auto frameBytes = bytesPerFrame (info.format, info.channels); frameBytes > 0)
         decoder->declaredFrames = declaredDataBytes (file) / frameBytes;
 
+    // libsndfile cannot tell how long some files are (an Ogg cut short says
+    // nothing of its end): decoding one through once tells.
+    if (info.frames == SF_COUNT_MAX)
+        decoder->frames = decoder->openedFrames = decoder->countFrames();
+
     return decoder;
+}
+
+juce::int64 AudioFileDecoder::countFrames()
+{
+    constexpr int block = 16384;
+    auto* file = static_cast<SNDFILE*> (handle);
+    interleaved.realloc (static_cast<size_t> (block) * static_cast<size_t> (channels));
+    interleavedFrames = block;
+    juce::int64 counted = 0;
+
+    for (sf_count_t got = block; got == block; counted += got)
+        got = std::clamp<sf_count_t> (sf_readf_float (file, interleaved.get(), block), 0, block);
+
+    position = sf_seek (file, 0, SEEK_SET) == 0 ? 0 : counted;
+    return counted;
 }
 
 juce::String AudioFileDecoder::formatName() const
@@ -114,7 +134,17 @@ juce::String AudioFileDecoder::formatName() const
     return info.name != nullptr ? juce::String (info.name) : juce::String ("audio");
 }
 
-bool AudioFileDecoder::read (juce::AudioBuffer<float>& buffer, juce::int64 start, int numFrames)
+juce::int64 AudioFileDecoder::declaredLength() const noexcept
+{
+    if (declaredFrames > frames)
+        return declaredFrames;
+
+    const auto missing = openedFrames - frames;
+    const auto material = missing > rate || missing * 100 > openedFrames;
+    return material ? openedFrames : 0;
+}
+
+int AudioFileDecoder::read (juce::AudioBuffer<float>& buffer, juce::int64 start, int numFrames)
 {
     auto* file = static_cast<SNDFILE*> (handle);
 
@@ -125,7 +155,8 @@ bool AudioFileDecoder::read (juce::AudioBuffer<float>& buffer, juce::int64 start
             for (int channel = 0; channel < channels; ++channel)
                 buffer.clear (channel, 0, numFrames);
 
-            return false;
+            frames = std::min (frames, start);
+            return 0;
         }
 
         position = start;
@@ -137,7 +168,7 @@ bool AudioFileDecoder::read (juce::AudioBuffer<float>& buffer, juce::int64 start
         interleavedFrames = numFrames;
     }
 
-    const auto got = static_cast<int> (std::max<sf_count_t> (0, sf_readf_float (file, interleaved.get(), numFrames)));
+    const auto got = static_cast<int> (std::clamp<sf_count_t> (sf_readf_float (file, interleaved.get(), numFrames), 0, numFrames));
 
     // Frames before countedUpTo had their bad samples counted already.
     const auto firstNew = static_cast<int> (std::clamp<juce::int64> (countedUpTo - start, 0, got));
@@ -159,5 +190,11 @@ bool AudioFileDecoder::read (juce::AudioBuffer<float>& buffer, juce::int64 start
 
     position += got;
     countedUpTo = std::max (countedUpTo, start + got);
-    return got == numFrames;
+
+    // A compressed file's length is an estimate, and a damaged one ends
+    // early: where decoding stops is where the file ends.
+    if (got < numFrames)
+        frames = std::min (frames, position);
+
+    return got;
 }

@@ -23,20 +23,27 @@ public:
 
     int sampleRate() const noexcept { return rate; }
     int numChannels() const noexcept { return channels; }
+
+    // The frames the file holds: what its header says, or for a compressed
+    // file the decoder's estimate, until a read finds the end of what
+    // decodes sooner; from then on, the frames that decoded.
     juce::int64 length() const noexcept { return frames; }
 
     // The format as libsndfile names it ("WAV (Microsoft)", "FLAC").
     juce::String formatName() const;
 
-    // The length the file's header declares when it is longer than what the
-    // file holds (a truncated WAV), or 0.
-    juce::int64 declaredLength() const noexcept { return declaredFrames; }
+    // The length the file declares when it is materially longer than what
+    // the file holds, or 0: a WAV whose header claims more than it holds,
+    // or a file that stopped decoding more than a second, or more than 1 %,
+    // before its header or estimate said it would.
+    juce::int64 declaredLength() const noexcept;
 
     // Reads numFrames frames from start into the first frames of the first
-    // numChannels() channels of buffer. Frames past the end of what can be
-    // decoded read as silence and make the read report false. A sample that
-    // is not a number (NaN, infinite) reads as silence.
-    bool read (juce::AudioBuffer<float>& buffer, juce::int64 start, int numFrames);
+    // numChannels() channels of buffer, and returns how many decoded. Fewer
+    // than numFrames means the file ends there (the rest reads as silence),
+    // however long it claimed to be. A sample that is not a number (NaN,
+    // infinite) reads as silence.
+    int read (juce::AudioBuffer<float>& buffer, juce::int64 start, int numFrames);
 
     // The samples read as silence for not being numbers so far, each counted
     // once however often its frame is read.
@@ -47,12 +54,16 @@ private:
 
     AudioFileDecoder() = default;
 
+    // Decodes the whole file to count its frames, and goes back to the start.
+    juce::int64 countFrames();
+
     std::unique_ptr<Stream> stream;
     void* handle = nullptr;
     int rate = 0;
     int channels = 0;
     int format = 0;
     juce::int64 frames = 0;
+    juce::int64 openedFrames = 0;
     juce::int64 declaredFrames = 0;
     juce::int64 position = 0;
     juce::HeapBlock<float> interleaved;

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto frames = std::min<juce::int64> (file.length(), 1 << 18);
 
     for (juce::int64 start = 0; start < frames; start += block)
-        if (! file.read (buffer, start, block))
+        if (file.read (buffer, start, block) < block)
             break;
 
     file.read (buffer, 0, block);

@@ -1,6 +1,7 @@
 #include "plugin/FileAnalysis.h"
 
 #include "engine/RecordingAnalysis.h"
+#include "engine/RecordingRates.h"
 #include "files/AudioFileDecoder.h"
 
 FileAnalysis::FileAnalysis (Quillmatch::SpectrumController& controller)
@@ -64,6 +65,13 @@ void FileAnalysis::run (juce::File file, bool intoSource)
     }
 
     auto& decoder = *std::get<std::unique_ptr<AudioFileDecoder>> (opened);
+
+    if (! isRecordingRate (decoder.sampleRate()))
+    {
+        fail (name + recordingRateRefusal (decoder.sampleRate()));
+        runningSide.store (-1);
+        return;
+    }
 
     if (decoder.numChannels() > 2)
     {

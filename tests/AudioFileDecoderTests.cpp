@@ -49,7 +49,7 @@ std::vector<float> interleavedSignal (int sampleRate, int channels)
     return samples;
 }
 
-juce::MemoryBlock encode (const Format& format, const std::vector<float>& samples)
+juce::MemoryBlock encode (const Format& format, const std::vector<float>& samples, int frames)
 {
     const auto file = juce::File::createTempFile (juce::File (format.name).getFileExtension());
     SF_INFO info {};
@@ -61,7 +61,7 @@ juce::MemoryBlock encode (const Format& format, const std::vector<float>& sample
 
     if (handle != nullptr)
     {
-        sf_writef_float (handle, samples.data(), format.sampleRate);
+        sf_writef_float (handle, samples.data(), frames);
         sf_close (handle);
     }
 
@@ -90,7 +90,7 @@ TEST (AudioFileDecoder, DecodesEveryFormatToTheSamplesWritten)
     {
         SCOPED_TRACE (format.name);
         const auto original = interleavedSignal (format.sampleRate, format.channels);
-        const auto bytes = encode (format, original);
+        const auto bytes = encode (format, original, format.sampleRate);
         auto opened = AudioFileDecoder::open (std::make_unique<juce::MemoryInputStream> (bytes, false));
         ASSERT_TRUE (std::holds_alternative<std::unique_ptr<AudioFileDecoder>> (opened)) << std::get<juce::String> (opened);
         auto& decoder = *std::get<std::unique_ptr<AudioFileDecoder>> (opened);
@@ -106,7 +106,7 @@ TEST (AudioFileDecoder, DecodesEveryFormatToTheSamplesWritten)
         for (int start = 0; start < frames; start += 1001)
         {
             const auto count = std::min (1001, frames - start);
-            EXPECT_TRUE (decoder.read (block, start, count));
+            EXPECT_EQ (decoder.read (block, start, count), count);
 
             for (int c = 0; c < format.channels; ++c)
                 decoded.copyFrom (c, start, block, c, 0, count);
@@ -134,7 +134,7 @@ TEST (AudioFileDecoder, DecodesEveryFormatToTheSamplesWritten)
         }
 
         // A jump back reads the start again.
-        ASSERT_TRUE (decoder.read (block, 0, 1001));
+        ASSERT_EQ (decoder.read (block, 0, 1001), 1001);
 
         for (int c = 0; c < format.channels; ++c)
             for (int n = 0; n < 1001; ++n)
@@ -154,4 +154,68 @@ TEST (AudioFileDecoder, RefusesWhatIsNotAudioWithLibsndfilesReason)
     }
 
     EXPECT_TRUE (std::holds_alternative<juce::String> (AudioFileDecoder::open (nullptr)));
+}
+
+// A file cut short (a download that stopped, a copy to a full disk) decodes
+// as far as it goes: the read that meets the end says how many frames came,
+// the length becomes what decoded, and where the header or the decoder's
+// estimate promised more, the decoder says how much.
+TEST (AudioFileDecoder, ATruncatedFileDecodesAsFarAsItGoes)
+{
+    struct Case
+    {
+        Format format;
+        bool statesItsLength;
+    };
+
+    const Case cases[] = {
+        { formats[0], true },
+        { formats[6], true },
+        { formats[7], false },
+        { formats[8], false },
+        { formats[9], true },
+    };
+
+    constexpr int seconds = 4;
+
+    for (const auto& [format, statesItsLength] : cases)
+    {
+        SCOPED_TRACE (format.name);
+        std::vector<float> signal;
+
+        for (int second = 0; second < seconds; ++second)
+        {
+            const auto part = interleavedSignal (format.sampleRate, format.channels);
+            signal.insert (signal.end(), part.begin(), part.end());
+        }
+
+        const auto bytes = encode (format, signal, seconds * format.sampleRate);
+        const juce::MemoryBlock half (bytes.getData(), bytes.getSize() / 2);
+        auto opened = AudioFileDecoder::open (std::make_unique<juce::MemoryInputStream> (half, false));
+        ASSERT_TRUE (std::holds_alternative<std::unique_ptr<AudioFileDecoder>> (opened)) << std::get<juce::String> (opened);
+        auto& decoder = *std::get<std::unique_ptr<AudioFileDecoder>> (opened);
+
+        constexpr int block = 4096;
+        juce::AudioBuffer<float> buffer (format.channels, block);
+        juce::int64 decoded = 0;
+
+        for (auto got = block; got == block; decoded += got)
+            got = decoder.read (buffer, decoded, block);
+
+        // Half the bytes hold about half the frames (Opus a little less:
+        // its decoder drops the last whole page it cannot finish).
+        const auto whole = static_cast<double> (seconds * format.sampleRate);
+        EXPECT_GT (static_cast<double> (decoded), 0.2 * whole);
+        EXPECT_LT (static_cast<double> (decoded), 0.6 * whole);
+        EXPECT_EQ (decoder.length(), decoded);
+
+        if (statesItsLength)
+        {
+            EXPECT_NEAR (static_cast<double> (decoder.declaredLength()), whole, 0.03 * whole);
+        }
+
+        // What decoded is the music, not silence: its level is the signal's.
+        ASSERT_EQ (decoder.read (buffer, decoded - block, block), block);
+        EXPECT_GT (buffer.getRMSLevel (0, 0, block), 0.1f);
+    }
 }

@@ -3,6 +3,7 @@
 #include "SignalGenerators.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cstring>
 
@@ -58,6 +59,7 @@ TEST (FileAnalysis, AFileWithNothingToAnalyseSaysWhyAndLeavesTheSide)
         { text, "could not be decoded as audio" },
         { writeMonoWav ("quillmatch-silent.wav", std::vector<float> (48000 * 2, 0.0f)), "is silent" },
         { writeMonoWav ("quillmatch-short.wav", pinkNoise (10000, 2)), "is shorter than one analysis window" },
+        { writeMonoWav ("quillmatch-one-hertz.wav", pinkNoise (48000, 2), 1.0), "is at 1 Hz; only rates from 8000 to 768000 Hz can be analysed" },
     };
 
     for (const auto& [file, reason] : cases)
@@ -90,4 +92,35 @@ TEST (FileAnalysis, ACancelOrTheProcessorGoingStopsItSafely)
     }
 
     file.deleteFile();
+}
+
+// An Ogg Vorbis file cut in half (libsndfile estimates more frames than it
+// then decodes) is analysed as far as it goes, as the matcher does.
+TEST (FileAnalysis, ACompressedFileCutShortIsAnalysedAsFarAsItDecodes)
+{
+    auto processor = makeQuietProcessor();
+    const auto whole = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillmatch-whole.ogg");
+    const auto cut = whole.getSiblingFile ("quillmatch-cut.ogg");
+    const auto noise = pinkNoise (48000 * 6, 5, 0.3f);
+    SF_INFO info {};
+    info.samplerate = 48000;
+    info.channels = 1;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    auto* handle = sf_open (whole.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+    ASSERT_NE (handle, nullptr) << sf_strerror (nullptr);
+    sf_writef_float (handle, noise.data(), static_cast<sf_count_t> (noise.size()));
+    sf_close (handle);
+
+    juce::MemoryBlock bytes;
+    whole.loadFileAsData (bytes);
+    cut.replaceWithData (bytes.getData(), bytes.getSize() / 2);
+
+    processor->fileAnalysis.start (cut, false);
+    ASSERT_TRUE (finishes (processor->fileAnalysis, false));
+    EXPECT_TRUE (processor->fileAnalysis.takeFailure().isEmpty());
+
+    // About three seconds: (3 x 48000 - 16384) / 2048 + 1 windows.
+    EXPECT_NEAR (processor->spectrumController.targetResponse.blocksProcessed, 63, 10);
+    whole.deleteFile();
+    cut.deleteFile();
 }

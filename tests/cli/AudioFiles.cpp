@@ -71,9 +71,8 @@ AudioFile readDecoded (const juce::File& file)
     if (decoder == nullptr)
         return audio;
 
-    const auto length = static_cast<int> ((*decoder)->length());
-    juce::AudioBuffer<float> buffer ((*decoder)->numChannels(), length);
-    (*decoder)->read (buffer, 0, length);
+    juce::AudioBuffer<float> buffer ((*decoder)->numChannels(), static_cast<int> ((*decoder)->length()));
+    const auto length = (*decoder)->read (buffer, 0, buffer.getNumSamples());
     audio.sampleRate = (*decoder)->sampleRate();
 
     for (int c = 0; c < buffer.getNumChannels(); ++c)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 using namespace CliFixture;
 
@@ -111,4 +112,63 @@ TEST (CliBatch, OptionsThatNameOneFileOrCollideAreUsageErrors)
         EXPECT_EQ (run.exitCode, 2) << line.joinIntoString (" ");
         EXPECT_TRUE (run.err.contains (message)) << run.err;
     }
+}
+
+// No output may land on an input, whatever name reaches it: the plain path,
+// a symbolic link to the file or to its folder, a hard link; and two outputs
+// that reach one file through a linked folder. Each is refused before
+// anything is read, and the input is unchanged.
+TEST (CliBatch, NoOutputLandsOnAnInputThroughAnyName)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 3.0);
+    const auto original = bytesOf (scratch["target.wav"]);
+    scratch["dir"].createDirectory();
+    scratch["elsewhere"].createDirectory();
+    ASSERT_TRUE (scratch["target.wav"].copyFileTo (scratch["dir/song.wav"]));
+    writeEncoded (scratch["elsewhere/song.ogg"], readWav (scratch["source.wav"]).channels, static_cast<int> (rate), SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    ASSERT_TRUE (scratch["dir"].createSymbolicLink (scratch["linked-dir"], true));
+    ASSERT_TRUE (scratch["target.wav"].createSymbolicLink (scratch["linked.wav"], true));
+    ASSERT_EQ (::link (scratch.path ("target.wav").toRawUTF8(), scratch.path ("hard.wav").toRawUTF8()), 0);
+    scratch["t.spectrum"].replaceWithText ("not read: the refusal comes first");
+    ASSERT_TRUE (scratch["t.spectrum"].createSymbolicLink (scratch["linked-t.spectrum"], true));
+
+    const auto target = scratch.path ("target.wav");
+    const auto source = scratch.path ("source.wav");
+    const std::pair<juce::StringArray, const char*> cases[] = {
+        { { "--target", scratch.path ("dir/song.wav"), "--source", scratch.path ("elsewhere/song.ogg"), "--out-dir", scratch.path ("dir") }, "--out-dir would overwrite the input" },
+        { { "--target", scratch.path ("dir/song.wav"), "--source", scratch.path ("elsewhere/song.ogg"), "--out-dir", scratch.path ("linked-dir") }, "--out-dir would overwrite the input" },
+        { { "--target", target, "--source", source, "--out", target }, "--out would overwrite the input" },
+        { { "--target", target, "--source", source, "--out", scratch.path ("linked.wav") }, "--out would overwrite the input" },
+        { { "--target", target, "--source", source, "--ir", scratch.path ("hard.wav") }, "--ir would overwrite the input" },
+        { { "--target-spectrum", scratch.path ("t.spectrum"), "--source", source, "--save-target-spectrum", scratch.path ("linked-t.spectrum") }, "would overwrite the input" },
+        { { "--target", target, "--source", source, "--out", scratch.path ("dir/a.wav"), "--ir", scratch.path ("linked-dir/a.wav") }, "--out and --ir name the same file" },
+    };
+
+    for (const auto& [arguments, message] : cases)
+    {
+        auto line = arguments;
+        line.insert (0, "match");
+        const auto run = runQuillmatch (line);
+        EXPECT_EQ (run.exitCode, 2) << line.joinIntoString (" ");
+        EXPECT_TRUE (run.err.contains (message)) << line.joinIntoString (" ") << " gave: " << run.err;
+    }
+
+    EXPECT_TRUE (bytesOf (scratch["target.wav"]) == original);
+    EXPECT_TRUE (bytesOf (scratch["dir/song.wav"]) == original);
+    EXPECT_FALSE (scratch["dir/a.wav"].exists());
+}
+
+// A folder for the results that does not exist yet is made, and one source
+// is one file.
+TEST (CliBatch, AMissingOutputFolderIsMade)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 3.0);
+
+    const auto batch = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--out-dir", scratch.path ("new/deeper") });
+
+    ASSERT_EQ (batch.exitCode, 0) << batch.err;
+    EXPECT_TRUE (batch.out.contains ("Matched 1 file into " + scratch.path ("new/deeper"))) << batch.out;
+    EXPECT_EQ (readWav (scratch["new/deeper/source.wav"]).channels.size(), 2u);
 }

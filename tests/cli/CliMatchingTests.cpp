@@ -138,8 +138,11 @@ TEST_P (CliOutputFormat, KeepsTheSourcesRateAndChannelsAndWritesTheRequestedSamp
     EXPECT_EQ (out.bitsPerSample, c.expectedBits);
     EXPECT_EQ (out.floatingPoint, c.expectedBits == 32);
     EXPECT_EQ (static_cast<int> (out.channels[0].size()), length);
-    EXPECT_GT (std::abs (thirdOctaveLevels (out.channels[0], c.sampleRate, 3, 3)[0] - thirdOctaveLevels (source[0], c.sampleRate, 3, 3)[0]), 3.0)
-        << "the 2 kHz band was not corrected";
+    // The bell the source went through is undone: the 2 kHz band rises
+    // against the 630 Hz band, where the known EQ does next to nothing.
+    const auto change = [&] (int band)
+    { return thirdOctaveLevels (out.channels[0], c.sampleRate, band, band)[0] - thirdOctaveLevels (source[0], c.sampleRate, band, band)[0]; };
+    EXPECT_GT (change (3) - change (-2), 3.0) << "the 2 kHz band was not corrected";
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
+#include <sndfile.h>
 
 #include <csignal>
 #include <limits>
@@ -27,6 +28,28 @@ TEST (CliRun, EachBadInputGivesItsMessageAndExitCodeAndWritesNothing)
     scratch["garbage.spectrum"].replaceWithText ("48000\r\n1\r\n2");
     scratch["plain.txt"].replaceWithText ("a file, not a folder");
     scratch["folder.wav"].createDirectory();
+    writeWav (scratch["one-hertz.wav"], { pinkNoise (length, 6) }, 1.0);
+    writeWav (scratch["ten-megahertz.wav"], { pinkNoise (length, 6) }, 10.0e6);
+
+    // Spectra no recording can give: a value below zero, only zeros, a value
+    // that is not a number, a rate no audio has.
+    const auto spectrum = [&scratch] (const juce::String& name, int rate, const std::function<juce::String (int)>& value)
+    {
+        juce::StringArray lines { juce::String (rate) };
+
+        for (int k = 0; k < SpectrumFile::storedBins; ++k)
+            lines.add (value (k));
+
+        scratch[name].replaceWithText (lines.joinIntoString ("\r\n"));
+    };
+    spectrum ("negative.spectrum", 48000, [] (int k)
+              { return k == 100 ? juce::String ("-0.25") : juce::String ("0.5"); });
+    spectrum ("zeros.spectrum", 48000, [] (int)
+              { return juce::String ("0"); });
+    spectrum ("nan.spectrum", 48000, [] (int k)
+              { return k == 7 ? juce::String ("1e999") : juce::String ("0.5"); });
+    spectrum ("one-hertz.spectrum", 1, [] (int)
+              { return juce::String ("0.5"); });
 
     struct Case
     {
@@ -52,6 +75,16 @@ TEST (CliRun, EachBadInputGivesItsMessageAndExitCodeAndWritesNothing)
         { { "--target", target, "--source", source, "--ir", scratch.path ("plain.txt/ir.wav") }, 6, "plain.txt is a file, not a folder" },
         { { "--target", target, "--source", source, "--out", out, "--ir", scratch.path ("no-folder/ir.wav") }, 6, "no-folder does not exist" },
         { { "--target", target, "--source", source, "--out", out, "--lows", "5Hz" }, 2, "'5Hz' is not a Lows setting" },
+        { { "--target", target, "--source", source, "--out", out, "--amount", "lots" }, 2, "'lots' is not an Amount setting" },
+        { { "--target", target, "--source", source, "--out", out, "--amount", "0.8" }, 2, "--amount 0.8 means 0.8 %; write 80%" },
+        { { "--target", target, "--source", source, "--out", out, "--max-boost", "-3" }, 2, "--max-boost takes a positive number of decibels" },
+        { { "--target", target, "--source", source, "--out", out, "--max-cut", "-3" }, 2, "--max-cut takes a positive number of decibels" },
+        { { "--target", scratch.path ("one-hertz.wav"), "--source", source, "--out", out }, 3, "one-hertz.wav is at 1 Hz; only rates from 8000 to 768000 Hz" },
+        { { "--target", target, "--source", scratch.path ("ten-megahertz.wav"), "--out", out }, 3, "ten-megahertz.wav is at 10000000 Hz; only rates from 8000" },
+        { { "--target-spectrum", scratch.path ("negative.spectrum"), "--source", source, "--out", out }, 3, "negative.spectrum holds -0.25 at line 102" },
+        { { "--target-spectrum", scratch.path ("zeros.spectrum"), "--source", source, "--out", out }, 3, "zeros.spectrum holds only zeros" },
+        { { "--target-spectrum", scratch.path ("nan.spectrum"), "--source", source, "--out", out }, 3, "nan.spectrum holds a value that is not a finite number at line 9" },
+        { { "--target-spectrum", scratch.path ("one-hertz.spectrum"), "--source", source, "--out", out }, 3, "one-hertz.spectrum is at 1 Hz" },
     };
 
     const auto before = scratch.names();
@@ -274,6 +307,62 @@ TEST (CliRun, AnInterruptedRunLeavesNoTemporaryFile)
 // Samples that are not numbers count as silence and a file shorter than its
 // header says is used as far as it goes; either way the run goes on and a
 // warning says how much. Samples too large to analyse stop it with the cause.
+// A compressed file cut in half is matched as far as it decodes, as a
+// target or as a source: the output holds every frame that decoded, a file
+// whose header or tag promised more says so, and nothing but the matcher's
+// own lines reaches standard error (the decoders' notes stay out of the
+// progress bar).
+TEST (CliRun, TruncatedCompressedFilesAreUsedAsFarAsTheyDecode)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 10.0);
+    const auto source = readWav (scratch["source.wav"]);
+    const auto target = readWav (scratch["target.wav"]);
+
+    struct Case
+    {
+        const char* name;
+        int format;
+        bool warned;
+    };
+
+    const Case cases[] = {
+        { "cut.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true },
+        { "cut.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, true },
+        { "cut.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, false },
+        { "cut.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = scratch[juce::String ("whole-") + c.name];
+        writeEncoded (file, source.channels, static_cast<int> (rate), c.format);
+        const auto bytes = bytesOf (file);
+        scratch[c.name].replaceWithData (bytes.getData(), bytes.getSize() / 2);
+        writeEncoded (scratch[juce::String ("target-") + c.name], target.channels, static_cast<int> (rate), c.format);
+        const auto targetBytes = bytesOf (scratch[juce::String ("target-") + c.name]);
+        scratch[juce::String ("target-") + c.name].replaceWithData (targetBytes.getData(), targetBytes.getSize() / 2);
+
+        const auto decoded = readDecoded (scratch[c.name]);
+        ASSERT_EQ (decoded.channels.size(), 2u);
+        EXPECT_GT (static_cast<double> (decoded.channels[0].size()) / rate, 3.0);
+        EXPECT_LT (static_cast<double> (decoded.channels[0].size()) / rate, 6.0);
+
+        scratch["out.wav"].deleteFile();
+        const auto run = runQuillmatch ({ "match", "--target", scratch.path (juce::String ("target-") + c.name), "--source", scratch.path (c.name), "--out", scratch.path ("out.wav") });
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+        EXPECT_EQ (readWav (scratch["out.wav"]).channels[0].size(), decoded.channels[0].size());
+        EXPECT_EQ (run.err.contains ("warning: the source " + scratch.path (c.name) + " is shorter than its header says"), c.warned) << run.err;
+
+        juce::StringArray lines;
+        lines.addLines (run.err.trimEnd());
+
+        for (const auto& line : lines)
+            EXPECT_TRUE (line.isEmpty() || line.startsWith ("quillmatch: ")) << "not the matcher's: " << line;
+    }
+}
+
 TEST (CliRun, DamagedInputsAreUsedAsFarAsTheyGoWithAWarning)
 {
     const ScratchFolder scratch;
@@ -301,7 +390,7 @@ TEST (CliRun, DamagedInputsAreUsedAsFarAsTheyGoWithAWarning)
     bytes.copyFrom ("\xf0\xff\xff\xff", static_cast<int> (dataSize), 4);
     scratch["huge-size.wav"].replaceWithData (bytes.getData(), bytes.getSize());
 
-    writeWav (scratch["too-loud.wav"], { std::vector<float> (static_cast<size_t> (length), 3.0e38f) }, rate, 32);
+    writeWav (scratch["too-loud.wav"], { std::vector<float> (static_cast<size_t> (length), 1.5e38f) }, rate, 32);
 
     struct Case
     {

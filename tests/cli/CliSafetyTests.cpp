@@ -46,7 +46,7 @@ TEST (CliSafety, BoostAndCutLimitsHoldOnTheImpulseResponse)
     ASSERT_EQ (runQuillmatch (free).exitCode, 0);
 
     auto limited = match;
-    limited.addArray ({ "--ir", scratch.path ("limited.wav"), "--max-boost", "3", "--max-cut", "-2dB", "--report" });
+    limited.addArray ({ "--ir", scratch.path ("limited.wav"), "--max-boost", "3", "--max-cut", "2dB", "--report" });
     const auto run = runQuillmatch (limited);
     ASSERT_EQ (run.exitCode, 0) << run.err;
 
