@@ -14,17 +14,19 @@ enum Mode
     audition
 };
 
-// processBlock cost per mode, stereo at 48 kHz, with a real 8192-tap live
-// response published by the engine.
+// processBlock cost per mode and host rate, stereo, with a real live
+// response published by the engine (8192 taps at 48 kHz, 16384 at 96 kHz,
+// 32768 at 192 kHz: the same 170 ms).
 void processBlockCost (benchmark::State& state)
 {
     const auto mode = static_cast<Mode> (state.range (0));
     const auto blockSize = static_cast<int> (state.range (1));
+    const auto rate = static_cast<double> (state.range (2));
 
     auto processor = std::make_unique<MarlowickAudioProcessor>();
     auto& engine = processor->spectrumController;
     engine.stopWorkerThread();
-    processor->prepareToPlay (48000.0, blockSize);
+    processor->prepareToPlay (rate, blockSize);
 
     {
         const std::scoped_lock guard (engine.engineLock);
@@ -56,13 +58,15 @@ void processBlockCost (benchmark::State& state)
         engine.analysisBlock.take();
     }
 
-    const auto seconds = static_cast<double> (blockSize) / 48000.0;
+    const auto seconds = static_cast<double> (blockSize) / rate;
     state.counters["realtime_factor"] = benchmark::Counter (seconds * static_cast<double> (state.iterations()),
                                                             benchmark::Counter::kIsRate);
 }
 } // namespace
 
 BENCHMARK (processBlockCost)
-    ->ArgNames ({ "mode", "block" })
-    ->ArgsProduct ({ { idle, capture, liveFft, audition }, { 64, 512 } })
+    ->ArgNames ({ "mode", "block", "rate" })
+    ->ArgsProduct ({ { idle, capture, liveFft, audition }, { 64, 512 }, { 48000 } })
+    ->Args ({ audition, 512, 96000 })
+    ->Args ({ audition, 512, 192000 })
     ->Unit (benchmark::kMicrosecond);

@@ -119,3 +119,23 @@ TEST (CliSafety, TheCeilingHoldsAndAnExtremeCorrectionIsWarnedOf)
         EXPECT_EQ (runQuillmatch (arguments).exitCode, 2) << option;
     }
 }
+
+// Every warning says what it is about: in a batch, whose correction boosts
+// too far (the lines of all sources land together, even under --quiet); in a
+// single run, that --samplerate sets the impulse response's rate and not the
+// matched audio's.
+TEST (CliSafety, EachWarningNamesWhatItIsAbout)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 3.0);
+
+    const auto batch = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--out-dir", scratch.path ("matched"),
+                                        "--gain-target", "+30dB", "--quiet" });
+    EXPECT_EQ (batch.exitCode, 0) << batch.err;
+    EXPECT_TRUE (batch.err.contains ("warning: for the source " + scratch.path ("source.wav") + ", the correction boosts by +")) << batch.err;
+
+    const auto single = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--out", scratch.path ("out.wav"),
+                                         "--samplerate", "44100", "--quiet" });
+    EXPECT_EQ (single.exitCode, 0) << single.err;
+    EXPECT_TRUE (single.err.contains ("warning: --samplerate sets the rate of the impulse response (--ir); the matched audio keeps the source's 48000 Hz")) << single.err;
+}
