@@ -41,7 +41,8 @@ succeeds; a run that fails writes none of them):
   --out-dir DIR                with several sources: each one matched into
                                DIR under its own name (an MP3 or Ogg source
                                gives a .wav), as many at a time as there are
-                               cores
+                               cores; DIR is made if missing. No output may
+                               land on an input, through any name or link
   --bits 16|24|32f             the sample format of --out (default 24)
   --ir FILE.wav                the impulse response as the plug-in exports it
   --save-target-spectrum FILE  the target spectrum, a .spectrum file
@@ -58,7 +59,9 @@ blanks and units are loose, so 9300hz reads as 9.3kHz):
 const char* const closing = R"(
 Safety (all off by default, so the match is the plug-in's own):
   --max-boost DB               the largest boost the correction may apply
+                               (a positive number of decibels)
   --max-cut DB                 the largest cut the correction may apply
+                               (a positive number of decibels)
   --ceiling DBFS               one gain for the whole --out file so that its
                                peak stays under this level, instead of
                                clipping (for example -1)
