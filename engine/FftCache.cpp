@@ -12,7 +12,11 @@ namespace Quillmatch
 const juce::dsp::FFT& FftCache::forOrder (int order)
 {
     static std::mutex lock;
-    static std::array<std::unique_ptr<juce::dsp::FFT>, 17> transforms;
+
+    // Never destroyed: a transform is planned under the framework's own
+    // static lock, which is built with the first transform and so would go
+    // before the cache at exit, while the cache's transforms still take it.
+    static auto& transforms = *new std::array<std::unique_ptr<juce::dsp::FFT>, 17>();
 
     jassert (order >= 0 && order < static_cast<int> (transforms.size()));
 
