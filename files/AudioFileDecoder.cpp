@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string_view>
 
 // libsndfile reads through these callbacks, so it never opens a path itself.
 struct AudioFileDecoder::Stream
@@ -33,18 +35,36 @@ struct AudioFileDecoder::Stream
 namespace
 {
 // libsndfile notes "data : 1920000 (should be 1248000)" when a WAV's data
-// chunk claims more than the file holds; the first number is the claim.
+// chunk claims more than the file holds; the first number is the claim. The
+// log quotes the file's own bytes (chunk names), which need not be text, so
+// it is searched as bytes.
 juce::int64 declaredDataBytes (SNDFILE* file)
 {
     char log[8192] {};
     sf_command (file, SFC_GET_LOG_INFO, log, sizeof (log) - 1);
-    const auto text = juce::String (juce::CharPointer_UTF8 (log));
-    const auto line = text.fromFirstOccurrenceOf ("\ndata : ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    const std::string_view text (log);
+    const std::string_view tag ("\ndata : ");
+    const auto start = text.find (tag);
 
-    if (! line.contains ("(should be"))
+    if (start == std::string_view::npos)
         return 0;
 
-    return line.upToFirstOccurrenceOf (" ", false, false).getLargeIntValue();
+    const auto line = text.substr (start + tag.size()).substr (0, text.substr (start + tag.size()).find ('\n'));
+
+    if (line.find ("(should be") == std::string_view::npos)
+        return 0;
+
+    juce::int64 claim = 0;
+
+    for (const auto c : line.substr (0, line.find (' ')))
+    {
+        if (c < '0' || c > '9' || claim > (std::numeric_limits<juce::int64>::max() - 9) / 10)
+            return 0;
+
+        claim = claim * 10 + (c - '0');
+    }
+
+    return claim;
 }
 
 int bytesPerFrame (int format, int channels)
