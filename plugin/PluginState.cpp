@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
+#include "engine/RecordingRates.h"
 #include "files/DecimalText.h"
 #include "plugin/ResponseCoding.h"
 #include "plugin/StateBlob.h"
@@ -21,6 +22,11 @@ const char* const rateAttribute = "sampleRate";
 const char* const versionAttribute = "stateVersion";
 constexpr int stateVersion = 2;
 
+// More windows than any capture takes (a year of audio at 768 kHz is about
+// six billion samples, under a billion windows): a count beyond it is made
+// up, and would overflow with the next window captured.
+constexpr int mostWindows = 1 << 30;
+
 // Takes the named response element out of the document (so it never enters
 // the parameter tree) and decodes it into the response.
 void takeResponse (juce::XmlElement& root, const char* tag, Quillmatch::FrequencyResponse& response)
@@ -32,11 +38,16 @@ void takeResponse (juce::XmlElement& root, const char* tag, Quillmatch::Frequenc
 
         const auto text = child->getAllSubText();
         const auto count = child->hasAttribute (countAttribute) ? parseLeadingInt (child->getStringAttribute (countAttribute)) : 1;
-        const auto rate = child->hasAttribute (rateAttribute) ? std::max (parseLeadingInt (child->getStringAttribute (rateAttribute)), 0) : 0;
+        const auto rate = child->hasAttribute (rateAttribute) ? parseLeadingInt (child->getStringAttribute (rateAttribute)) : 0;
         root.removeChildElement (child, true);
 
-        // A side holding values that are not numbers is taken as missing. A
-        // short text replaces only the leading bins, as it always did.
+        // A side holding values that are not numbers, a window count out of
+        // range or a rate no recording has is taken as missing (a rate of 0
+        // follows the host, as the first form of the state did). A short text
+        // replaces only the leading bins, as it always did.
+        if (count < 0 || count > mostWindows || (rate != 0 && ! Quillmatch::isRecordingRate (rate)))
+            return;
+
         auto decoded = std::make_unique<Quillmatch::FrequencyResponse> (response);
         decodeMagnitudes (text, *decoded);
 
@@ -93,6 +104,8 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
     {
         {
             const std::scoped_lock guard (engine.engineLock);
+            engine.replacingSide (false);
+            engine.replacingSide (true);
             takeResponse (*xml, targetTag, engine.targetResponse);
             takeResponse (*xml, sourceTag, engine.sourceResponse);
         }

@@ -1,35 +1,11 @@
 #include "plugin/StateBlob.h"
 
+#include "plugin/StateXmlCheck.h"
+
 namespace
 {
 constexpr juce::uint32 magic = 0x21324356;
 constexpr int deepestNesting = 32;
-
-// Counts element nesting without parsing: "<name" opens, "</" and "/>" close;
-// declarations, comments and processing instructions do neither.
-bool nestingWithin (const char* text, size_t length, int limit)
-{
-    auto depth = 0;
-
-    for (size_t i = 0; i + 1 < length; ++i)
-    {
-        if (text[i] == '<')
-        {
-            const auto next = text[i + 1];
-
-            if (next == '/')
-                --depth;
-            else if (next != '?' && next != '!' && ++depth > limit)
-                return false;
-        }
-        else if (text[i] == '/' && text[i + 1] == '>')
-        {
-            --depth;
-        }
-    }
-
-    return true;
-}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes)
@@ -62,7 +38,7 @@ std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBy
         }
     }
 
-    if (length == 0 || ! nestingWithin (text, length, deepestNesting))
+    if (length == 0 || ! isSafeStateXml (text, length, deepestNesting))
         return nullptr;
 
     // The XML reader walks malformed UTF-8 past the end of its text.

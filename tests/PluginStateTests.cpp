@@ -1,10 +1,13 @@
 #include "ProcessorFixture.h"
 
+#include "plugin/StateBlob.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 using namespace Quillmatch;
@@ -150,13 +153,27 @@ TEST (PluginState, RootTagDecidesWhetherParametersAreReplaced)
 
 TEST (PluginState, CountsAndPartialBase64)
 {
+    // A count out of range (negative, or more windows than any capture
+    // takes) or a rate no recording has leaves the side as it was.
+    constexpr int untouched = -1;
+
     struct Case
     {
         const char* attribute;
         int count;
     };
 
-    const Case table[] = { { "", 1 }, { " blocksProcessed=\"abc\"", 0 }, { " blocksProcessed=\"  42x\"", 42 }, { " blocksProcessed=\"-3\"", -3 }, { " blocksProcessed=\"99999999999999\"", 2147483647 } };
+    const Case table[] = { { "", 1 },
+                           { " blocksProcessed=\"abc\"", 0 },
+                           { " blocksProcessed=\"  42x\"", 42 },
+                           { " blocksProcessed=\"1073741824\"", 1073741824 },
+                           { " blocksProcessed=\"-3\"", untouched },
+                           { " blocksProcessed=\"1073741825\"", untouched },
+                           { " blocksProcessed=\"99999999999999\"", untouched },
+                           { " blocksProcessed=\"3\" sampleRate=\"96000\"", 3 },
+                           { " blocksProcessed=\"3\" sampleRate=\"1\"", untouched },
+                           { " blocksProcessed=\"3\" sampleRate=\"-48000\"", untouched },
+                           { " blocksProcessed=\"3\" sampleRate=\"99999999999\"", untouched } };
 
     for (const auto& c : table)
     {
@@ -164,11 +181,19 @@ TEST (PluginState, CountsAndPartialBase64)
         auto processor = makeQuietProcessor();
         auto& response = processor->spectrumController.sourceResponse;
         response.magnitudes.fill (7.0f);
+        response.blocksProcessed = 5;
 
         // 100 floats' worth of Base64, then garbage: only the leading part lands.
         const auto text = base64Of (std::vector<float> (100, 0.5f)).dropLastCharacters (4) + "!!!!AAAA";
         restore (*processor, wrap ("<?xml version=\"1.0\"?><Quillmatch><SourceFrequencyResponse" + juce::String (c.attribute) + ">" + text
                                    + "</SourceFrequencyResponse></Quillmatch>"));
+
+        if (c.count == untouched)
+        {
+            EXPECT_EQ (response.blocksProcessed, 5);
+            EXPECT_EQ (response.magnitudes[0], 7.0f);
+            continue;
+        }
 
         EXPECT_EQ (response.blocksProcessed, c.count);
         EXPECT_EQ (response.magnitudes[0], 0.5f);
@@ -251,4 +276,62 @@ TEST (PluginState, ASideHoldingValuesThatAreNotNumbersIsTakenAsMissing)
     EXPECT_EQ (engine.targetResponse.magnitudes[1234], 0.0f);
     EXPECT_EQ (engine.sourceResponse.blocksProcessed, 1);
     EXPECT_EQ (engine.sourceResponse.magnitudes[1234], 2.0f);
+}
+
+// Crafted projects, each restored in a child process so a crash shows as a
+// failed exit rather than ending the run: the host survives every one, and
+// none is read as a state.
+TEST (PluginStateDeathTest, CraftedBlobsAreRefusedWithoutACrash)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    const auto deep = juce::String::repeatedString ("<a>", 30000) + juce::String::repeatedString ("</a>", 30000);
+    const juce::String crafted[] = {
+        // An entity naming another recursed without end in the XML reader.
+        "<!DOCTYPE Quillmatch [<!ENTITY b \"&xb;\">]><Quillmatch>&b;</Quillmatch>",
+        "<!DOCTYPE Quillmatch><Quillmatch/>",
+        "<Quillmatch>&unknown;</Quillmatch>",
+        // Deep nesting behind "/>" in text and in a quoted value, which a
+        // count of "/>" took for closings.
+        "<Quillmatch>" + juce::String::repeatedString ("/>", 30000) + deep + "</Quillmatch>",
+        "<Quillmatch note=\"" + juce::String::repeatedString ("/>", 30000) + "\">" + deep + "</Quillmatch>",
+        "<Quillmatch>" + juce::String::repeatedString ("<a/>", 30000) + juce::String::repeatedString ("<a>", 40) + "</Quillmatch>",
+        "<Quillmatch a=\"<\"/>",
+        "<Quillmatch>&#0;</Quillmatch>",
+        "<Quillmatch>&#x110000;</Quillmatch>",
+        "<Quillmatch>&#99999999999;</Quillmatch>",
+        "<Quillmatch><!-- never closed </Quillmatch>",
+    };
+
+    for (const auto& xml : crafted)
+    {
+        SCOPED_TRACE (xml.substring (0, 60));
+        const auto blob = wrap (xml);
+        EXPECT_EQ (parseStateBlob (blob.getData(), static_cast<int> (blob.getSize())), nullptr);
+        EXPECT_EXIT (
+            {
+                auto processor = makeQuietProcessor();
+                restore (*processor, blob);
+                std::exit (0);
+            },
+            ::testing::ExitedWithCode (0), "");
+    }
+}
+
+// What the framework writes, and the XML forms around it, still read.
+TEST (PluginState, WellFormedStatesStillRead)
+{
+    const juce::String accepted[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<Quillmatch a=\"1\" b='2'>\n  <PARAM id=\"Smooth\" value=\"0.5\"/>\n</Quillmatch>\n",
+        "<Quillmatch note=\"a /> b &amp; &lt;c&gt; &quot;d&quot; &apos;e&apos; &#10;&#x41;\"/>",
+        "<Quillmatch><!-- a comment with <a> and /> in it --><?pi data?><![CDATA[<a><a><a>]]>text /> more</Quillmatch>",
+        "<Quillmatch>" + juce::String::repeatedString ("<a>", 31) + juce::String::repeatedString ("</a>", 31) + "</Quillmatch>",
+        "<Quillmatch>" + juce::String::repeatedString ("<a x=\"1\"/>", 30000) + "</Quillmatch>",
+    };
+
+    for (const auto& xml : accepted)
+    {
+        SCOPED_TRACE (xml.substring (0, 60));
+        const auto blob = wrap (xml);
+        EXPECT_NE (parseStateBlob (blob.getData(), static_cast<int> (blob.getSize())), nullptr);
+    }
 }
