@@ -93,6 +93,13 @@ public:
     // report false.
     bool loadHalfSpectrum (bool intoSource, const std::vector<float>& values, int sampleRate);
     void refreshDeltaResponse();
+
+    // A side's generation moves whenever what it holds is replaced (cleared,
+    // swapped, loaded, restored, or a live capture of it begins), so work
+    // begun on the side before, an analysis of a file into it, knows to
+    // drop what it would add. Moved under engineLock.
+    std::uint32_t sideGeneration (bool source) const noexcept { return sideGenerations[source ? 1 : 0].load (std::memory_order_acquire); }
+    void replacingSide (bool source) noexcept { sideGenerations[source ? 1 : 0].fetch_add (1, std::memory_order_acq_rel); }
     EngineSnapshot takeSnapshot();
 
     // Audio thread: appends analysis input to the capture ring, handing every
@@ -149,6 +156,7 @@ public:
     // it, so the worker drops windows taken before the change instead of
     // filing them under the new side.
     std::atomic<std::uint32_t> captureGeneration { 0 };
+    std::array<std::atomic<std::uint32_t>, 2> sideGenerations {};
     std::atomic<float> gainTarget { 0.0f };
     std::atomic<float> gainSource { 0.0f };
     std::atomic<bool> audition { false };

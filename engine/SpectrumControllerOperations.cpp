@@ -14,6 +14,12 @@ namespace Quillmatch
 // generation).
 void SpectrumController::setCaptureTarget (bool on)
 {
+    if (on)
+    {
+        const std::scoped_lock guard (engineLock);
+        replacingSide (false);
+    }
+
     captureWritePos.store (0);
     captureGeneration.fetch_add (1, std::memory_order_acq_rel);
     captureTarget.store (on);
@@ -23,6 +29,12 @@ void SpectrumController::setCaptureTarget (bool on)
 
 void SpectrumController::setCaptureSource (bool on)
 {
+    if (on)
+    {
+        const std::scoped_lock guard (engineLock);
+        replacingSide (true);
+    }
+
     captureWritePos.store (0);
     captureGeneration.fetch_add (1, std::memory_order_acq_rel);
     captureSource.store (on);
@@ -33,6 +45,7 @@ void SpectrumController::setCaptureSource (bool on)
 void SpectrumController::clearTarget()
 {
     const std::scoped_lock guard (engineLock);
+    replacingSide (false);
     targetResponse.clear();
     targetGateDb = -90.0f;
     ComputeDeltaResponse();
@@ -43,6 +56,7 @@ void SpectrumController::clearTarget()
 void SpectrumController::clearSource()
 {
     const std::scoped_lock guard (engineLock);
+    replacingSide (true);
     sourceResponse.clear();
     sourceGateDb = -90.0f;
     ComputeDeltaResponse();
@@ -53,6 +67,8 @@ void SpectrumController::clearSource()
 void SpectrumController::swapResponses()
 {
     const std::scoped_lock guard (engineLock);
+    replacingSide (false);
+    replacingSide (true);
     std::swap (targetResponse, sourceResponse);
     ComputeDeltaResponse();
     needsRecompute.store (true, std::memory_order_release);
@@ -69,6 +85,7 @@ bool SpectrumController::loadHalfSpectrum (bool intoSource, const std::vector<fl
 
     {
         const std::scoped_lock guard (engineLock);
+        replacingSide (intoSource);
         auto& response = intoSource ? sourceResponse : targetResponse;
         response.magnitudes[0] = values[0];
 

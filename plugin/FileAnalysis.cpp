@@ -20,8 +20,9 @@ void FileAnalysis::start (const juce::File& file, bool intoSource)
     stop.store (false);
     done.store (0.0f);
     runningSide.store (intoSource ? 1 : 0);
-    worker = std::thread ([this, file, intoSource]
-                          { run (file, intoSource); });
+    const auto generation = engine.sideGeneration (intoSource);
+    worker = std::thread ([this, file, intoSource, generation]
+                          { run (file, intoSource, generation); });
 }
 
 void FileAnalysis::cancel()
@@ -51,7 +52,7 @@ void FileAnalysis::fail (const juce::String& reason)
     failure = reason;
 }
 
-void FileAnalysis::run (juce::File file, bool intoSource)
+void FileAnalysis::run (juce::File file, bool intoSource, std::uint32_t generation)
 {
     using namespace Quillmatch;
     const auto name = file.getFileName();
@@ -94,10 +95,10 @@ void FileAnalysis::run (juce::File file, bool intoSource)
         *analyser, intoSource, decoder.sampleRate(), decoder.numChannels(), length,
         [&decoder] (juce::AudioBuffer<float>& buffer, juce::int64 start, int numFrames)
         { return decoder.read (buffer, start, numFrames); },
-        [this, length] (juce::int64 framesDone)
+        [this, length, intoSource, generation] (juce::int64 framesDone)
         {
             done.store (static_cast<float> (static_cast<double> (framesDone) / static_cast<double> (std::max<juce::int64> (length, 1))));
-            return ! stop.load();
+            return ! stop.load() && engine.sideGeneration (intoSource) == generation;
         });
 
     if (analysed.stopped)
@@ -115,7 +116,15 @@ void FileAnalysis::run (juce::File file, bool intoSource)
     else
     {
         {
+            // The side may have been replaced since the last progress report.
             const std::scoped_lock guard (engine.engineLock);
+
+            if (engine.sideGeneration (intoSource) != generation)
+            {
+                runningSide.store (-1);
+                return;
+            }
+
             const auto& added = intoSource ? analyser->sourceResponse : analyser->targetResponse;
             addResponse (intoSource ? engine.sourceResponse : engine.targetResponse, added, engine.hostSampleRate.load());
         }

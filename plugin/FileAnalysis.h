@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -15,6 +16,9 @@
 // to the side as a capture adds them, so two files blend by their lengths.
 // One analysis runs at a time; a new one, a cancel or the destructor stops
 // the one running, and a stopped or failed analysis leaves the side as it was.
+// So does anything that replaces the side meanwhile (a clear, a swap, a load,
+// a restored project, a live capture of it): the analysis stops, and one that
+// finishes after such a change adds nothing.
 class FileAnalysis
 {
 public:
@@ -36,7 +40,7 @@ public:
     juce::String takeFailure();
 
 private:
-    void run (juce::File file, bool intoSource);
+    void run (juce::File file, bool intoSource, std::uint32_t generation);
     void fail (const juce::String& reason);
 
     Quillmatch::SpectrumController& engine;

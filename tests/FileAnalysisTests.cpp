@@ -6,6 +6,7 @@
 #include <sndfile.h>
 
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -89,6 +90,63 @@ TEST (FileAnalysis, ACancelOrTheProcessorGoingStopsItSafely)
         EXPECT_TRUE (processor->fileAnalysis.takeFailure().isEmpty());
 
         processor->fileAnalysis.start (file, true);
+    }
+
+    file.deleteFile();
+}
+
+// Whatever replaces the side an analysis runs into (a clear, a swap, a
+// restored project, a loaded spectrum, a live capture of it) stops the
+// analysis, and nothing of it lands afterwards; a change to the other side
+// leaves it running to the end.
+TEST (FileAnalysis, ReplacingTheSideDropsTheAnalysisRunningIntoIt)
+{
+    const auto file = writeMonoWav ("quillmatch-racing.wav", pinkNoise (48000 * 60, 7));
+    const std::vector<float> flat (8192, 1.0f);
+    juce::MemoryBlock saved;
+    makeQuietProcessor()->getStateInformation (saved);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (MarlowickAudioProcessor&)> change;
+        bool dropsAnalysis;
+    };
+
+    const Case table[] = {
+        { "clear", [] (MarlowickAudioProcessor& p) { p.spectrumController.clearTarget(); }, true },
+        { "swap", [] (MarlowickAudioProcessor& p) { p.spectrumController.swapResponses(); }, true },
+        { "restore", [&saved] (MarlowickAudioProcessor& p) { restore (p, saved); }, true },
+        { "load", [&flat] (MarlowickAudioProcessor& p) { p.spectrumController.loadHalfSpectrum (false, flat, 48000); }, true },
+        { "capture", [] (MarlowickAudioProcessor& p) { p.spectrumController.setCaptureTarget (true); }, true },
+        { "other side", [] (MarlowickAudioProcessor& p) { p.spectrumController.clearSource(); }, false },
+    };
+
+    for (const auto& c : table)
+    {
+        SCOPED_TRACE (c.name);
+        auto processor = makeQuietProcessor();
+        auto& engine = processor->spectrumController;
+        processor->fileAnalysis.start (file, false);
+
+        for (int i = 0; i < 2000 && processor->fileAnalysis.progress() < 0.05f; ++i)
+            juce::Thread::sleep (5);
+
+        ASSERT_TRUE (processor->fileAnalysis.isRunningFor (false)) << "the file analysed too fast to race";
+        c.change (*processor);
+        const auto countAfterChange = [&]
+        {
+            const std::scoped_lock guard (engine.engineLock);
+            return engine.targetResponse.blocksProcessed;
+        }();
+
+        ASSERT_TRUE (finishes (processor->fileAnalysis, false));
+        EXPECT_TRUE (processor->fileAnalysis.takeFailure().isEmpty());
+
+        if (c.dropsAnalysis)
+            EXPECT_EQ (engine.targetResponse.blocksProcessed, countAfterChange);
+        else
+            EXPECT_GT (engine.targetResponse.blocksProcessed, countAfterChange);
     }
 
     file.deleteFile();
