@@ -392,8 +392,10 @@ std::variant<MatchRequest, HelpRequest, Failure> parseCommandLine (const juce::S
     if (seen.contains ("plot-size") && ! isGiven (request.plot))
         return usage ("--plot-size needs --plot");
 
-    if (seen.contains ("bits") && ! isGiven (request.out))
-        return usage ("--bits needs --out");
+    request.bitsGiven = seen.contains ("bits");
+
+    if (request.bitsGiven && ! isGiven (request.out) && ! isGiven (request.ir))
+        return usage ("--bits needs --out or --ir");
 
     if (auto failure = checkDistinctFiles (request))
         return *failure;

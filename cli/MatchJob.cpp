@@ -23,6 +23,21 @@ using Quillmatch::SpectrumController;
 // Shorter runs finish before a bar would be worth drawing.
 constexpr double progressFromSeconds = 10.0;
 
+IrWavFile::SampleFormat irFormat (OutputBits bits)
+{
+    switch (bits)
+    {
+        case OutputBits::int16:
+            return IrWavFile::SampleFormat::int16;
+        case OutputBits::float32:
+            return IrWavFile::SampleFormat::float32;
+        case OutputBits::int24:
+            break;
+    }
+
+    return IrWavFile::SampleFormat::int24;
+}
+
 int bitsPerSample (OutputBits bits)
 {
     switch (bits)
@@ -301,14 +316,25 @@ private:
 
     std::optional<Failure> exportIr()
     {
-        const auto bytes = IrWavFile::encodeExport (engine);
+        const auto chosen = request.bitsGiven ? std::optional (irFormat (request.bits)) : std::nullopt;
+        const auto encoded = IrWavFile::encodeExport (engine, chosen);
 
-        if (! bytes.has_value())
+        if (! encoded.has_value())
             return Failure { ExitCode::nothingToMatch, "the impulse response could not be built: " + correctionFailure (engine) };
 
-        staged.ir->write (bytes->getData(), bytes->getSize());
-        notes.add (noteLine (outputNames::impulseResponse, request.ir,
-                             juce::String (engine.irLength.load()) + " samples at " + juce::String (engine.irSampleRate.load()) + " Hz, 24-bit mono"));
+        const auto peakText = "+" + juce::String (juce::Decibels::gainToDecibels (encoded->peak), 1) + " dBFS";
+        const auto clips = encoded->peak > 1.0f;
+        auto description = juce::String (engine.irLength.load()) + " samples at " + juce::String (engine.irSampleRate.load()) + " Hz, "
+                           + IrWavFile::describe (encoded->format) + " mono";
+
+        if (clips && encoded->format == IrWavFile::SampleFormat::float32 && ! chosen.has_value())
+            description << ", as it peaks at " << peakText << ", above what 24 bits hold";
+        else if (clips && encoded->format != IrWavFile::SampleFormat::float32)
+            warnings.add ("the impulse response peaks at " + peakText + " and is clipped in the " + IrWavFile::describe (encoded->format)
+                          + " file; use --bits 32f, or --output-level Normalized");
+
+        staged.ir->write (encoded->bytes.getData(), encoded->bytes.getSize());
+        notes.add (noteLine (outputNames::impulseResponse, request.ir, description));
         return {};
     }
 

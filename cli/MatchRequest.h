@@ -37,6 +37,9 @@ struct MatchRequest
     bool report = false;
 
     OutputBits bits = OutputBits::int24;
+    // Whether --bits was given: an --ir takes it as it stands, and otherwise
+    // leaves 24 bits for 32-bit float rather than clip.
+    bool bitsGiven = false;
     bool quiet = false;
 
     // Safety limits, all off unless given: the largest boost and cut the

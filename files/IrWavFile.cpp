@@ -26,37 +26,85 @@ void writeLittleEndian (juce::MemoryOutputStream& out, juce::uint32 value, int b
 }
 } // namespace
 
-juce::MemoryBlock encode (const std::vector<float>& samples, int sampleRate)
+juce::String describe (SampleFormat format)
 {
-    const auto dataBytes = static_cast<juce::uint32> (3 * samples.size());
+    switch (format)
+    {
+        case SampleFormat::int16:
+            return "16-bit";
+        case SampleFormat::float32:
+            return "32-bit float";
+        case SampleFormat::int24:
+            break;
+    }
+
+    return "24-bit";
+}
+
+juce::MemoryBlock encode (const std::vector<float>& samples, int sampleRate, SampleFormat format)
+{
+    const auto isFloat = format == SampleFormat::float32;
+    const auto bytesPerSample = format == SampleFormat::int16 ? 2u : format == SampleFormat::int24 ? 3u
+                                                                                                   : 4u;
+    const auto dataBytes = static_cast<juce::uint32> (bytesPerSample * samples.size());
+    // A float file's format chunk carries an (empty) extension size, and a
+    // fact chunk gives its length in frames.
+    const auto formatBytes = isFloat ? 18u : 16u;
+    const auto factBytes = isFloat ? 12u : 0u;
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
 
     out.write ("RIFF", 4);
-    writeLittleEndian (out, 36 + dataBytes, 4);
+    writeLittleEndian (out, 4 + (8 + formatBytes) + factBytes + 8 + dataBytes, 4);
     out.write ("WAVE", 4);
     out.write ("fmt ", 4);
-    writeLittleEndian (out, 16, 4);
-    writeLittleEndian (out, 1, 2);
+    writeLittleEndian (out, formatBytes, 4);
+    writeLittleEndian (out, isFloat ? 3 : 1, 2);
     writeLittleEndian (out, 1, 2);
     writeLittleEndian (out, static_cast<juce::uint32> (sampleRate), 4);
-    writeLittleEndian (out, static_cast<juce::uint32> (3 * sampleRate), 4);
-    writeLittleEndian (out, 3, 2);
-    writeLittleEndian (out, 24, 2);
+    writeLittleEndian (out, static_cast<juce::uint32> (bytesPerSample * static_cast<juce::uint32> (sampleRate)), 4);
+    writeLittleEndian (out, bytesPerSample, 2);
+    writeLittleEndian (out, 8 * bytesPerSample, 2);
+
+    if (isFloat)
+    {
+        writeLittleEndian (out, 0, 2);
+        out.write ("fact", 4);
+        writeLittleEndian (out, 4, 4);
+        writeLittleEndian (out, static_cast<juce::uint32> (samples.size()), 4);
+    }
+
     out.write ("data", 4);
     writeLittleEndian (out, dataBytes, 4);
 
     for (auto sample : samples)
     {
-        const auto value = std::lround (std::clamp (sample, -1.0f, 1.0f) * 8388607.0f);
-        writeLittleEndian (out, static_cast<juce::uint32> (value), 3);
+        if (isFloat)
+        {
+            out.writeFloat (sample);
+            continue;
+        }
+
+        const auto scale = format == SampleFormat::int16 ? 32767.0f : 8388607.0f;
+        const auto value = std::lround (std::clamp (sample, -1.0f, 1.0f) * scale);
+        writeLittleEndian (out, static_cast<juce::uint32> (value), static_cast<int> (bytesPerSample));
     }
 
     out.flush();
     return block;
 }
 
-std::optional<juce::MemoryBlock> encodeExport (Quillmatch::SpectrumController& engine)
+float peakOf (const std::vector<float>& samples)
+{
+    auto peak = 0.0f;
+
+    for (auto sample : samples)
+        peak = std::max (peak, std::abs (sample));
+
+    return peak;
+}
+
+std::optional<EncodedIr> encodeExport (Quillmatch::SpectrumController& engine, std::optional<SampleFormat> chosen)
 {
     std::vector<float> response;
     const auto sampleRate = engine.irSampleRate.load();
@@ -72,20 +120,29 @@ std::optional<juce::MemoryBlock> encodeExport (Quillmatch::SpectrumController& e
     if (response.empty())
         return std::nullopt;
 
-    return encode (response, sampleRate);
+    const auto peak = peakOf (response);
+    const auto format = chosen.value_or (peak > 1.0f ? SampleFormat::float32 : SampleFormat::int24);
+    return EncodedIr { encode (response, sampleRate, format), format, peak };
 }
 
 ExportResult exportIr (Quillmatch::SpectrumController& engine, const juce::File& file)
 {
-    const auto bytes = encodeExport (engine);
+    const auto encoded = encodeExport (engine);
 
-    if (! bytes.has_value())
+    if (! encoded.has_value())
         return { ExportOutcome::noResponse, {} };
 
-    if (const auto written = replaceFileAtomically (file, bytes->getData(), bytes->getSize()); written.failed())
+    if (const auto written = replaceFileAtomically (file, encoded->bytes.getData(), encoded->bytes.getSize()); written.failed())
         return { ExportOutcome::notWritable, written.getErrorMessage() };
 
-    return { ExportOutcome::written, {} };
+    return { ExportOutcome::written, {}, encoded->format, encoded->peak };
+}
+
+juce::String floatExportMessage (float peak)
+{
+    return " peaks at +" + juce::String (juce::Decibels::gainToDecibels (peak), 1)
+           + " dBFS, above what a 24-bit file holds, so it was saved as a 32-bit float WAV, which convolvers read as it is. "
+             "Output Level: Normalized keeps the response within full scale.";
 }
 
 ImportResult readSpectrum (const juce::File& file, int hostSampleRate, std::vector<float>& spectrum)

@@ -10,8 +10,9 @@ namespace Quillmatch
 class SpectrumController;
 }
 
-// Impulse responses as WAV files: the 24-bit mono PCM export and the import
-// of any WAV as a target or source spectrum.
+// Impulse responses as WAV files: the mono export (24-bit PCM, or 32-bit
+// float when the response would clip in 24 bits) and the import of any WAV
+// as a target or source spectrum.
 namespace IrWavFile
 {
 inline const char* const exportFailedTitle = "Failed to save IR";
@@ -21,9 +22,32 @@ inline const char* const notFiniteTitle = "Impulse Response Not Loaded";
 inline const char* const notFiniteReason = "holds samples that are not numbers or too large to analyse";
 inline const char* const exportFailedMessage = "Failed to export IR. Unable to apply minimum phase transform correctly";
 
-// The canonical 44-byte header and the samples, each clamped to +-1 and
-// scaled by 8388607, 3 bytes little-endian.
-juce::MemoryBlock encode (const std::vector<float>& samples, int sampleRate);
+enum class SampleFormat
+{
+    int16,
+    int24,
+    float32
+};
+
+// "24-bit", "32-bit float".
+juce::String describe (SampleFormat format);
+
+// A mono WAV. Integers: the canonical 44-byte header and the samples, each
+// clamped to +-1 and scaled by 32767 or 8388607, little-endian. Float: the
+// IEEE float form (an 18-byte format chunk and a fact chunk) with the samples
+// as they are.
+juce::MemoryBlock encode (const std::vector<float>& samples, int sampleRate, SampleFormat format = SampleFormat::int24);
+
+// The largest magnitude of the samples: above 1 they clip in an integer file.
+float peakOf (const std::vector<float>& samples);
+
+// An export's bytes, the format they were written in and the response's peak.
+struct EncodedIr
+{
+    juce::MemoryBlock bytes;
+    SampleFormat format;
+    float peak;
+};
 
 enum class ExportOutcome
 {
@@ -36,15 +60,25 @@ struct ExportResult
 {
     ExportOutcome outcome;
     juce::String reason;
+    SampleFormat format = SampleFormat::int24;
+    float peak = 0.0f;
 };
 
 // Synthesises the export response with the current settings (replacing the
-// engine's exportedIr) and encodes it; nothing when there is no response.
-std::optional<juce::MemoryBlock> encodeExport (Quillmatch::SpectrumController& engine);
+// engine's exportedIr) and encodes it in the chosen format, or, when none is
+// chosen, in 24 bits unless a sample would clip there, and then as 32-bit
+// float; nothing when there is no response.
+std::optional<EncodedIr> encodeExport (Quillmatch::SpectrumController& engine, std::optional<SampleFormat> chosen = std::nullopt);
 
 // encodeExport, written whole or not at all: a failed write (a full disk)
-// leaves any earlier file as it was, and the result says why.
+// leaves any earlier file as it was, and the result says why. A written
+// result tells the format and the peak.
 ExportResult exportIr (Quillmatch::SpectrumController& engine, const juce::File& file);
+
+// What the editor tells the user after an export that had to leave 24 bits,
+// to follow the file's name.
+juce::String floatExportMessage (float peak);
+inline const char* const floatExportTitle = "Impulse Response Saved as 32-bit Float";
 
 // How an import ended. Only a file whose numbers cannot be analysed is
 // explained to the user; the other refusals are the file dialog's business.

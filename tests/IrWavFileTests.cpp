@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <complex>
 #include <limits>
+#include <utility>
 
 using namespace Quillmatch;
 
@@ -121,6 +124,52 @@ TEST (IrWavExport, WritesAFileOtherProgramsReadWithTheNormalisedPeakAtFullScale)
             largest = std::max (largest, value);
     }
     EXPECT_EQ (largest, 8388607u);
+}
+
+// A correction whose response peaks above full scale at Unity (a broad
+// boost) would clip in 24 bits: it is written as 32-bit float, and the file
+// other programs read is the curve, within 0.1 dB from 100 Hz up (at 40 Hz
+// the 8192 samples end before the shelf has settled, 0.3 dB short).
+TEST (IrWavExport, AResponseThatWouldClipIsWrittenAsFloatAndPlaysTheCurve)
+{
+    auto engine = makeManualEngine();
+    applyParameters (*engine);
+    const auto hostRate = static_cast<float> (engine->hostSampleRate.load());
+    const auto curve = [] (double hz)
+    { return 2.0 + 6.0 / (1.0 + (hz / 150.0) * (hz / 150.0)); };
+    fillResponse (engine->targetResponse, 1, [&] (int k)
+                  { return static_cast<float> (curve (k * hostRate / FrequencyResponse::size)); });
+    fillResponse (engine->sourceResponse, 1, [] (int)
+                  { return 1.0f; });
+    engine->ComputeDeltaResponse();
+
+    const auto file = scratch ("clipping-export.wav");
+    file.deleteFile();
+    const auto exported = IrWavFile::exportIr (*engine, file);
+    ASSERT_EQ (exported.outcome, IrWavFile::ExportOutcome::written);
+    EXPECT_EQ (exported.format, IrWavFile::SampleFormat::float32);
+    EXPECT_GT (exported.peak, 1.5f);
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (file), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_TRUE (reader->usesFloatingPointData);
+    EXPECT_EQ (reader->bitsPerSample, 32u);
+    ASSERT_EQ (reader->lengthInSamples, static_cast<juce::int64> (engine->exportedIr.size()));
+
+    juce::AudioBuffer<float> samples (1, static_cast<int> (reader->lengthInSamples));
+    ASSERT_TRUE (reader->read (&samples, 0, samples.getNumSamples(), 0, true, false));
+    EXPECT_EQ (samples.getMagnitude (0, samples.getNumSamples()), exported.peak);
+
+    for (const auto [hz, tolerance] : { std::pair { 40.0, 0.35 }, { 100.0, 0.1 }, { 300.0, 0.1 }, { 1000.0, 0.1 }, { 5000.0, 0.1 } })
+    {
+        std::complex<double> sum;
+
+        for (int n = 0; n < samples.getNumSamples(); ++n)
+            sum += static_cast<double> (samples.getSample (0, n)) * std::polar (1.0, -juce::MathConstants<double>::twoPi * hz * n / reader->sampleRate);
+
+        EXPECT_NEAR (20.0 * std::log10 (std::abs (sum)), 20.0 * std::log10 (curve (hz)), tolerance) << hz << " Hz";
+    }
 }
 
 TEST (IrWavExport, RefusesWithoutATargetAndNeverLeavesAPartialFile)

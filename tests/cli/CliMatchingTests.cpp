@@ -172,7 +172,7 @@ TEST (CliMatching, TheMatchedAudioIsTheSourceThroughTheImpulseResponseWithoutLat
         ASSERT_EQ (run.exitCode, 0) << run.err;
 
         // With the default IR Length and Samplerate the exported response is
-        // the live one, to 24 bits.
+        // the live one (written in the --bits asked for, 32-bit float).
         const auto response = readWav (scratch["ir.wav"]).channels[0];
         const auto in = readWav (scratch["source.wav"]);
         const auto out = readWav (scratch["out.wav"]);
@@ -191,5 +191,51 @@ TEST (CliMatching, TheMatchedAudioIsTheSourceThroughTheImpulseResponseWithoutLat
                 EXPECT_NEAR (out.channels[channel][n], expected, 1.0e-4) << "channel " << channel << ", sample " << n;
             }
         }
+    }
+}
+
+// A correction whose response peaks above full scale (a 12 dB boost) goes
+// into --ir as 32-bit float unless --bits asks otherwise; an integer format
+// asked for is kept, with a warning naming the peak.
+TEST (CliMatching, AnIrThatWouldClipIsFloatUnlessBitsSaysOtherwise)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 4.0);
+
+    struct Case
+    {
+        const char* bits;
+        int bitsPerSample;
+        bool floatingPoint;
+        bool warned;
+    };
+
+    const Case table[] = { { nullptr, 32, true, false }, { "32f", 32, true, false }, { "24", 24, false, true }, { "16", 16, false, true } };
+
+    for (const auto& c : table)
+    {
+        SCOPED_TRACE (c.bits == nullptr ? "no --bits" : c.bits);
+        juce::StringArray arguments { "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--gain-target", "12dB",
+                                      "--ir", scratch.path ("ir.wav") };
+
+        if (c.bits != nullptr)
+            arguments.addArray ({ "--bits", c.bits });
+
+        const auto run = runQuillmatch (arguments);
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+
+        const auto ir = readWav (scratch["ir.wav"]);
+        EXPECT_EQ (ir.bitsPerSample, c.bitsPerSample);
+        EXPECT_EQ (ir.floatingPoint, c.floatingPoint);
+        auto peak = 0.0f;
+
+        for (const auto sample : ir.channels[0])
+            peak = std::max (peak, std::abs (sample));
+
+        EXPECT_EQ (peak > 1.0f, c.floatingPoint) << peak;
+        EXPECT_EQ (run.err.contains ("the impulse response peaks at +") && run.err.contains ("clipped in the " + juce::String (c.bitsPerSample) + "-bit file"), c.warned) << run.err;
+
+        if (c.bits == nullptr)
+            EXPECT_TRUE (run.out.contains ("32-bit float mono, as it peaks at +")) << run.out;
     }
 }
