@@ -197,13 +197,17 @@ void MarlowickAudioProcessorEditor::refreshAnalysis()
 
     for (const auto& [button, source, idle] : { std::tuple { &targetButton, false, targetCaption }, std::tuple { &sourceButton, true, sourceCaption } })
     {
-        const auto text = analysis.isRunningFor (source) ? juce::String (juce::roundToInt (100.0f * analysis.progress())) + "%" : juce::String (idle);
+        const auto running = analysis.isRunningFor (source);
+        const auto text = running ? juce::String (juce::roundToInt (100.0f * analysis.progress())) + "%" : juce::String (idle);
 
         if (button->offText != text)
         {
             button->offText = text;
             button->repaint();
         }
+
+        if (const auto tooltip = captureTooltip (source, running); button->getTooltip() != tooltip)
+            button->setTooltip (tooltip);
     }
 
     if (const auto failure = analysis.takeFailure(); failure.isNotEmpty())

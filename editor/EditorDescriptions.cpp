@@ -9,9 +9,9 @@ void MarlowickAudioProcessorEditor::describeControls()
 {
     tooltipWindow.setLookAndFeel (&lookAndFeel);
 
-    const std::tuple<juce::Button*, const char*, const char*> buttons[] = {
-        { &targetButton, "Target", "Capture the target from the input; right click for files" },
-        { &sourceButton, "Source", "Capture the source from the input; right click for files" },
+    const std::tuple<juce::Button*, const char*, juce::String> buttons[] = {
+        { &targetButton, "Target", captureTooltip (false, false) },
+        { &sourceButton, "Source", captureTooltip (true, false) },
         { &clearTargetButton, "Clear Target", "Clear the target" },
         { &clearSourceButton, "Clear Source", "Clear the source" },
         { &swapButton, "Swap", "Swap the target and the source, with their gains" },
@@ -41,7 +41,19 @@ void MarlowickAudioProcessorEditor::describeControls()
         control->invalidateAccessibilityHandler();
     }
 
+    clippingLabel.setTooltip ("The correction's impulse response peaks above full scale: the corrected audio may clip, and an exported "
+                              "response is saved as 32-bit float so that nothing of it is cut off. Output Level: Normalized brings it within full scale.");
     refreshTooltips();
+}
+
+juce::String MarlowickAudioProcessorEditor::captureTooltip (bool source, bool analysing)
+{
+    const juce::String side (source ? "source" : "target");
+
+    if (analysing)
+        return "Analysing an audio file into the " + side + ": click to cancel";
+
+    return "Capture the " + side + " from the input; right click for files";
 }
 
 std::array<std::pair<juce::Component*, int>, 12> MarlowickAudioProcessorEditor::parameterControls()

@@ -3,6 +3,7 @@
 #include "files/AtomicFile.h"
 #include "files/IrWavFile.h"
 #include "files/SpectrumFile.h"
+#include "editor/FileDialogs.h"
 #include "plugin/PluginProcessor.h"
 #include "settings/PluginSettings.h"
 
@@ -13,9 +14,10 @@ constexpr auto saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrow
 constexpr auto audioFilePatterns = "*.wav;*.flac;*.aif;*.aiff;*.ogg;*.opus;*.mp3";
 constexpr auto audioFileExtensions = "wav;flac;aif;aiff;ogg;opus;mp3";
 
-juce::File folderOf (const juce::String& path)
+// "TARGET" or "SOURCE", as the buttons say it.
+juce::String sideCaption (bool source)
 {
-    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    return source ? MarlowickAudioProcessorEditor::sourceCaption : MarlowickAudioProcessorEditor::targetCaption;
 }
 
 // A cancelled dialog returns no file at all.
@@ -35,7 +37,8 @@ SpectrumFile::SideToSave MarlowickAudioProcessorEditor::sideToSave (bool fromSou
 
 void MarlowickAudioProcessorEditor::loadIr (bool toSource)
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Load Spectrum", folderOf (PluginSettings::settings.spectrumSavePath), "*.wav");
+    fileChooser = std::make_unique<juce::FileChooser> ("Load Impulse Response into " + sideCaption (toSource),
+                                                       FileDialogs::startFolder (PluginSettings::settings.spectrumSavePath), "*.wav");
     fileChooser->launchAsync (openFlags, [this, toSource] (const juce::FileChooser& chooser)
                               {
         if (! wasChosen (chooser))
@@ -54,7 +57,8 @@ void MarlowickAudioProcessorEditor::loadIr (bool toSource)
 
 void MarlowickAudioProcessorEditor::loadSpectrum (bool intoSource)
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Load Spectrum", folderOf (PluginSettings::settings.spectrumSavePath), "*.spectrum");
+    fileChooser = std::make_unique<juce::FileChooser> ("Load Spectrum into " + sideCaption (intoSource),
+                                                       FileDialogs::startFolder (PluginSettings::settings.spectrumSavePath), "*.spectrum");
     fileChooser->launchAsync (openFlags, [this, intoSource] (const juce::FileChooser& chooser)
                               {
         if (! wasChosen (chooser))
@@ -96,33 +100,54 @@ void MarlowickAudioProcessorEditor::saveSpectrum (bool fromSource)
     }
 
     const auto side = sideToSave (fromSource);
-    fileChooser = std::make_unique<juce::FileChooser> ("Save Spectrum", folderOf (PluginSettings::settings.spectrumSavePath), "*.spectrum");
+    fileChooser = std::make_unique<juce::FileChooser> ("Save " + sideCaption (fromSource) + " Spectrum",
+                                                       FileDialogs::startFolder (PluginSettings::settings.spectrumSavePath), "*.spectrum");
     fileChooser->launchAsync (saveFlags, [this, side] (const juce::FileChooser& chooser)
                               {
         if (! wasChosen (chooser))
             return;
 
-        const auto file = chooser.getResult();
-        PluginSettings::settings.spectrumSavePath = file.getParentDirectory().getFullPathName();
-        const auto saved = SpectrumFile::save (file, side.sampleRate, side.values);
+        PluginSettings::settings.spectrumSavePath = chooser.getResult().getParentDirectory().getFullPathName();
+        PluginSettings::Save();
+        saveConfirmed (FileDialogs::withTypedExtension (chooser.getResult(), ".spectrum"), [this, side] (const juce::File& file)
+                       {
+            const auto saved = SpectrumFile::save (file, side.sampleRate, side.values);
 
-        if (saved.failed())
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, SpectrumFile::saveFailedTitle,
-                                                    describeWriteFailure ("The spectrum", file, saved.getErrorMessage()), "OK", this);
+            if (saved.failed())
+                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, SpectrumFile::saveFailedTitle,
+                                                        describeWriteFailure ("The spectrum", file, saved.getErrorMessage()), "OK", this); }); });
+}
 
-        PluginSettings::Save(); });
+// The dialog confirmed the name as typed; a file the added extension makes
+// it meet is confirmed here before it is replaced.
+void MarlowickAudioProcessorEditor::saveConfirmed (const juce::File& file, std::function<void (const juce::File&)> write)
+{
+    if (! file.exists())
+    {
+        write (file);
+        return;
+    }
+
+    juce::Component::SafePointer<MarlowickAudioProcessorEditor> editor (this);
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Replace " + file.getFileName() + "?",
+                                        file.getFileName() + " already exists in " + file.getParentDirectory().getFileName() + ". Replacing it overwrites what it holds.",
+                                        "Replace", "Cancel", this, juce::ModalCallbackFunction::create ([editor, file, write] (int result)
+                                                                                                        {
+            if (editor != nullptr && result != 0)
+                write (file); }));
 }
 
 void MarlowickAudioProcessorEditor::chooseAudioFile (bool forSource)
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Analyse Audio File", folderOf (PluginSettings::settings.spectrumSavePath), audioFilePatterns);
+    fileChooser = std::make_unique<juce::FileChooser> ("Analyse Audio File into " + sideCaption (forSource) + " (added to what it holds)",
+                                                       FileDialogs::startFolder (PluginSettings::settings.audioFilePath), audioFilePatterns);
     fileChooser->launchAsync (openFlags, [this, forSource] (const juce::FileChooser& chooser)
                               {
         if (! wasChosen (chooser))
             return;
 
         const auto file = chooser.getResult();
-        PluginSettings::settings.spectrumSavePath = file.getParentDirectory().getFullPathName();
+        PluginSettings::settings.audioFilePath = file.getParentDirectory().getFullPathName();
         audioProcessor.fileAnalysis.start (file, forSource);
         PluginSettings::Save(); });
 }
@@ -146,25 +171,32 @@ void MarlowickAudioProcessorEditor::filesDropped (const juce::StringArray& files
 
 void MarlowickAudioProcessorEditor::exportIr()
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Save Impulse Response", folderOf (PluginSettings::settings.irSavePath), "*.wav");
+    fileChooser = std::make_unique<juce::FileChooser> ("Export Impulse Response", FileDialogs::startFolder (PluginSettings::settings.irSavePath), "*.wav");
     fileChooser->launchAsync (saveFlags, [this] (const juce::FileChooser& chooser)
                               {
         if (! wasChosen (chooser))
             return;
 
-        const auto file = chooser.getResult();
-        PluginSettings::settings.irSavePath = file.getParentDirectory().getFullPathName();
+        PluginSettings::settings.irSavePath = chooser.getResult().getParentDirectory().getFullPathName();
+        PluginSettings::Save();
+        saveConfirmed (FileDialogs::withTypedExtension (chooser.getResult(), ".wav"), [this] (const juce::File& file)
+                       { writeIr (file); }); });
+}
 
-        const auto exported = IrWavFile::exportIr (audioProcessor.spectrumController, file);
+void MarlowickAudioProcessorEditor::writeIr (const juce::File& file)
+{
+    const auto exported = IrWavFile::exportIr (audioProcessor.spectrumController, file);
 
-        if (exported.outcome != IrWavFile::ExportOutcome::written)
-        {
-            const auto message = exported.outcome == IrWavFile::ExportOutcome::noResponse
-                                     ? juce::String (IrWavFile::exportFailedMessage)
-                                     : describeWriteFailure ("The impulse response", file, exported.reason);
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, IrWavFile::exportFailedTitle, message, "OK", this);
-            return;
-        }
+    if (exported.outcome != IrWavFile::ExportOutcome::written)
+    {
+        const auto message = exported.outcome == IrWavFile::ExportOutcome::noResponse
+                                 ? juce::String (IrWavFile::exportFailedMessage)
+                                 : describeWriteFailure ("The impulse response", file, exported.reason);
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, IrWavFile::exportFailedTitle, message, "OK", this);
+        return;
+    }
 
-        PluginSettings::Save(); });
+    if (exported.format == IrWavFile::SampleFormat::float32)
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, IrWavFile::floatExportTitle,
+                                                file.getFileName() + IrWavFile::floatExportMessage (exported.peak), "OK", this);
 }

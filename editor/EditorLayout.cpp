@@ -67,7 +67,14 @@ void MarlowickAudioProcessorEditor::addControls()
              &plot, &targetButton, &sourceButton, &clearTargetButton, &clearSourceButton, &swapButton, &plotViewButton,
              &exportButton, &stereoButton, &outputLevelButton, &auditionButton, &liveButton, &smoothKnob, &lowsKnob,
              &highsKnob, &amountKnob, &irLengthKnob, &sampleRateKnob, &gainTargetKnob, &gainSourceKnob })
+    {
+        // Nothing shows which control has the keyboard, so none takes it: a
+        // Return or Space meant for the host never presses a button the
+        // user clicked a while ago. Escape still reaches the window.
+        component->setWantsKeyboardFocus (false);
+        component->setMouseClickGrabsKeyboardFocus (false);
         addAndMakeVisible (component);
+    }
 }
 
 void MarlowickAudioProcessorEditor::attachControls()

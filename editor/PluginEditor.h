@@ -61,6 +61,7 @@ public:
     void saveSpectrum (bool fromSource);
     void chooseAudioFile (bool forSource);
     void exportIr();
+    void writeIr (const juce::File& file);
     void resetUiSize();
 
     // The text the parameter shows now ("9.3kHz").
@@ -128,8 +129,10 @@ private:
     void showWindowMenu();
     void showCaptureMenu (bool forSource);
     SpectrumFile::SideToSave sideToSave (bool fromSource);
+    void saveConfirmed (const juce::File& file, std::function<void (const juce::File&)> write);
     void refreshLabels();
     void describeControls();
+    static juce::String captureTooltip (bool source, bool analysing);
     void refreshTooltips();
     std::array<std::pair<juce::Component*, int>, 12> parameterControls();
     void refreshAnalysis();

@@ -11,6 +11,7 @@ namespace
 const juce::Identifier widthKey ("PluginWidth");
 const juce::Identifier irPathKey ("IrSavePath");
 const juce::Identifier spectrumPathKey ("SpectrumSavePath");
+const juce::Identifier audioPathKey ("AudioFilePath");
 
 // The framework's JSON parser recurses once per nesting level and reads
 // integers, and the exponents of decimals, without range checks: a file
@@ -85,6 +86,7 @@ PluginSettings defaults()
     const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName();
     record.irSavePath = documents;
     record.spectrumSavePath = documents;
+    record.audioFilePath = documents;
     return record;
 }
 } // namespace
@@ -97,6 +99,7 @@ juce::String PluginSettings::toJson (const PluginSettings& record)
     object->setProperty (widthKey, record.pluginWidth);
     object->setProperty (irPathKey, record.irSavePath);
     object->setProperty (spectrumPathKey, record.spectrumSavePath);
+    object->setProperty (audioPathKey, record.audioFilePath);
     return juce::JSON::toString (juce::var (object.release()));
 }
 
@@ -113,11 +116,15 @@ void PluginSettings::applyJson (const juce::String& text, PluginSettings& record
 
     if (object->hasProperty (widthKey))
     {
-        // A number no int can hold (1e999 reads as infinity) is no width: the
-        // one already known stays.
-        const auto width = static_cast<double> (object->getProperty (widthKey));
+        // Only a number is a width. Text is not read as one (the framework
+        // converts it with no range check on its exponent), and a number no
+        // int can hold (1e999 reads as infinity) is none either: the width
+        // already known stays.
+        const auto& value = object->getProperty (widthKey);
+        const auto isNumber = value.isInt() || value.isInt64() || value.isDouble();
+        const auto width = isNumber ? static_cast<double> (value) : 0.0;
 
-        if (width >= std::numeric_limits<int>::min() && width <= std::numeric_limits<int>::max())
+        if (isNumber && width >= std::numeric_limits<int>::min() && width <= std::numeric_limits<int>::max())
             record.pluginWidth = static_cast<int> (width);
     }
 
@@ -126,6 +133,9 @@ void PluginSettings::applyJson (const juce::String& text, PluginSettings& record
 
     if (object->hasProperty (spectrumPathKey))
         record.spectrumSavePath = object->getProperty (spectrumPathKey).toString();
+
+    if (object->hasProperty (audioPathKey))
+        record.audioFilePath = object->getProperty (audioPathKey).toString();
 }
 
 bool PluginSettings::Save()

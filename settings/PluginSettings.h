@@ -9,6 +9,9 @@ struct PluginSettings
     int pluginWidth = -1;
     juce::String irSavePath;
     juce::String spectrumSavePath;
+    // The folder audio files were last analysed from (added later: an older
+    // settings file lacks it, and the dialog starts in Documents).
+    juce::String audioFilePath;
 
     static PluginSettings settings;
 

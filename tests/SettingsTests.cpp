@@ -21,6 +21,7 @@ protected:
         PluginSettings::settings = PluginSettings {};
         PluginSettings::settings.irSavePath = documents();
         PluginSettings::settings.spectrumSavePath = documents();
+        PluginSettings::settings.audioFilePath = documents();
     }
 };
 } // namespace
@@ -44,7 +45,9 @@ TEST_F (Settings, AFirstStartCreatesTheFoldersAndWritesTheDefaults)
     EXPECT_EQ (parsed["IrSavePath"].toString(), documents());
     EXPECT_EQ (parsed["SpectrumSavePath"].toString(), documents());
     EXPECT_LT (text.indexOf ("PluginWidth"), text.indexOf ("IrSavePath"));
+    EXPECT_EQ (parsed["AudioFilePath"].toString(), documents());
     EXPECT_LT (text.indexOf ("IrSavePath"), text.indexOf ("SpectrumSavePath"));
+    EXPECT_LT (text.indexOf ("SpectrumSavePath"), text.indexOf ("AudioFilePath"));
 }
 
 TEST_F (Settings, AFileWithOnlyTheWidthKeepsTheOtherFieldsAndTheNextSaveWritesAll)
@@ -60,9 +63,10 @@ TEST_F (Settings, AFileWithOnlyTheWidthKeepsTheOtherFieldsAndTheNextSaveWritesAl
     const auto parsed = juce::JSON::parse (settingsFile().loadFileAsString());
     auto* object = parsed.getDynamicObject();
     ASSERT_NE (object, nullptr);
-    EXPECT_EQ (object->getProperties().size(), 3);
+    EXPECT_EQ (object->getProperties().size(), 4);
     EXPECT_EQ (static_cast<int> (parsed["PluginWidth"]), 1600);
     EXPECT_EQ (parsed["SpectrumSavePath"].toString(), documents());
+    EXPECT_EQ (parsed["AudioFilePath"].toString(), documents());
 }
 
 // Paths are text: a folder named after a date and time is read back like any
@@ -99,7 +103,9 @@ TEST_F (Settings, CorruptFilesReadNothingAndStayUntouched)
                                      "{\"PluginWidth\": 22222222222222222222}", "{\"PluginWidth\": 1e3000000000}",
                                      "{'a\": 1, \"PluginWidth\": 22222222222222222222}", "{\"PluginWidth\": -",
                                      "{\"PluginWidth\": - \t", "{\"PluginWidth\": 1e999}", "{\"PluginWidth\": -1e999}",
-                                     "{\"PluginWidth\": 5e9}", "{\"PluginWidth\": 999999999.5e9}" };
+                                     "{\"PluginWidth\": 5e9}", "{\"PluginWidth\": 999999999.5e9}",
+                                     "{\"PluginWidth\": \"1200\"}", "{\"PluginWidth\": \"1e7777777777\"}",
+                                     "{\"PluginWidth\": true}" };
 
     for (const auto& text : corrupt)
     {

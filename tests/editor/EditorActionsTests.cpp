@@ -76,10 +76,12 @@ TEST_F (EditorTest, RightClickOnACaptureButtonOpensItsMenuWithoutCapturing)
 // with it.
 TEST_F (EditorTest, AMenuClosesWithTheWindow)
 {
-    for (auto* component : { static_cast<juce::Component*> (&editor->targetButton), static_cast<juce::Component*> (&editor->sourceButton) })
+    // Each round opens the menu on the window made by the round before.
+    for (const auto forSource : { false, true })
     {
-        SCOPED_TRACE (component == &editor->targetButton ? "capture menu of the target" : "capture menu of the source");
-        editor->mouseDown (mouseEventOn (*component, component->getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::rightButtonModifier));
+        SCOPED_TRACE (forSource ? "capture menu of the source" : "capture menu of the target");
+        auto& component = forSource ? editor->sourceButton : editor->targetButton;
+        editor->mouseDown (mouseEventOn (component, component.getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::rightButtonModifier));
         processor->editorBeingDeleted (editor);
         delete editor;
         pumpMessages();
@@ -438,4 +440,118 @@ TEST_F (EditorTest, AnAudioFileDroppedOnAButtonIsAnalysedIntoThatSide)
                             10000));
     EXPECT_EQ (processor->spectrumController.targetResponse.blocksProcessed, 0);
     file.deleteFile();
+}
+
+// A click on a control, then Return and Space as a user types them for the
+// host: the keys change nothing, as nothing shows which control would take
+// them.
+TEST_F (EditorTest, ReturnOrSpaceAfterAClickChangesNothing)
+{
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+    pumpMessages();
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    auto& engine = processor->spectrumController;
+
+    const auto state = [&]
+    {
+        return processor->valueTreeState.copyState().toXmlString() + (engine.captureTarget.load() ? "T" : "-") + (engine.captureSource.load() ? "S" : "-")
+               + (editor->plotViewButton.getToggleState() ? "I" : "-");
+    };
+
+    juce::Component* const clicked[] = { &editor->targetButton, &editor->sourceButton, &editor->clearTargetButton, &editor->clearSourceButton,
+                                         &editor->swapButton, &editor->plotViewButton, &editor->stereoButton, &editor->outputLevelButton,
+                                         &editor->auditionButton, &editor->liveButton, &editor->smoothKnob, &editor->gainSourceKnob };
+    auto time = juce::Time::currentTimeMillis();
+
+    for (auto* control : clicked)
+    {
+        SCOPED_TRACE (control->getTitle());
+        const auto at = editor->getLocalPoint (control, control->getLocalBounds().getCentre()).toFloat();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                juce::MouseInputSource::defaultPressure, 0.0f, ++time);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(), juce::MouseInputSource::defaultPressure, 0.0f, ++time);
+        pumpMessages();
+        const auto afterClick = state();
+
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey));
+        pumpMessages();
+
+        EXPECT_EQ (state(), afterClick);
+        EXPECT_FALSE (control->hasKeyboardFocus (true));
+    }
+
+    engine.setCaptureTarget (false);
+}
+
+namespace
+{
+juce::FileBrowserComponent* browserIn (juce::Component& component)
+{
+    if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (&component))
+        return browser;
+
+    for (auto* child : component.getChildren())
+        if (auto* browser = browserIn (*child))
+            return browser;
+
+    return nullptr;
+}
+} // namespace
+
+// A spectrum saved under a name typed without an extension gets
+// ".spectrum", so the load dialog lists it; saving under that name again
+// asks before the file is replaced. The dialog says which side it saves.
+TEST_F (EditorTest, ANameTypedWithoutAnExtensionGetsTheFileTypes)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillmatch-extension-test");
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory());
+    PluginSettings::settings.spectrumSavePath = folder.getFullPathName();
+    const auto saved = folder.getChildFile ("mytarget.spectrum");
+
+    {
+        auto& engine = processor->spectrumController;
+        const std::scoped_lock guard (engine.engineLock);
+        engine.sourceResponse.magnitudes.fill (1.0f);
+        engine.sourceResponse.blocksProcessed = 1;
+    }
+
+    const auto modal = []
+    { return juce::Component::getCurrentlyModalComponent(); };
+
+    for (const auto round : { 1, 2 })
+    {
+        SCOPED_TRACE (round);
+        editor->saveSpectrum (true);
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return modal() != nullptr; }));
+        EXPECT_EQ (modal()->getName(), "Save SOURCE Spectrum");
+        auto* browser = browserIn (*modal());
+        ASSERT_NE (browser, nullptr);
+        EXPECT_EQ (browser->getRoot(), folder);
+        browser->setFileName ("mytarget");
+        modal()->exitModalState (1);
+
+        if (round == 1)
+        {
+            ASSERT_TRUE (pumpUntil ([&]
+                                    { return saved.existsAsFile(); }));
+            EXPECT_FALSE (folder.getChildFile ("mytarget").exists());
+            saved.replaceWithText ("kept");
+            continue;
+        }
+
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return dynamic_cast<juce::AlertWindow*> (modal()) != nullptr; }));
+        EXPECT_EQ (modal()->getName(), "Replace mytarget.spectrum?");
+        modal()->exitModalState (0);
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return modal() == nullptr; }));
+        EXPECT_EQ (saved.loadFileAsString(), "kept");
+    }
+
+    folder.deleteRecursively();
 }
