@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 using namespace Quillmatch;
 
@@ -180,4 +183,114 @@ TEST (DeltaResponse, AnEmptyTargetInvalidatesTheCurve)
     for (auto value : engine->deltaResponse)
         ASSERT_EQ (value, 0.0f);
     EXPECT_TRUE (engine->ComputeIr (8192, 48000).empty());
+}
+
+namespace
+{
+// The smoothed ratio at a bin, computed here from the kernel's definition:
+// weights (1 + cos (pi j / reach)) / 2 for 0 <= j <= reach, where reach is
+// log2 (bin + 1) times the width, applied on both sides and normalised.
+double smoothedAt (int bin, double width, const std::function<double (int)>& ratio)
+{
+    const auto reach = std::log2 (static_cast<double> (bin + 1)) * width;
+
+    if (reach <= 1.0)
+        return ratio (bin);
+
+    auto sum = ratio (bin);
+    auto weights = 1.0;
+
+    for (int j = 1; j < 100 && j <= reach; ++j)
+    {
+        const auto w = 0.5 * (1.0 + std::cos (juce::MathConstants<double>::pi * j / reach));
+        sum += w * (ratio (std::max (bin - j, 0)) + ratio (bin + j));
+        weights += 2.0 * w;
+    }
+
+    return sum / weights;
+}
+} // namespace
+
+// Smoothing on spectra where a wrong kernel shows: a single spike (each bin
+// near it carries the spike's weight at that distance, on either side) and a
+// slope (a kernel that leans shifts it), at bins on both sides, near and far.
+TEST (DeltaResponse, SmoothingASpikeAndASlopeGivesTheKernelsWeightedMean)
+{
+    constexpr int spikeBin = 1000;
+    const std::pair<const char*, std::function<double (int)>> spectra[] = {
+        { "spike", [] (int k) { return k == spikeBin ? 5.0 : 1.0; } },
+        { "slope", [] (int k) { return 1.0 + 0.001 * std::min (k, half); } },
+    };
+
+    for (const auto& [name, ratio] : spectra)
+    {
+        SCOPED_TRACE (name);
+        auto engine = makeManualEngine();
+        applyParameters (*engine, { { Smooth, 0.45f } });
+        const auto width = static_cast<double> (engine->smoothing.load()) * 4.0;
+        ASSERT_GT (width, 1.0);
+        fillResponse (engine->targetResponse, 1, [&ratio] (int k)
+                      { return static_cast<float> (ratio (k)); });
+        fillResponse (engine->sourceResponse, 1, [] (int)
+                      { return 1.0f; });
+
+        engine->ComputeDeltaResponse();
+
+        for (const auto bin : { 3, 40, spikeBin - 13, spikeBin - 2, spikeBin, spikeBin + 1, spikeBin + 7, spikeBin + 30, 6000 })
+            EXPECT_NEAR (engine->deltaResponse[static_cast<size_t> (bin)], smoothedAt (bin, width, ratio), 2e-5) << "bin " << bin;
+    }
+}
+
+// The fades at a quarter and three quarters of their octave, where one that
+// ran backwards would differ (at the middle both give half the decibels):
+// Lows keeps the fraction of the octave above Lows / 2 it has climbed, Highs
+// the fraction below 2 x Highs it has yet to go.
+TEST (DeltaResponse, FadesAtAQuarterAndThreeQuartersOfTheirOctave)
+{
+    constexpr double gainDb = 9.0;
+    auto engine = makeManualEngine();
+    applyParameters (*engine, { { Lows, lowsFor (200.0f) }, { Highs, highsFor (6000.0f) } });
+    const auto lowCut = static_cast<double> (engine->lowCutHz.load());
+    const auto highCut = static_cast<double> (engine->highCutHz.load());
+    fillResponse (engine->targetResponse, 1, [] (int)
+                  { return static_cast<float> (std::pow (10.0, gainDb / 20.0)); });
+    fillResponse (engine->sourceResponse, 1, [] (int)
+                  { return 1.0f; });
+
+    engine->ComputeDeltaResponse();
+
+    for (const auto fraction : { 0.25, 0.75 })
+    {
+        SCOPED_TRACE (fraction);
+        const auto lowBin = static_cast<int> (std::round (lowCut / 2.0 * std::pow (2.0, fraction) / binHz (1)));
+        const auto climbed = std::log2 (binHz (lowBin) / (lowCut / 2.0));
+        EXPECT_NEAR (20.0 * std::log10 (engine->deltaResponse[static_cast<size_t> (lowBin)]), climbed * gainDb, 0.01);
+
+        const auto highBin = static_cast<int> (std::round (highCut * std::pow (2.0, fraction) / binHz (1)));
+        const auto toGo = 1.0 - std::log2 (binHz (highBin) / highCut);
+        EXPECT_NEAR (20.0 * std::log10 (engine->deltaResponse[static_cast<size_t> (highBin)]), toGo * gainDb, 0.01);
+    }
+}
+
+// Amount and both gains at once, on an uneven ratio: the gains scale each
+// side by their decibels before the ratio, and Amount blends the result
+// with no correction, linearly in gain.
+TEST (DeltaResponse, AmountAndBothGainsTogether)
+{
+    auto engine = makeManualEngine();
+    // +6 dB on the target, -4.5 dB on the source, 70 %.
+    applyParameters (*engine, { { GainTarget, 0.55f }, { GainSource, 0.4625f }, { Amount, 0.7f } });
+    EXPECT_NEAR (engine->gainTarget.load(), std::pow (10.0f, 6.0f / 20.0f), 1e-5f);
+    EXPECT_NEAR (engine->gainSource.load(), std::pow (10.0f, -4.5f / 20.0f), 1e-5f);
+    fillResponse (engine->targetResponse, 4, [] (int k)
+                  { return 2.0f + randomSpectrum (k); });
+    fillResponse (engine->sourceResponse, 2, randomSpectrum);
+
+    engine->ComputeDeltaResponse();
+
+    for (const auto bin : { 1, 17, 333, 4097, half - 1 })
+    {
+        const auto ratio = (2.0 + randomSpectrum (bin)) / randomSpectrum (bin) * std::pow (10.0, 10.5 / 20.0);
+        EXPECT_NEAR (engine->deltaResponse[static_cast<size_t> (bin)], 0.7 * ratio + 0.3, 2e-4 * ratio) << "bin " << bin;
+    }
 }
