@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <cstdlib>
 
 using namespace Quillmatch;
@@ -54,6 +56,29 @@ const Writer writers[] = {
       },
       [] (const juce::File& folder)
       { return folder.getChildFile ("ir.wav"); } },
+    { "audio through a writer that ignores its own failures",
+      [] (SpectrumController& engine, const juce::File& folder)
+      {
+          // As the matcher writes its audio: the WAV writer owns a stream onto
+          // the file and writes its header when it goes.
+          AtomicFile file (folder.getChildFile ("audio.wav"));
+          juce::WavAudioFormat wav;
+          std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createStream().release(), 48000.0, 1, 24, {}, 0));
+
+          if (writer == nullptr)
+              return false;
+
+          juce::AudioBuffer<float> audio (1, 20000);
+
+          for (int n = 0; n < audio.getNumSamples(); ++n)
+              audio.setSample (0, n, 0.5f * engine.targetResponse.magnitudes[static_cast<size_t> (n % 8000)] / 3.0f - 0.25f);
+
+          writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+          writer.reset();
+          return file.commit().wasOk();
+      },
+      [] (const juce::File& folder)
+      { return folder.getChildFile ("audio.wav"); } },
     { "settings file",
       [] (SpectrumController&, const juce::File& folder)
       {
@@ -134,4 +159,50 @@ TEST (AtomicWrites, AFailedWriteNamesTheCauseAndAFolderIsNeverReplaced)
     EXPECT_TRUE (replaceFileAtomically (folder, "text").failed());
     EXPECT_TRUE (folder.isDirectory());
     EXPECT_EQ (disk.names().joinIntoString (", "), "a folder, kept.txt");
+}
+
+// Some room, not enough: a write cut off after its first byte, half way or
+// one byte short of the end fails, and the earlier file stays byte for
+// byte, with no temporary file left beside it.
+TEST (AtomicWrites, AShortWriteKeepsTheEarlierFileOfEveryWriter)
+{
+    const auto* const realHome = std::getenv ("HOME");
+    const std::string home = realHome != nullptr ? realHome : "";
+    const auto folder = juce::File::createTempFile ("quillmatch-short-write");
+
+    for (const auto& writer : writers)
+    {
+        SCOPED_TRACE (writer.name);
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        auto engine = engineWithCorrection();
+        PluginSettings::settings.pluginWidth = 1000;
+
+        ASSERT_TRUE (writer.write (*engine, folder));
+        const auto file = writer.file (folder);
+        juce::MemoryBlock before;
+        ASSERT_TRUE (file.loadFileAsData (before));
+        const auto namesBefore = file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size();
+
+        fillResponse (engine->targetResponse, 3, [] (int k)
+                      { return 2.0f + std::cos (static_cast<float> (k) * 0.02f); });
+        engine->refreshDeltaResponse();
+        PluginSettings::settings.pluginWidth += 10;
+        const auto size = static_cast<juce::int64> (before.getSize());
+
+        for (const auto room : { juce::int64 { 1 }, size / 2, size - 1 })
+        {
+            SCOPED_TRACE (room);
+            EXPECT_FALSE (FullDisk::withRoomFor (room, [&]
+                                                 { return writer.write (*engine, folder); }));
+
+            juce::MemoryBlock after;
+            ASSERT_TRUE (file.loadFileAsData (after));
+            EXPECT_TRUE (after == before) << after.getSize() << " bytes instead of the earlier " << before.getSize();
+            EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size(), namesBefore);
+        }
+    }
+
+    folder.deleteRecursively();
+    setenv ("HOME", home.c_str(), 1);
 }

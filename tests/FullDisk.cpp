@@ -51,13 +51,18 @@ bool FullDisk::whileFull (const std::function<bool()>& write)
         return written;
     }
 
+    return withRoomFor (0, write);
+}
+
+bool FullDisk::withRoomFor (juce::int64 bytes, const std::function<bool()>& write)
+{
     const auto child = fork();
 
     if (child == 0)
     {
         std::signal (SIGXFSZ, SIG_IGN);
-        const rlimit none { 0, 0 };
-        setrlimit (RLIMIT_FSIZE, &none);
+        const rlimit limit { static_cast<rlim_t> (bytes), static_cast<rlim_t> (bytes) };
+        setrlimit (RLIMIT_FSIZE, &limit);
         _exit (write() ? 0 : 1);
     }
 

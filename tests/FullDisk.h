@@ -24,6 +24,11 @@ public:
     // the caller put in the folder before stay as they are.
     bool whileFull (const std::function<bool()>& write);
 
+    // Runs write in a child process that may not grow any file past the
+    // given size (some room, not enough: a short write) and returns what it
+    // returned.
+    static bool withRoomFor (juce::int64 bytes, const std::function<bool()>& write);
+
     // The names in the folder (hidden ones too), sorted.
     juce::StringArray names() const;
 
