@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+
+#include <map>
 #include <unistd.h>
 
 using namespace CliFixture;
@@ -171,4 +173,89 @@ TEST (CliBatch, AMissingOutputFolderIsMade)
     ASSERT_EQ (batch.exitCode, 0) << batch.err;
     EXPECT_TRUE (batch.out.contains ("Matched 1 file into " + scratch.path ("new/deeper"))) << batch.out;
     EXPECT_EQ (readWav (scratch["new/deeper/source.wav"]).channels.size(), 2u);
+}
+
+// Every output option against every kind of input (the target and source
+// audio, the target and source spectrum files), named directly, through a
+// symbolic link and through a hard link; and the outputs of a batch landing
+// on each kind. Each is refused naming the option, and no input changes.
+TEST (CliBatch, EveryOutputIsRefusedOnEveryKindOfInput)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 3.0);
+    scratch["t.spectrum"].replaceWithText ("not read: the refusal comes first");
+    scratch["s.spectrum"].replaceWithText ("not read either");
+
+    struct Input
+    {
+        const char* file;
+        juce::StringArray options;
+    };
+
+    const juce::StringArray fromAudio { "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav") };
+    const juce::StringArray fromSpectra { "--target-spectrum", scratch.path ("t.spectrum"), "--source-spectrum", scratch.path ("s.spectrum"), "--source", scratch.path ("source.wav") };
+    const Input inputs[] = { { "target.wav", fromAudio }, { "source.wav", fromAudio }, { "t.spectrum", fromSpectra }, { "s.spectrum", fromSpectra } };
+    const std::pair<const char*, const char*> outputs[] = { { "--out", ".wav" }, { "--ir", ".wav" }, { "--plot", ".png" }, { "--save-target-spectrum", ".spectrum" }, { "--save-source-spectrum", ".spectrum" } };
+
+    std::map<juce::String, juce::MemoryBlock> before;
+
+    for (const auto& input : inputs)
+        before[input.file] = bytesOf (scratch[input.file]);
+
+    auto names = 0;
+
+    for (const auto& input : inputs)
+    {
+        for (const auto& [option, extension] : outputs)
+        {
+            // The input under the output's own kind of name, so nothing but
+            // the identity of the file can refuse it.
+            const auto symbolic = scratch["symbolic-" + juce::String (++names) + extension];
+            const auto hard = scratch["hard-" + juce::String (names) + extension];
+            ASSERT_TRUE (scratch[input.file].createSymbolicLink (symbolic, true));
+            ASSERT_EQ (::link (scratch.path (input.file).toRawUTF8(), hard.getFullPathName().toRawUTF8()), 0);
+            juce::StringArray paths { symbolic.getFullPathName(), hard.getFullPathName() };
+
+            if (juce::String (input.file).endsWith (extension))
+                paths.add (scratch.path (input.file));
+
+            for (const auto& path : paths)
+            {
+                auto line = input.options;
+                line.insert (0, "match");
+                line.addArray ({ option, path });
+                const auto run = runQuillmatch (line);
+                EXPECT_EQ (run.exitCode, 2) << line.joinIntoString (" ");
+                EXPECT_TRUE (run.err.contains (juce::String (option) + " would overwrite the input")) << line.joinIntoString (" ") << " gave: " << run.err;
+            }
+        }
+    }
+
+    // A batch whose output for a source (song.ogg gives song.wav) would be
+    // an input of each kind, in the folder or through a link to it.
+    scratch["dir"].createDirectory();
+    ASSERT_TRUE (scratch["dir"].createSymbolicLink (scratch["linked-dir"], true));
+    writeEncoded (scratch["song.ogg"], readWav (scratch["source.wav"]).channels, static_cast<int> (rate), SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    writeEncoded (scratch["song2.ogg"], readWav (scratch["source.wav"]).channels, static_cast<int> (rate), SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+
+    for (const auto* kind : { "--target", "--target-spectrum" })
+    {
+        const auto input = scratch["dir/song.wav"];
+        ASSERT_TRUE (scratch[juce::String (kind) == "--target" ? "target.wav" : "t.spectrum"].copyFileTo (input));
+        const auto inputBytes = bytesOf (input);
+
+        for (const auto* folder : { "dir", "linked-dir" })
+        {
+            const juce::StringArray line { "match", kind, input.getFullPathName(), "--source", scratch.path ("song.ogg"), scratch.path ("song2.ogg"), "--out-dir", scratch.path (folder) };
+            const auto run = runQuillmatch (line);
+            EXPECT_EQ (run.exitCode, 2) << line.joinIntoString (" ");
+            EXPECT_TRUE (run.err.contains ("--out-dir would overwrite the input")) << line.joinIntoString (" ") << " gave: " << run.err;
+            EXPECT_TRUE (bytesOf (input) == inputBytes);
+        }
+
+        input.deleteFile();
+    }
+
+    for (const auto& input : inputs)
+        EXPECT_TRUE (bytesOf (scratch[input.file]) == before[input.file]) << input.file;
 }
