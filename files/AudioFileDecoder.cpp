@@ -34,37 +34,63 @@ struct AudioFileDecoder::Stream
 
 namespace
 {
-// libsndfile notes "data : 1920000 (should be 1248000)" when a WAV's data
-// chunk claims more than the file holds; the first number is the claim. The
-// log quotes the file's own bytes (chunk names), which need not be text, so
-// it is searched as bytes.
-juce::int64 declaredDataBytes (SNDFILE* file)
+// The digits that follow tag in the log, or -1 when the tag is not there or
+// no number follows it.
+juce::int64 numberAfter (std::string_view log, std::string_view tag)
 {
-    char log[8192] {};
-    sf_command (file, SFC_GET_LOG_INFO, log, sizeof (log) - 1);
-    const std::string_view text (log);
-    const std::string_view tag ("\ndata : ");
-    const auto start = text.find (tag);
+    const auto start = log.find (tag);
 
     if (start == std::string_view::npos)
-        return 0;
+        return -1;
 
-    const auto line = text.substr (start + tag.size()).substr (0, text.substr (start + tag.size()).find ('\n'));
+    auto rest = log.substr (start + tag.size());
+    rest.remove_prefix (std::min (rest.find_first_not_of (' '), rest.size()));
 
-    if (line.find ("(should be") == std::string_view::npos)
-        return 0;
+    if (rest.empty() || rest.front() != ':')
+        return -1;
 
-    juce::int64 claim = 0;
+    rest.remove_prefix (1);
+    rest.remove_prefix (std::min (rest.find_first_not_of (' '), rest.size()));
+    juce::int64 value = -1;
 
-    for (const auto c : line.substr (0, line.find (' ')))
+    for (const auto c : rest.substr (0, rest.find_first_not_of ("0123456789")))
     {
-        if (c < '0' || c > '9' || claim > (std::numeric_limits<juce::int64>::max() - 9) / 10)
-            return 0;
+        if (value > (std::numeric_limits<juce::int64>::max() - 9) / 10)
+            return -1;
 
-        claim = claim * 10 + (c - '0');
+        value = std::max<juce::int64> (value, 0) * 10 + (c - '0');
     }
 
-    return claim;
+    return value;
+}
+
+// The frames the header declares, read from libsndfile's log, where the
+// containers say it in their own ways: AIFF's COMM and RF64's ds64 chunks
+// give "Frames : 24000"; a WAV cut short notes "data : 1920000 (should be
+// 1248000)", the first number being the data chunk's claim in bytes; a W64
+// data chunk counts its own 24-byte header. 0 when the log does not say.
+// The log quotes the file's own bytes (chunk names), which need not be text,
+// so it is searched as bytes.
+juce::int64 declaredFramesOf (SNDFILE* file, int format, int frameBytes)
+{
+    char buffer[8192] {};
+    sf_command (file, SFC_GET_LOG_INFO, buffer, sizeof (buffer) - 1);
+    const std::string_view log (buffer);
+
+    if (const auto frames = numberAfter (log, "\n  Frames"); frames >= 0)
+        return frames;
+
+    const auto dataBytes = numberAfter (log, "\ndata");
+
+    if (dataBytes < 0)
+        return 0;
+
+    if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_W64)
+        return std::max<juce::int64> (dataBytes - 24, 0) / frameBytes;
+
+    const auto line = log.substr (log.find ("\ndata"));
+    const auto claimsMore = line.substr (0, line.find ('\n', 1)).find ("(should be") != std::string_view::npos;
+    return claimsMore ? dataBytes / frameBytes : 0;
 }
 
 int bytesPerFrame (int format, int channels)
@@ -121,7 +147,7 @@ std::variant<std::unique_ptr<AudioFileDecoder>, juce::String> AudioFileDecoder::
         return juce::String ("it holds no audio format libsndfile can decode");
 
     if (const auto frameBytes = bytesPerFrame (info.format, info.channels); frameBytes > 0)
-        decoder->declaredFrames = declaredDataBytes (file) / frameBytes;
+        decoder->declaredFrames = declaredFramesOf (file, info.format, frameBytes);
 
     // libsndfile cannot tell how long some files are (an Ogg cut short says
     // nothing of its end): decoding one through once tells.

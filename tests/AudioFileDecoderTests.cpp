@@ -219,3 +219,70 @@ TEST (AudioFileDecoder, ATruncatedFileDecodesAsFarAsItGoes)
         EXPECT_GT (buffer.getRMSLevel (0, 0, block), 0.1f);
     }
 }
+
+// Every PCM width in every uncompressed container, mono and stereo: a whole
+// file holds the frames written and declares nothing more; one cut to hold
+// part of its samples decodes exactly the whole frames it holds and declares
+// the length its header gives.
+TEST (AudioFileDecoder, EveryPcmWidthAndContainerCountsItsFramesExactly)
+{
+    struct Width
+    {
+        const char* name;
+        int subtype;
+        int bytes;
+    };
+
+    const Width widths[] = { { "8-bit", SF_FORMAT_PCM_U8, 1 }, { "16-bit", SF_FORMAT_PCM_16, 2 }, { "24-bit", SF_FORMAT_PCM_24, 3 },
+                             { "32-bit", SF_FORMAT_PCM_32, 4 },   { "float", SF_FORMAT_FLOAT, 4 },     { "double", SF_FORMAT_DOUBLE, 8 } };
+    const std::pair<const char*, int> containers[] = { { "x.wav", SF_FORMAT_WAV }, { "x.aiff", SF_FORMAT_AIFF }, { "x.rf64", SF_FORMAT_RF64 }, { "x.w64", SF_FORMAT_W64 } };
+    constexpr int rate = 8000;
+    constexpr int frames = 3 * rate;
+
+    for (const auto& [name, container] : containers)
+    {
+        for (const auto& width : widths)
+        {
+            for (const auto channels : { 1, 2 })
+            {
+                // AIFF keeps 8-bit samples signed.
+                const auto subtype = container == SF_FORMAT_AIFF && width.subtype == SF_FORMAT_PCM_U8 ? SF_FORMAT_PCM_S8 : width.subtype;
+                const Format format { name, container | subtype, rate, channels, 0.0, false };
+                SCOPED_TRACE (juce::String (name) + ", " + width.name + ", " + juce::String (channels) + " channels");
+                std::vector<float> signal;
+
+                for (int second = 0; second < 3; ++second)
+                {
+                    const auto part = interleavedSignal (rate, channels);
+                    signal.insert (signal.end(), part.begin(), part.end());
+                }
+
+                const auto bytes = encode (format, signal, frames);
+                const auto frameBytes = width.bytes * channels;
+                const auto header = static_cast<int> (bytes.getSize()) - frames * frameBytes;
+                ASSERT_GE (header, 0);
+
+                for (const auto keptFrames : { frames, frames / 3 })
+                {
+                    SCOPED_TRACE (keptFrames);
+                    // Whole frames and part of the next one.
+                    const auto kept = std::min (static_cast<size_t> (header + keptFrames * frameBytes + (keptFrames < frames ? frameBytes / 2 : 0)), bytes.getSize());
+                    const juce::MemoryBlock part (bytes.getData(), kept);
+                    auto opened = AudioFileDecoder::open (std::make_unique<juce::MemoryInputStream> (part, false));
+                    ASSERT_TRUE (std::holds_alternative<std::unique_ptr<AudioFileDecoder>> (opened)) << std::get<juce::String> (opened);
+                    auto& decoder = *std::get<std::unique_ptr<AudioFileDecoder>> (opened);
+
+                    juce::AudioBuffer<float> buffer (channels, 4096);
+                    juce::int64 decoded = 0;
+
+                    for (auto got = 4096; got == 4096; decoded += got)
+                        got = decoder.read (buffer, decoded, 4096);
+
+                    EXPECT_EQ (decoded, keptFrames);
+                    EXPECT_EQ (decoder.length(), keptFrames);
+                    EXPECT_EQ (decoder.declaredLength(), keptFrames < frames ? frames : 0);
+                }
+            }
+        }
+    }
+}
