@@ -11,9 +11,33 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <sys/mount.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace Quillmatch;
+
+namespace
+{
+// While set, every sync to the disk fails as a failing disk's does.
+std::atomic<bool> syncFails { false };
+} // namespace
+
+// Stands in for the C library's fsync in this program (the writers' file
+// streams call it when they flush), so a test can make the sync fail.
+extern "C" int fsync (int fd)
+{
+    if (syncFails.load())
+    {
+        errno = EIO;
+        return -1;
+    }
+
+    return static_cast<int> (syscall (SYS_fsync, fd));
+}
 
 namespace
 {
@@ -200,6 +224,69 @@ TEST (AtomicWrites, AShortWriteKeepsTheEarlierFileOfEveryWriter)
             ASSERT_TRUE (file.loadFileAsData (after));
             EXPECT_TRUE (after == before) << after.getSize() << " bytes instead of the earlier " << before.getSize();
             EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size(), namesBefore);
+        }
+    }
+
+    folder.deleteRecursively();
+    setenv ("HOME", home.c_str(), 1);
+}
+
+// The last two steps failing: the sync to the disk (an I/O error), and the
+// rename into place (the file's name is a mount point, so the rename is
+// refused as busy; root only). Each writer fails and keeps the earlier file.
+TEST (AtomicWrites, AFailedSyncOrRenameKeepsTheEarlierFileOfEveryWriter)
+{
+    const auto* const realHome = std::getenv ("HOME");
+    const std::string home = realHome != nullptr ? realHome : "";
+    const auto folder = juce::File::createTempFile ("quillmatch-failing-disk");
+
+    for (const auto* failure : { "sync", "rename" })
+    {
+        if (juce::String (failure) == "rename" && geteuid() != 0)
+            GTEST_SKIP() << "a mount point in the file's place needs root";
+
+        for (const auto& writer : writers)
+        {
+            SCOPED_TRACE (juce::String (failure) + ", " + writer.name);
+            folder.deleteRecursively();
+            ASSERT_TRUE (folder.createDirectory().wasOk());
+            auto engine = engineWithCorrection();
+            PluginSettings::settings.pluginWidth = 1000;
+
+            ASSERT_TRUE (writer.write (*engine, folder));
+            const auto file = writer.file (folder);
+            juce::MemoryBlock before;
+            ASSERT_TRUE (file.loadFileAsData (before));
+            const auto names = file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size();
+
+            fillResponse (engine->targetResponse, 3, [] (int k)
+                          { return 2.0f + std::cos (static_cast<float> (k) * 0.02f); });
+            engine->refreshDeltaResponse();
+            PluginSettings::settings.pluginWidth += 10;
+
+            const auto cover = folder.getSiblingFile (folder.getFileName() + "-cover");
+            auto reported = true;
+
+            if (juce::String (failure) == "sync")
+            {
+                syncFails = true;
+                reported = writer.write (*engine, folder);
+                syncFails = false;
+            }
+            else
+            {
+                ASSERT_TRUE (cover.replaceWithText ("the mount"));
+                ASSERT_EQ (::mount (cover.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8(), nullptr, MS_BIND, nullptr), 0);
+                reported = writer.write (*engine, folder);
+                ASSERT_EQ (::umount (file.getFullPathName().toRawUTF8()), 0);
+                cover.deleteFile();
+            }
+
+            EXPECT_FALSE (reported);
+            juce::MemoryBlock after;
+            ASSERT_TRUE (file.loadFileAsData (after));
+            EXPECT_TRUE (after == before) << after.getSize() << " bytes instead of the earlier " << before.getSize();
+            EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size(), names);
         }
     }
 
