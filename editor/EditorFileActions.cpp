@@ -1,9 +1,9 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/FileDialogs.h"
 #include "files/AtomicFile.h"
 #include "files/IrWavFile.h"
 #include "files/SpectrumFile.h"
-#include "editor/FileDialogs.h"
 #include "plugin/PluginProcessor.h"
 #include "settings/PluginSettings.h"
 

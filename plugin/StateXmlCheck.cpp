@@ -223,10 +223,10 @@ private:
         for (; position < length && text[position] != ';'; ++position, ++digits)
         {
             const auto c = text[position];
-            const auto digit = (c >= '0' && c <= '9') ? c - '0'
+            const auto digit = (c >= '0' && c <= '9')          ? c - '0'
                                : (hex && c >= 'a' && c <= 'f') ? c - 'a' + 10
                                : (hex && c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                                                : -1;
+                                                               : -1;
 
             if (digit < 0 || digits >= 7)
                 return false;

@@ -233,8 +233,7 @@ TEST (AudioFileDecoder, EveryPcmWidthAndContainerCountsItsFramesExactly)
         int bytes;
     };
 
-    const Width widths[] = { { "8-bit", SF_FORMAT_PCM_U8, 1 }, { "16-bit", SF_FORMAT_PCM_16, 2 }, { "24-bit", SF_FORMAT_PCM_24, 3 },
-                             { "32-bit", SF_FORMAT_PCM_32, 4 },   { "float", SF_FORMAT_FLOAT, 4 },     { "double", SF_FORMAT_DOUBLE, 8 } };
+    const Width widths[] = { { "8-bit", SF_FORMAT_PCM_U8, 1 }, { "16-bit", SF_FORMAT_PCM_16, 2 }, { "24-bit", SF_FORMAT_PCM_24, 3 }, { "32-bit", SF_FORMAT_PCM_32, 4 }, { "float", SF_FORMAT_FLOAT, 4 }, { "double", SF_FORMAT_DOUBLE, 8 } };
     const std::pair<const char*, int> containers[] = { { "x.wav", SF_FORMAT_WAV }, { "x.aiff", SF_FORMAT_AIFF }, { "x.rf64", SF_FORMAT_RF64 }, { "x.w64", SF_FORMAT_W64 } };
     constexpr int rate = 8000;
     constexpr int frames = 3 * rate;

@@ -218,8 +218,10 @@ TEST (DeltaResponse, SmoothingASpikeAndASlopeGivesTheKernelsWeightedMean)
 {
     constexpr int spikeBin = 1000;
     const std::pair<const char*, std::function<double (int)>> spectra[] = {
-        { "spike", [] (int k) { return k == spikeBin ? 5.0 : 1.0; } },
-        { "slope", [] (int k) { return 1.0 + 0.001 * std::min (k, half); } },
+        { "spike", [] (int k)
+          { return k == spikeBin ? 5.0 : 1.0; } },
+        { "slope", [] (int k)
+          { return 1.0 + 0.001 * std::min (k, half); } },
     };
 
     for (const auto& [name, ratio] : spectra)

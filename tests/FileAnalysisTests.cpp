@@ -114,12 +114,24 @@ TEST (FileAnalysis, ReplacingTheSideDropsTheAnalysisRunningIntoIt)
     };
 
     const Case table[] = {
-        { "clear", [] (MarlowickAudioProcessor& p) { p.spectrumController.clearTarget(); }, true },
-        { "swap", [] (MarlowickAudioProcessor& p) { p.spectrumController.swapResponses(); }, true },
-        { "restore", [&saved] (MarlowickAudioProcessor& p) { restore (p, saved); }, true },
-        { "load", [&flat] (MarlowickAudioProcessor& p) { p.spectrumController.loadHalfSpectrum (false, flat, 48000); }, true },
-        { "capture", [] (MarlowickAudioProcessor& p) { p.spectrumController.setCaptureTarget (true); }, true },
-        { "other side", [] (MarlowickAudioProcessor& p) { p.spectrumController.clearSource(); }, false },
+        { "clear", [] (MarlowickAudioProcessor& p)
+          { p.spectrumController.clearTarget(); },
+          true },
+        { "swap", [] (MarlowickAudioProcessor& p)
+          { p.spectrumController.swapResponses(); },
+          true },
+        { "restore", [&saved] (MarlowickAudioProcessor& p)
+          { restore (p, saved); },
+          true },
+        { "load", [&flat] (MarlowickAudioProcessor& p)
+          { p.spectrumController.loadHalfSpectrum (false, flat, 48000); },
+          true },
+        { "capture", [] (MarlowickAudioProcessor& p)
+          { p.spectrumController.setCaptureTarget (true); },
+          true },
+        { "other side", [] (MarlowickAudioProcessor& p)
+          { p.spectrumController.clearSource(); },
+          false },
     };
 
     for (const auto& c : table)

@@ -36,9 +36,7 @@ TEST (StoredForms, AProjectStateReadsBackEveryField)
     processor->prepareToPlay (48000.0, 512);
     restore (*processor, blob);
 
-    const std::pair<int, float> parameters[] = { { Smooth, 0.25f }, { Lows, 0.3f }, { Highs, 0.6f }, { Amount, 0.8f },
-                                                 { IrLength, 0.6f }, { Samplerate, 0.0f }, { OutputLevel, 1.0f }, { StereoIn, 0.0f },
-                                                 { GainTarget, 0.55f }, { GainSource, 0.4625f }, { Audition, 0.0f }, { Live, 0.0f } };
+    const std::pair<int, float> parameters[] = { { Smooth, 0.25f }, { Lows, 0.3f }, { Highs, 0.6f }, { Amount, 0.8f }, { IrLength, 0.6f }, { Samplerate, 0.0f }, { OutputLevel, 1.0f }, { StereoIn, 0.0f }, { GainTarget, 0.55f }, { GainSource, 0.4625f }, { Audition, 0.0f }, { Live, 0.0f } };
 
     for (const auto& [index, value] : parameters)
         EXPECT_NEAR (parameter (*processor, index).getValue(), value, 1e-6f) << ParameterIds[index];
