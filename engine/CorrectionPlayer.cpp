@@ -1,6 +1,7 @@
 #include "engine/CorrectionPlayer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Quillmatch
 {
@@ -35,6 +36,7 @@ void CorrectionPlayer::process (float* left, float* right, int numSamples, bool 
     history.write (left, right != nullptr ? right : left, numSamples);
 
     const auto length = curve.length();
+    const auto first = std::exchange (fresh, false);
     wantsWet = wet;
     wetPosition = std::min (wetPosition, length);
     switchPosition = std::min (switchPosition, length);
@@ -77,6 +79,14 @@ void CorrectionPlayer::process (float* left, float* right, int numSamples, bool 
         switchPosition = 0;
     }
 
+    // The first block after a start or a reset follows no audio of ours: it
+    // is heard as asked for at once.
+    if (first && wetStep > 0)
+    {
+        wetPosition = length;
+        wetStep = 0;
+    }
+
     renderChannel (left, 0, blockStart, numSamples);
 
     if (right != nullptr)
@@ -97,6 +107,39 @@ void CorrectionPlayer::process (float* left, float* right, int numSamples, bool 
 
     if (wetPosition == 0 || wetPosition == length)
         wetStep = 0;
+}
+
+void CorrectionPlayer::reset() noexcept
+{
+    // Longer than any response the engine makes (32768 samples above 96 kHz).
+    constexpr int silence = 32768;
+    auto& zeros = activeOutput;
+    std::fill (zeros.begin(), zeros.end(), 0.0f);
+
+    for (int written = 0; written < silence;)
+    {
+        const auto count = std::min (silence - written, static_cast<int> (zeros.size()));
+        history.write (zeros.data(), zeros.data(), count);
+        written += count;
+    }
+
+    // A pair that fell further behind than a catch-up is replaced when it
+    // is next heard, as it would be without the reset.
+    const auto end = history.end();
+
+    for (auto* pair : { active, incoming, waiting })
+        if (pair != nullptr && pair->position <= end && end - pair->position <= static_cast<std::uint64_t> (silence + maxCatchUpLag))
+            pair->consume (history, end, static_cast<int> (end - pair->position), incomingOutput.data(), static_cast<int> (incomingOutput.size()));
+
+    if (incoming != nullptr)
+        finishSwitch();
+
+    // Heard at once only from a pair that is up to date; otherwise the
+    // correction fades in when one is, as at any start.
+    const auto current = active != nullptr && active->position == end;
+    wetPosition = wantsWet && current ? curve.length() : 0;
+    wetStep = 0;
+    fresh = true;
 }
 
 void CorrectionPlayer::claimNewestPair() noexcept

@@ -41,6 +41,13 @@ public:
     // wet asks for the correction to be heard.
     void process (float* left, float* right, int numSamples, bool wet) noexcept;
 
+    // Audio thread, between blocks (a jump in the host's timeline, the start
+    // of a render): the history and the pairs held are run through silence
+    // as long as the longest response, so nothing of the audio before is
+    // heard after, and a switch or a fade under way ends where it was going.
+    // The next block is heard as it is asked for, with no fade from before.
+    void reset() noexcept;
+
     int rampLength() const noexcept { return curve.length(); }
 
     // Whether the output is the active pair's alone, with nothing fading or
@@ -74,6 +81,10 @@ private:
     int wetPosition = 0;
     int wetStep = 0;
     bool wantsWet = false;
+
+    // Nothing has been heard since the player was made or reset: the first
+    // block with a pair to run is heard at once, with no fade from silence.
+    bool fresh = true;
 
     Output activeOutput {};
     Output incomingOutput {};

@@ -79,6 +79,12 @@ public:
     bool runTurn();
     float inputLevelDb() const noexcept;
 
+    // Offline (a host rendering faster than real time): the caller's thread
+    // runs turns itself, after one under way on the worker, until nothing
+    // waits, so whatever changed is in the audio from the block at which it
+    // arrived and two renders of the same session are the same.
+    void runTurnsNow();
+
     // Message-thread operations.
     void setCaptureTarget (bool on);
     void setCaptureSource (bool on);
@@ -170,6 +176,10 @@ public:
     // message thread's clear, swap, restore, load and export. Never taken by
     // the audio thread.
     std::mutex engineLock;
+
+    // Held through each turn, so that the worker's turns and those an
+    // offline render runs itself never overlap.
+    std::mutex turnLock;
 
 private:
     struct CurveScratch

@@ -177,6 +177,7 @@ void SpectrumController::publishPrimedPair()
 
 bool SpectrumController::runTurn()
 {
+    const std::scoped_lock turn (turnLock);
     auto analysed = false;
 
     if (auto* window = analysisBlock.take())
@@ -197,6 +198,13 @@ bool SpectrumController::runTurn()
 
     convolvers.freeRetired();
     return analysed;
+}
+
+void SpectrumController::runTurnsNow()
+{
+    while (runTurn())
+    {
+    }
 }
 
 void SpectrumController::runWorker()

@@ -51,6 +51,13 @@ void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
 
 void MarlowickAudioProcessor::releaseResources() {}
 
+// A jump in the host's timeline (or the start of a render): nothing of the
+// audio played before reaches what follows.
+void MarlowickAudioProcessor::reset()
+{
+    spectrumController.player.reset();
+}
+
 void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -73,12 +80,20 @@ void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     if (numInputs < 1)
         return;
 
+    // Offline there is no deadline: what changed before this block (a
+    // parameter, a restored state, a capture's end) is worked in now rather
+    // than when the worker's next turn comes.
+    const auto offline = isNonRealtime();
+
+    if (offline)
+        engine.runTurnsNow();
+
     for (int start = 0; start < numSamples; start += Quillmatch::SpectrumController::scratchSize)
     {
         const auto slice = std::min (Quillmatch::SpectrumController::scratchSize, numSamples - start);
 
         if (feedCapture)
-            captureSlice (buffer, start, slice, sumChannels);
+            captureSlice (buffer, start, slice, sumChannels, offline);
 
         // The player runs at every block, heard or not: it keeps the input
         // history that new convolvers are primed from.
@@ -87,7 +102,7 @@ void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     }
 }
 
-void MarlowickAudioProcessor::captureSlice (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool sumChannels) noexcept
+void MarlowickAudioProcessor::captureSlice (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool sumChannels, bool offline)
 {
     auto& engine = spectrumController;
     auto* mix = engine.inputMix.data();
@@ -99,7 +114,22 @@ void MarlowickAudioProcessor::captureSlice (const juce::AudioBuffer<float>& buff
     for (int channel = 0; channel < numInputs; ++channel)
         juce::FloatVectorOperations::add (mix, buffer.getReadPointer (channel, start), numSamples);
 
-    engine.captureSamples (mix, numSamples);
+    if (! offline)
+    {
+        engine.captureSamples (mix, numSamples);
+        return;
+    }
+
+    // Offline each window is analysed as it completes, whatever the block
+    // size: none is replaced before it is taken, and what it changes is heard
+    // from this slice on.
+    for (int offset = 0; offset < numSamples;)
+    {
+        const auto chunk = std::min (numSamples - offset, Quillmatch::SpectrumController::fftSize - engine.captureWritePos.load (std::memory_order_relaxed));
+        engine.captureSamples (mix + offset, chunk);
+        offset += chunk;
+        engine.runTurnsNow();
+    }
 }
 
 double MarlowickAudioProcessor::getTailLengthSeconds() const { return 0.0; }

@@ -22,6 +22,7 @@ public:
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -53,7 +54,7 @@ public:
 private:
     const EditorFactory makeEditor;
 
-    void captureSlice (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool sumChannels) noexcept;
+    void captureSlice (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool sumChannels, bool offline);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarlowickAudioProcessor)
 };
