@@ -1,6 +1,7 @@
 #include "engine/CorrectionPlayer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace Quillmatch
@@ -17,6 +18,18 @@ CorrectionPlayer::~CorrectionPlayer()
     delete active;
     delete incoming;
     delete waiting;
+}
+
+void CorrectionPlayer::setSampleRate (double sampleRate)
+{
+    const auto before = curve.length();
+    curve.setSampleRate (sampleRate);
+    const auto after = curve.length();
+    const auto rescaled = [before, after] (int position)
+    { return static_cast<int> ((static_cast<std::int64_t> (position) * after + before / 2) / before); };
+
+    wetPosition = rescaled (wetPosition);
+    switchPosition = rescaled (switchPosition);
 }
 
 int CorrectionPlayer::heldCount() const noexcept

@@ -33,8 +33,9 @@ public:
     CorrectionPlayer (const CorrectionPlayer&) = delete;
     CorrectionPlayer& operator= (const CorrectionPlayer&) = delete;
 
-    // Not while the audio thread processes (the host's prepareToPlay).
-    void setSampleRate (double sampleRate) { curve.setSampleRate (sampleRate); }
+    // Not while the audio thread processes (the host's prepareToPlay). A fade
+    // or a switch under way goes on from the same fraction of its curve.
+    void setSampleRate (double sampleRate);
 
     // Audio thread: left and right (null for a mono block) hold at most
     // InputHistory::maxBlockSize samples of input and receive the output.

@@ -43,6 +43,7 @@ void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
     engine.player.setSampleRate (usable ? sampleRate : 0.0);
     engine.ReapplyAllParams();
     engine.captureWritePos.store (0);
+    engine.analysisBlock.discardPending();
     engine.needsRecompute.store (true, std::memory_order_release);
 
     if (auto* parameter = valueTreeState.getParameter (ParameterIds[Quillmatch::Samplerate]))
@@ -54,6 +55,13 @@ void MarlowickAudioProcessor::releaseResources() {}
 // A jump in the host's timeline (or the start of a render): nothing of the
 // audio played before reaches what follows.
 void MarlowickAudioProcessor::reset()
+{
+    spectrumController.player.reset();
+}
+
+// A new layout (mono to stereo, say) begins from silence: a channel that was
+// not convolved meanwhile never resumes from what it held before.
+void MarlowickAudioProcessor::numChannelsChanged()
 {
     spectrumController.player.reset();
 }

@@ -26,12 +26,15 @@ void process (MarlowickAudioProcessor& processor, juce::AudioBuffer<float>& buff
     processor.processBlock (buffer, midi);
 }
 
-// Publishes a pair running the given response on both channels, and plays
-// silence with Audition on until the correction is fully heard.
+// Publishes a pair running the given response on both channels, up to date
+// with the input as the worker's primed pairs are, and plays silence with
+// Audition on until the correction is fully heard.
 void publishAndHear (MarlowickAudioProcessor& processor, const std::vector<float>& response)
 {
     auto& engine = processor.spectrumController;
-    engine.convolvers.publish (makeConvolverPair (response));
+    auto pair = makeConvolverPair (response);
+    pair->position = engine.inputHistory.end();
+    engine.convolvers.publish (std::move (pair));
     const auto audition = engine.audition.load();
     engine.audition.store (true);
 
