@@ -62,7 +62,54 @@ void processBlockCost (benchmark::State& state)
     state.counters["realtime_factor"] = benchmark::Counter (seconds * static_cast<double> (state.iterations()),
                                                             benchmark::Counter::kIsRate);
 }
+
+// A render of one auditioning instance, blocks of 512 at 48 kHz with the
+// worker running, as the host renders it: in real time mode (the host's
+// render without pacing) and offline (the audio thread runs the worker's
+// turns itself). Reported in times real time.
+void renderSpeed (benchmark::State& state)
+{
+    const auto offline = state.range (0) != 0;
+    constexpr int blockSize = 512;
+    constexpr double rate = 48000.0;
+    auto processor = std::make_unique<MarlowickAudioProcessor>();
+    auto& engine = processor->spectrumController;
+    processor->prepareToPlay (rate, blockSize);
+
+    {
+        const std::scoped_lock guard (engine.engineLock);
+        for (int k = 0; k < Quillmatch::SpectrumController::fftSize; ++k)
+        {
+            engine.targetResponse.magnitudes[static_cast<size_t> (k)] = 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.01f);
+            engine.sourceResponse.magnitudes[static_cast<size_t> (k)] = 1.0f;
+        }
+        engine.targetResponse.blocksProcessed = 1;
+        engine.sourceResponse.blocksProcessed = 1;
+    }
+
+    processor->valueTreeState.getParameter ("Audition")->setValueNotifyingHost (1.0f);
+    engine.needsRecompute.store (true);
+    processor->setNonRealtime (offline);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample (c, i, 0.25f * std::sin (static_cast<float> (i) * 0.03f));
+
+    for (auto _ : state)
+    {
+        processor->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["realtime_factor"] = benchmark::Counter (static_cast<double> (blockSize) / rate * static_cast<double> (state.iterations()),
+                                                            benchmark::Counter::kIsRate);
+}
 } // namespace
+
+BENCHMARK (renderSpeed)->ArgName ("offline")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 BENCHMARK (processBlockCost)
     ->ArgNames ({ "mode", "block", "rate" })

@@ -37,7 +37,12 @@ SpectrumController::~SpectrumController()
 
 void SpectrumController::stopWorkerThread()
 {
-    stopWorker.store (true);
+    {
+        const std::scoped_lock guard (workerWaitLock);
+        stopWorker.store (true);
+    }
+
+    workerWake.notify_all();
 
     if (workerThread.joinable())
         workerThread.join();

@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <complex>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -143,6 +144,11 @@ public:
     CorrectionPlayer player { convolvers, inputHistory };
     std::thread workerThread;
     std::atomic<bool> stopWorker { false };
+
+    // The worker waits here between turns, so that a stop ends the wait at
+    // once however long it is.
+    std::mutex workerWaitLock;
+    std::condition_variable workerWake;
 
     std::array<std::atomic<float>, numParameters> paramValues {};
     std::atomic<float> smoothing { 0.0f };

@@ -213,6 +213,11 @@ void SpectrumController::runWorker()
     // window already waiting is taken at once, and at high rates a turn comes
     // at least twice per hop (a window arrives every 10.7 ms at 192 kHz), so
     // a late wake-up never lets a window be replaced before it is analysed.
+    //
+    // With nothing to watch (no capture, no Live FFT, the correction not
+    // heard, so neither windows nor the audio thread's requests can come) a
+    // turn comes every 50 ms instead: soon enough for a knob's change to
+    // reach the plot, and an idle instance wakes 20 times a second, not 100.
     using namespace std::chrono;
     auto deadline = steady_clock::now();
 
@@ -220,14 +225,19 @@ void SpectrumController::runWorker()
     {
         const auto rate = std::max (hostSampleRate.load(), 8000);
         const auto halfHop = duration_cast<steady_clock::duration> (duration<double> (0.5 * hopSize / rate));
-        const auto period = std::min<steady_clock::duration> (milliseconds (10), halfHop);
+        const auto watching = captureTarget.load() || captureSource.load() || live.load() || audition.load();
+        const auto period = watching ? std::min<steady_clock::duration> (milliseconds (10), halfHop) : milliseconds (50);
 
         // After a long turn the next one is due at once, without a burst of
         // catching up.
         deadline = std::max (deadline + period, steady_clock::now());
 
         if (! analysisBlock.isReady())
-            std::this_thread::sleep_until (deadline);
+        {
+            std::unique_lock lock (workerWaitLock);
+            workerWake.wait_until (lock, deadline, [this]
+                                   { return stopWorker.load(); });
+        }
 
         if (stopWorker.load())
             break;

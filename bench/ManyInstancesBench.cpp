@@ -1,0 +1,123 @@
+#include "plugin/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <sys/resource.h>
+#include <thread>
+
+// Many instances in one process, as a session of many tracks has them: 32
+// processors with their workers, driven from one thread at 48 kHz in blocks of
+// 256, paced in real time for three seconds. Reports the process's CPU time
+// as a share of one core, its threads, and the resident memory each instance
+// adds.
+namespace
+{
+constexpr int instances = 32;
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return static_cast<double> (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1e-6 * static_cast<double> (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// Resident set size in bytes, from /proc.
+double residentBytes()
+{
+    std::ifstream statm ("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return static_cast<double> (resident) * static_cast<double> (sysconf (_SC_PAGESIZE));
+}
+
+int threadCount()
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+
+    while (std::getline (status, line))
+        if (line.rfind ("Threads:", 0) == 0)
+            return std::stoi (line.substr (8));
+
+    return 0;
+}
+
+void manyInstances (benchmark::State& state)
+{
+    const auto auditioning = state.range (0) != 0;
+    const auto residentBefore = residentBytes();
+    const auto threadsBefore = threadCount();
+    std::vector<std::unique_ptr<MarlowickAudioProcessor>> processors;
+
+    for (int i = 0; i < instances; ++i)
+    {
+        auto processor = std::make_unique<MarlowickAudioProcessor>();
+        processor->prepareToPlay (rate, blockSize);
+        auto& engine = processor->spectrumController;
+
+        {
+            const std::scoped_lock guard (engine.engineLock);
+
+            for (int k = 0; k < Quillmatch::SpectrumController::fftSize; ++k)
+            {
+                engine.targetResponse.magnitudes[static_cast<size_t> (k)] = 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.01f);
+                engine.sourceResponse.magnitudes[static_cast<size_t> (k)] = 1.0f;
+            }
+
+            engine.targetResponse.blocksProcessed = 1;
+            engine.sourceResponse.blocksProcessed = 1;
+        }
+
+        processor->valueTreeState.getParameter ("Audition")->setValueNotifyingHost (auditioning ? 1.0f : 0.0f);
+        engine.needsRecompute.store (true);
+        processors.push_back (std::move (processor));
+    }
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    const auto period = std::chrono::duration<double> (blockSize / rate);
+
+    for (auto _ : state)
+    {
+        // A second to settle, then the measured three.
+        for (const auto measured : { false, true })
+        {
+            const auto seconds = measured ? 3.0 : 1.0;
+            const auto cpuStart = cpuSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            auto due = start;
+
+            for (int block = 0; block < static_cast<int> (seconds * rate / blockSize); ++block)
+            {
+                for (auto& processor : processors)
+                {
+                    for (int c = 0; c < 2; ++c)
+                        for (int n = 0; n < blockSize; ++n)
+                            buffer.setSample (c, n, 0.25f * std::sin (static_cast<float> (block * blockSize + n) * 0.03f));
+
+                    processor->processBlock (buffer, midi);
+                }
+
+                due += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
+                std::this_thread::sleep_until (due);
+            }
+
+            if (measured)
+            {
+                const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+                state.counters["cpu_percent_of_one_core"] = 100.0 * (cpuSeconds() - cpuStart) / wall;
+            }
+        }
+    }
+
+    state.counters["threads_per_instance"] = static_cast<double> (threadCount() - threadsBefore) / instances;
+    state.counters["resident_MB_per_instance"] = (residentBytes() - residentBefore) / instances / 1.0e6;
+}
+} // namespace
+
+BENCHMARK (manyInstances)->ArgName ("auditioning")->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kSecond);
