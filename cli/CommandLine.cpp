@@ -394,8 +394,8 @@ std::variant<MatchRequest, HelpRequest, Failure> parseCommandLine (const juce::S
 
     request.bitsGiven = seen.contains ("bits");
 
-    if (request.bitsGiven && ! isGiven (request.out) && ! isGiven (request.ir))
-        return usage ("--bits needs --out or --ir");
+    if (request.bitsGiven && ! isGiven (request.out) && ! isGiven (request.outDir) && ! isGiven (request.ir))
+        return usage ("--bits needs --out, --out-dir or --ir");
 
     if (auto failure = checkDistinctFiles (request))
         return *failure;

@@ -43,8 +43,8 @@ succeeds; a run that fails writes none of them):
                                gives a .wav), as many at a time as there are
                                cores; DIR is made if missing. No output may
                                land on an input, through any name or link
-  --bits 16|24|32f             the sample format of --out and --ir (default
-                               24)
+  --bits 16|24|32f             the sample format of --out, the files in
+                               --out-dir and --ir (default 24)
   --ir FILE.wav                the impulse response as the plug-in exports it:
                                without --bits, one that would clip in 24 bits
                                is written as 32-bit float

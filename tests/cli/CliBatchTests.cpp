@@ -5,6 +5,7 @@
 #include <sndfile.h>
 
 #include <map>
+#include <tuple>
 #include <unistd.h>
 
 using namespace CliFixture;
@@ -173,6 +174,25 @@ TEST (CliBatch, AMissingOutputFolderIsMade)
     ASSERT_EQ (batch.exitCode, 0) << batch.err;
     EXPECT_TRUE (batch.out.contains ("Matched 1 file into " + scratch.path ("new/deeper"))) << batch.out;
     EXPECT_EQ (readWav (scratch["new/deeper/source.wav"]).channels.size(), 2u);
+}
+
+// --bits sets the sample format of every file a batch writes.
+TEST (CliBatch, TheFilesOfABatchTakeBits)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 3.0);
+
+    for (const auto& [bits, bitsPerSample, floatingPoint] : { std::tuple { "16", 16, false }, std::tuple { "32f", 32, true } })
+    {
+        SCOPED_TRACE (bits);
+        const auto folder = scratch.path (juce::String ("bits-") + bits);
+        const auto batch = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--out-dir", folder, "--bits", bits });
+        ASSERT_EQ (batch.exitCode, 0) << batch.err;
+
+        const auto written = readWav (juce::File (folder).getChildFile ("source.wav"));
+        EXPECT_EQ (written.bitsPerSample, bitsPerSample);
+        EXPECT_EQ (written.floatingPoint, floatingPoint);
+    }
 }
 
 // Every output option against every kind of input (the target and source

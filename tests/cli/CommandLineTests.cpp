@@ -100,7 +100,7 @@ TEST (CommandLine, RefusesMalformedCommandsWithAUsageMessageNamingTheProblem)
         { "match --target a.wav --save-source-spectrum s.spectrum", "--save-source-spectrum needs --source or --source-spectrum" },
         { "match --target a.wav --source b.wav", "nothing to do" },
         { "match --target a.wav --report --plot-size 800x400", "--plot-size needs --plot" },
-        { "match --target a.wav --report --bits 16", "--bits needs --out or --ir" },
+        { "match --target a.wav --report --bits 16", "--bits needs --out, --out-dir or --ir" },
         { "match --target a.wav --source b.wav --out c.wav --ir c.wav", "--out and --ir name the same file" },
         { "match --target a.wav --source b.wav --out b.wav", "--out would overwrite the input" },
         { "match --target-spectrum t.spectrum --save-target-spectrum t.spectrum", "--save-target-spectrum would overwrite the input" },
