@@ -162,10 +162,10 @@ void CorrectionPlayer::claimNewestPair() noexcept
     if (incoming != nullptr || exchange.retireRoom() <= heldCount())
         return;
 
-    if (auto* fresh = exchange.take())
+    if (auto* newest = exchange.take())
     {
         exchange.retire (waiting);
-        waiting = fresh;
+        waiting = newest;
     }
 }
 
