@@ -161,7 +161,7 @@ TEST (IrWavExport, AResponseThatWouldClipIsWrittenAsFloatAndPlaysTheCurve)
     ASSERT_TRUE (reader->read (&samples, 0, samples.getNumSamples(), 0, true, false));
     EXPECT_EQ (samples.getMagnitude (0, samples.getNumSamples()), exported.peak);
 
-    for (const auto [hz, tolerance] : { std::pair { 40.0, 0.35 }, { 100.0, 0.1 }, { 300.0, 0.1 }, { 1000.0, 0.1 }, { 5000.0, 0.1 } })
+    for (const auto& [hz, tolerance] : { std::pair { 40.0, 0.35 }, { 100.0, 0.1 }, { 300.0, 0.1 }, { 1000.0, 0.1 }, { 5000.0, 0.1 } })
     {
         std::complex<double> sum;
 

@@ -16,7 +16,7 @@ using namespace Quillmatch;
 // no step between two samples is larger than the curve's own steepest step.
 TEST (StreamChanges, ARateChangeMidFadeLeavesNoStepInGain)
 {
-    for (const auto [from, to] : { std::pair { 48000.0, 96000.0 }, { 96000.0, 44100.0 } })
+    for (const auto& [from, to] : { std::pair { 48000.0, 96000.0 }, { 96000.0, 44100.0 } })
     {
         SCOPED_TRACE (juce::String (from) + " Hz to " + juce::String (to) + " Hz");
         ConvolverExchange exchange;

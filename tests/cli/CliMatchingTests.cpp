@@ -236,6 +236,8 @@ TEST (CliMatching, AnIrThatWouldClipIsFloatUnlessBitsSaysOtherwise)
         EXPECT_EQ (run.err.contains ("the impulse response peaks at +") && run.err.contains ("clipped in the " + juce::String (c.bitsPerSample) + "-bit file"), c.warned) << run.err;
 
         if (c.bits == nullptr)
+        {
             EXPECT_TRUE (run.out.contains ("32-bit float mono, as it peaks at +")) << run.out;
+        }
     }
 }
