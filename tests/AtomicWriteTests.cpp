@@ -112,6 +112,48 @@ const Writer writers[] = {
       [] (const juce::File&)
       { return juce::File (PluginPaths::getSettingsFile()); } },
 };
+
+// A writer's file written once into a fresh folder, and then something
+// different to write (another side, another IR, another width).
+struct WrittenOnce
+{
+    std::unique_ptr<SpectrumController> engine;
+    juce::File file;
+    juce::MemoryBlock before;
+    int names = 0;
+};
+
+int filesBeside (const juce::File& file)
+{
+    return file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size();
+}
+
+void writeOnceThenChange (const Writer& writer, const juce::File& folder, WrittenOnce& written)
+{
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    written.engine = engineWithCorrection();
+    PluginSettings::settings.pluginWidth = 1000;
+
+    ASSERT_TRUE (writer.write (*written.engine, folder));
+    written.file = writer.file (folder);
+    ASSERT_TRUE (written.file.loadFileAsData (written.before));
+    written.names = filesBeside (written.file);
+
+    fillResponse (written.engine->targetResponse, 3, [] (int k)
+                  { return 2.0f + std::cos (static_cast<float> (k) * 0.02f); });
+    written.engine->refreshDeltaResponse();
+    PluginSettings::settings.pluginWidth += 10;
+}
+
+// The earlier file byte for byte, and no temporary file left beside it.
+void expectKept (const WrittenOnce& written)
+{
+    juce::MemoryBlock after;
+    ASSERT_TRUE (written.file.loadFileAsData (after));
+    EXPECT_TRUE (after == written.before) << after.getSize() << " bytes instead of the earlier " << written.before.getSize();
+    EXPECT_EQ (filesBeside (written.file), written.names);
+}
 } // namespace
 
 // Each writer, on a disk with no room left, must report the failure (where it
@@ -197,33 +239,16 @@ TEST (AtomicWrites, AShortWriteKeepsTheEarlierFileOfEveryWriter)
     for (const auto& writer : writers)
     {
         SCOPED_TRACE (writer.name);
-        folder.deleteRecursively();
-        ASSERT_TRUE (folder.createDirectory().wasOk());
-        auto engine = engineWithCorrection();
-        PluginSettings::settings.pluginWidth = 1000;
-
-        ASSERT_TRUE (writer.write (*engine, folder));
-        const auto file = writer.file (folder);
-        juce::MemoryBlock before;
-        ASSERT_TRUE (file.loadFileAsData (before));
-        const auto namesBefore = file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size();
-
-        fillResponse (engine->targetResponse, 3, [] (int k)
-                      { return 2.0f + std::cos (static_cast<float> (k) * 0.02f); });
-        engine->refreshDeltaResponse();
-        PluginSettings::settings.pluginWidth += 10;
-        const auto size = static_cast<juce::int64> (before.getSize());
+        WrittenOnce written;
+        ASSERT_NO_FATAL_FAILURE (writeOnceThenChange (writer, folder, written));
+        const auto size = static_cast<juce::int64> (written.before.getSize());
 
         for (const auto room : { juce::int64 { 1 }, size / 2, size - 1 })
         {
             SCOPED_TRACE (room);
             EXPECT_FALSE (FullDisk::withRoomFor (room, [&]
-                                                 { return writer.write (*engine, folder); }));
-
-            juce::MemoryBlock after;
-            ASSERT_TRUE (file.loadFileAsData (after));
-            EXPECT_TRUE (after == before) << after.getSize() << " bytes instead of the earlier " << before.getSize();
-            EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size(), namesBefore);
+                                                 { return writer.write (*written.engine, folder); }));
+            expectKept (written);
         }
     }
 
@@ -248,21 +273,10 @@ TEST (AtomicWrites, AFailedSyncOrRenameKeepsTheEarlierFileOfEveryWriter)
         for (const auto& writer : writers)
         {
             SCOPED_TRACE (juce::String (failure) + ", " + writer.name);
-            folder.deleteRecursively();
-            ASSERT_TRUE (folder.createDirectory().wasOk());
-            auto engine = engineWithCorrection();
-            PluginSettings::settings.pluginWidth = 1000;
-
-            ASSERT_TRUE (writer.write (*engine, folder));
-            const auto file = writer.file (folder);
-            juce::MemoryBlock before;
-            ASSERT_TRUE (file.loadFileAsData (before));
-            const auto names = file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size();
-
-            fillResponse (engine->targetResponse, 3, [] (int k)
-                          { return 2.0f + std::cos (static_cast<float> (k) * 0.02f); });
-            engine->refreshDeltaResponse();
-            PluginSettings::settings.pluginWidth += 10;
+            WrittenOnce written;
+            ASSERT_NO_FATAL_FAILURE (writeOnceThenChange (writer, folder, written));
+            const auto& file = written.file;
+            auto& engine = written.engine;
 
             const auto cover = folder.getSiblingFile (folder.getFileName() + "-cover");
             auto reported = true;
@@ -283,10 +297,7 @@ TEST (AtomicWrites, AFailedSyncOrRenameKeepsTheEarlierFileOfEveryWriter)
             }
 
             EXPECT_FALSE (reported);
-            juce::MemoryBlock after;
-            ASSERT_TRUE (file.loadFileAsData (after));
-            EXPECT_TRUE (after == before) << after.getSize() << " bytes instead of the earlier " << before.getSize();
-            EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size(), names);
+            expectKept (written);
         }
     }
 
