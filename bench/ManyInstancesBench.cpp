@@ -1,3 +1,4 @@
+#include "CorrectionFixture.h"
 #include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -60,18 +61,7 @@ void manyInstances (benchmark::State& state)
         processor->prepareToPlay (rate, blockSize);
         auto& engine = processor->spectrumController;
 
-        {
-            const std::scoped_lock guard (engine.engineLock);
-
-            for (int k = 0; k < Quillmatch::SpectrumController::fftSize; ++k)
-            {
-                engine.targetResponse.magnitudes[static_cast<size_t> (k)] = 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.01f);
-                engine.sourceResponse.magnitudes[static_cast<size_t> (k)] = 1.0f;
-            }
-
-            engine.targetResponse.blocksProcessed = 1;
-            engine.sourceResponse.blocksProcessed = 1;
-        }
+        giveCorrection (engine);
 
         processor->valueTreeState.getParameter ("Audition")->setValueNotifyingHost (auditioning ? 1.0f : 0.0f);
         engine.needsRecompute.store (true);

@@ -1,3 +1,4 @@
+#include "CorrectionFixture.h"
 #include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -28,16 +29,7 @@ void processBlockCost (benchmark::State& state)
     engine.stopWorkerThread();
     processor->prepareToPlay (rate, blockSize);
 
-    {
-        const std::scoped_lock guard (engine.engineLock);
-        for (int k = 0; k < Quillmatch::SpectrumController::fftSize; ++k)
-        {
-            engine.targetResponse.magnitudes[static_cast<size_t> (k)] = 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.01f);
-            engine.sourceResponse.magnitudes[static_cast<size_t> (k)] = 1.0f;
-        }
-        engine.targetResponse.blocksProcessed = 1;
-        engine.sourceResponse.blocksProcessed = 1;
-    }
+    giveCorrection (engine);
 
     engine.recompute();
     engine.captureTarget.store (mode == capture);
@@ -76,16 +68,7 @@ void renderSpeed (benchmark::State& state)
     auto& engine = processor->spectrumController;
     processor->prepareToPlay (rate, blockSize);
 
-    {
-        const std::scoped_lock guard (engine.engineLock);
-        for (int k = 0; k < Quillmatch::SpectrumController::fftSize; ++k)
-        {
-            engine.targetResponse.magnitudes[static_cast<size_t> (k)] = 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.01f);
-            engine.sourceResponse.magnitudes[static_cast<size_t> (k)] = 1.0f;
-        }
-        engine.targetResponse.blocksProcessed = 1;
-        engine.sourceResponse.blocksProcessed = 1;
-    }
+    giveCorrection (engine);
 
     processor->valueTreeState.getParameter ("Audition")->setValueNotifyingHost (1.0f);
     engine.needsRecompute.store (true);
