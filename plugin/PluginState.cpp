@@ -22,9 +22,9 @@ const char* const rateAttribute = "sampleRate";
 const char* const versionAttribute = "stateVersion";
 constexpr int stateVersion = 2;
 
-// More windows than any capture takes (a year of audio at 768 kHz is about
-// six billion samples, under a billion windows): a count beyond it is made
-// up, and would overflow with the next window captured.
+// More windows than any capture takes (at one window per 2048 samples, 2^30
+// windows are over a year of audio at 48 kHz and a month at 768 kHz): a count
+// beyond it is made up, and would overflow an int as captures add to it.
 constexpr int mostWindows = 1 << 30;
 
 // Takes the named response element out of the document (so it never enters
