@@ -47,7 +47,7 @@ void processBlockCost (benchmark::State& state)
     {
         processor->processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        engine.analysisBlock.take();
+        engine.captureRing.take();
     }
 
     const auto seconds = static_cast<double> (blockSize) / rate;

@@ -108,9 +108,9 @@ RecordingAnalysis analyseRecording (SpectrumController& engine, bool intoSource,
             samples = mix.data();
         }
 
-        // The ring hands over a window when its last sample arrives; feeding
-        // no further than that lets each window be analysed before the next
-        // one replaces it in the mailbox.
+        // Feeding no further than a window's last sample and analysing it at
+        // once keeps the capture ring from ever filling, whatever the size of
+        // the blocks read.
         for (int offset = 0; offset < numSamples;)
         {
             const auto untilWindow = SpectrumController::fftSize - engine.captureWritePos.load();
@@ -118,11 +118,8 @@ RecordingAnalysis analyseRecording (SpectrumController& engine, bool intoSource,
             engine.captureSamples (samples + offset, chunk);
             offset += chunk;
 
-            if (auto* window = engine.analysisBlock.take())
-            {
-                engine.analyseWindow (window, engine.inputLevelDb());
+            if (engine.analyseNextWindow())
                 ++result.windows;
-            }
         }
 
         if (! progress (start + numSamples))

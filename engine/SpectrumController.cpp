@@ -5,8 +5,6 @@
 #include "FftwPlanner.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
 namespace Quillmatch
 {
@@ -19,7 +17,6 @@ SpectrumController::SpectrumController (bool startWorkerThread)
     ReapplyAllParams();
 
     captureWritePos.store (0);
-    captureBuffer.fill (0.0f);
     targetResponse.clear();
     sourceResponse.clear();
     deltaResponse.fill (0.0f);
@@ -72,26 +69,7 @@ void SpectrumController::captureSamples (const float* samples, int numSamples) n
     }
 
     auto power = inputPower.load (std::memory_order_relaxed);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto x = std::isfinite (samples[i]) ? samples[i] : 0.0f;
-        power = power * 0.999f + x * x * 0.001f;
-        captureBuffer[static_cast<size_t> (position)] = x;
-
-        if (position >= fftSize - 1)
-        {
-            std::memcpy (analysisBlock.writeBuffer(), captureBuffer.data(), sizeof (float) * fftSize);
-            std::memmove (captureBuffer.data(), captureBuffer.data() + hopSize, sizeof (float) * (fftSize - hopSize));
-            analysisBlock.publish (generation);
-            position -= hopSize - 1;
-        }
-        else
-        {
-            ++position;
-        }
-    }
-
+    captureRing.write (samples, numSamples, position, power, generation);
     inputPower.store (power, std::memory_order_relaxed);
     captureWritePos.store (position, std::memory_order_relaxed);
 }

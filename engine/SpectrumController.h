@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CaptureRing.h"
 #include "engine/ConvolverExchange.h"
 #include "engine/CorrectionPlayer.h"
 #include "engine/EngineSnapshot.h"
@@ -8,7 +9,6 @@
 #include "engine/ParameterRules.h"
 #include "engine/ResponseLength.h"
 #include "engine/TransformSize.h"
-#include "engine/WindowMailbox.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -27,8 +27,7 @@ namespace Quillmatch
 // and source spectra, the correction curve, the impulse responses and the
 // convolvers, and the worker thread that keeps them up to date.
 //
-// Who touches what: the audio thread writes the capture ring and the mailbox
-// and reads the flags and the published convolvers, never locking. The worker
+// Who touches what: the audio thread writes the capture ring and reads the flags and the published convolvers, never locking. The worker
 // and the message thread share the spectra, the curve and the impulse
 // responses under engineLock. Flags and settings are atomics written whole.
 class SpectrumController
@@ -70,15 +69,19 @@ public:
     // The worker's steps, also called directly by tests and the offline
     // matcher. analyseWindow windows the buffer in place, transforms it and
     // adds it to the capturing side(s) when its level passes the gate;
-    // recompute rebuilds the curve and both impulse responses, and publishes
-    // new convolvers when the live response changed; runTurn is one worker
-    // turn (take a window if one is ready, recompute if asked, serve the
-    // audio thread's request for a primed pair) and reports whether a window
-    // was analysed.
+    // analyseNextWindow analyses the oldest window waiting in the capture
+    // ring at the level the input had when it completed, and reports whether
+    // there was one; recompute rebuilds the curve and both impulse responses,
+    // and publishes new convolvers when the live response changed; runTurn is
+    // one worker turn (analyse the waiting windows, recompute if asked, serve
+    // the audio thread's request for a primed pair) and reports whether a
+    // window was analysed.
     void analyseWindow (float* window, float level);
+    bool analyseNextWindow();
     void recompute();
     bool runTurn();
     float inputLevelDb() const noexcept;
+    static float levelDbOfPower (float power) noexcept;
 
     // Offline (a host rendering faster than real time): the caller's thread
     // runs turns itself, after one under way on the worker, until nothing
@@ -109,9 +112,9 @@ public:
     void replacingSide (bool source) noexcept { sideGenerations[source ? 1 : 0].fetch_add (1, std::memory_order_acq_rel); }
     EngineSnapshot takeSnapshot();
 
-    // Audio thread: appends analysis input to the capture ring, handing every
-    // complete window to the worker. A sample that is not finite counts as
-    // silence.
+    // Audio thread: appends analysis input to the capture ring, where every
+    // complete window waits for the worker. A sample that is not finite
+    // counts as silence.
     void captureSamples (const float* samples, int numSamples) noexcept;
 
     // Any thread: the live history is emptied before anything else reads or
@@ -127,10 +130,9 @@ public:
 
     std::mutex liveFramesLock;
     std::atomic<int> hostSampleRate { 48000 };
-    std::array<float, fftSize> captureBuffer {};
+    CaptureRing captureRing;
     std::atomic<int> captureWritePos { 0 };
     std::array<float, scratchSize> inputMix {};
-    WindowMailbox analysisBlock;
     std::vector<std::vector<float>> liveFrames;
     std::atomic<bool> needsRecompute { false };
     FrequencyResponse targetResponse;

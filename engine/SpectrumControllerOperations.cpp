@@ -24,7 +24,6 @@ void SpectrumController::setCaptureTarget (bool on)
     captureGeneration.fetch_add (1, std::memory_order_acq_rel);
     captureTarget.store (on);
     captureSource.store (false);
-    analysisBlock.discardPending();
 }
 
 void SpectrumController::setCaptureSource (bool on)
@@ -39,7 +38,6 @@ void SpectrumController::setCaptureSource (bool on)
     captureGeneration.fetch_add (1, std::memory_order_acq_rel);
     captureSource.store (on);
     captureTarget.store (false);
-    analysisBlock.discardPending();
 }
 
 void SpectrumController::clearTarget()

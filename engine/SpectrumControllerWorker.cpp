@@ -44,9 +44,25 @@ void accumulateGated (FrequencyResponse& response, float& gateDb, const std::vec
 }
 } // namespace
 
+float SpectrumController::levelDbOfPower (float power) noexcept
+{
+    return 20.0f * std::log10 (std::sqrt (power));
+}
+
 float SpectrumController::inputLevelDb() const noexcept
 {
-    return 20.0f * std::log10 (std::sqrt (inputPower.load (std::memory_order_relaxed)));
+    return levelDbOfPower (inputPower.load (std::memory_order_relaxed));
+}
+
+bool SpectrumController::analyseNextWindow()
+{
+    auto* window = captureRing.take();
+
+    if (window == nullptr)
+        return false;
+
+    analyseWindow (window, levelDbOfPower (captureRing.takenPower()), captureRing.takenStamp());
+    return true;
 }
 
 void SpectrumController::analyseWindow (float* window, float level)
@@ -178,13 +194,12 @@ void SpectrumController::publishPrimedPair()
 bool SpectrumController::runTurn()
 {
     const std::scoped_lock turn (turnLock);
+    // Every window waiting is analysed before one recompute: a host's large
+    // block completes several at once.
     auto analysed = false;
 
-    if (auto* window = analysisBlock.take())
-    {
-        analyseWindow (window, inputLevelDb(), analysisBlock.takenStamp());
+    while (analyseNextWindow())
         analysed = true;
-    }
 
     const auto primeRequested = convolvers.takePrimeRequest();
 
@@ -232,7 +247,7 @@ void SpectrumController::runWorker()
         // catching up.
         deadline = std::max (deadline + period, steady_clock::now());
 
-        if (! analysisBlock.isReady())
+        if (! captureRing.isReady())
         {
             std::unique_lock lock (workerWaitLock);
             workerWake.wait_until (lock, deadline, [this]

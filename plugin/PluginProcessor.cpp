@@ -43,7 +43,10 @@ void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
     engine.player.setSampleRate (usable ? sampleRate : 0.0);
     engine.ReapplyAllParams();
     engine.captureWritePos.store (0);
-    engine.analysisBlock.discardPending();
+
+    // Windows still waiting in the capture ring stand for the old rate: the
+    // worker drops them, and the ring starts afresh.
+    engine.captureGeneration.fetch_add (1, std::memory_order_acq_rel);
     engine.needsRecompute.store (true, std::memory_order_release);
 
     if (auto* parameter = valueTreeState.getParameter (ParameterIds[Quillmatch::Samplerate]))
@@ -129,8 +132,7 @@ void MarlowickAudioProcessor::captureSlice (const juce::AudioBuffer<float>& buff
     }
 
     // Offline each window is analysed as it completes, whatever the block
-    // size: none is replaced before it is taken, and what it changes is heard
-    // from this slice on.
+    // size, so what it changes is heard from this slice on.
     for (int offset = 0; offset < numSamples;)
     {
         const auto chunk = std::min (numSamples - offset, Quillmatch::SpectrumController::fftSize - engine.captureWritePos.load (std::memory_order_relaxed));

@@ -118,29 +118,31 @@ TEST (AnalysisWorker, LiveFftKeepsTheLastSixteenFramesOldestFirst)
     EXPECT_FALSE (engine->needsRecompute.load());
 }
 
-TEST (AnalysisWorker, ATurnTakesTheNewestWindowAndRecomputesWhenAsked)
+TEST (AnalysisWorker, ATurnAnalysesEveryWaitingWindowThenRecomputesOnce)
 {
     auto engine = makeManualEngine();
     engine->setCaptureTarget (true);
-    engine->inputPower.store (0.01f);
 
     juce::Random random (9);
+    std::vector<float> window (size);
 
+    // Two whole windows, the second after a restart of the ring.
     for (int value : { 1, 2 })
     {
-        auto* window = engine->analysisBlock.writeBuffer();
-        for (int i = 0; i < size; ++i)
-            window[i] = static_cast<float> (value) + 0.01f * (random.nextFloat() - 0.5f);
-        engine->analysisBlock.publish (engine->captureGeneration.load());
+        for (auto& x : window)
+            x = static_cast<float> (value) + 0.01f * (random.nextFloat() - 0.5f);
+
+        engine->captureWritePos.store (0);
+        engine->captureSamples (window.data(), size);
     }
 
     const auto counter = engine->updateCounter.load();
     EXPECT_TRUE (engine->runTurn());
     EXPECT_FALSE (engine->runTurn());
 
-    EXPECT_EQ (engine->targetResponse.blocksProcessed, 1);
-    EXPECT_NEAR (engine->targetResponse.magnitudes[0], 2.0f * 1.07995f, 2e-3f);
-    EXPECT_EQ (engine->updateCounter.load(), counter + 2);
+    EXPECT_EQ (engine->targetResponse.blocksProcessed, 2);
+    EXPECT_NEAR (engine->targetResponse.magnitudes[0], 3.0f * 1.07995f, 3e-3f);
+    EXPECT_EQ (engine->updateCounter.load(), counter + 3);
     EXPECT_TRUE (engine->deltaValid.load());
     EXPECT_EQ (engine->liveIr.size(), 8192u);
     EXPECT_EQ (engine->exportedIr.size(), 1024u);
@@ -306,25 +308,17 @@ TEST (AnalysisWorker, AWindowCapturedBeforeACaptureStartsOrStopsIsFiledUnderNeit
     for (auto& x : noise)
         x = random.nextFloat() - 0.5f;
 
-    // Waiting in the mailbox when the capture moves to the other side.
+    // Waiting in the capture ring when the capture moves to the other side.
     engine->setCaptureTarget (true);
     engine->captureSamples (noise.data(), size);
-    ASSERT_TRUE (engine->analysisBlock.isReady());
+    ASSERT_TRUE (engine->captureRing.isReady());
     engine->setCaptureSource (true);
     engine->runTurn();
     EXPECT_EQ (engine->targetResponse.blocksProcessed, 0);
     EXPECT_EQ (engine->sourceResponse.blocksProcessed, 0);
 
-    // Already on its way, stamped before the change.
-    const auto generation = engine->captureGeneration.load();
-    std::copy (noise.begin(), noise.end(), engine->analysisBlock.writeBuffer());
-    engine->analysisBlock.publish (generation - 1);
-    engine->runTurn();
-    EXPECT_EQ (engine->sourceResponse.blocksProcessed, 0);
-
     // A window of the capture that is running counts.
-    std::copy (noise.begin(), noise.end(), engine->analysisBlock.writeBuffer());
-    engine->analysisBlock.publish (generation);
+    engine->captureSamples (noise.data(), size);
     engine->runTurn();
     EXPECT_EQ (engine->sourceResponse.blocksProcessed, 1);
     EXPECT_EQ (engine->targetResponse.blocksProcessed, 0);

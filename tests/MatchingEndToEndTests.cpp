@@ -26,7 +26,7 @@ std::vector<float> play (MarlowickAudioProcessor& processor, const std::vector<f
                              {
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
-        auto& mailbox = processor.spectrumController.analysisBlock;
+        auto& ring = processor.spectrumController.captureRing;
 
         for (size_t start = 0; start + static_cast<size_t> (blockSize) <= signal.size(); start += static_cast<size_t> (blockSize))
         {
@@ -36,7 +36,7 @@ std::vector<float> play (MarlowickAudioProcessor& processor, const std::vector<f
             processor.processBlock (buffer, midi);
             output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
 
-            while (paceByWorker && mailbox.isReady())
+            while (paceByWorker && ring.isReady())
                 std::this_thread::sleep_for (std::chrono::microseconds (500));
         } });
 

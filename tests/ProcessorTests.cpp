@@ -119,31 +119,31 @@ TEST (CaptureRing, FirstWindowCompletesOnThe16384thSampleThenEvery2048)
 
     auto buffer = rampBuffer (2, 16383, 1.0f);
     process (*processor, buffer);
-    EXPECT_FALSE (engine.analysisBlock.isReady());
+    EXPECT_FALSE (engine.captureRing.isReady());
 
     auto one = rampBuffer (2, 1, 16384.0f);
     process (*processor, one);
-    ASSERT_TRUE (engine.analysisBlock.isReady());
+    ASSERT_TRUE (engine.captureRing.isReady());
 
     // Stereo In is on by default: the analysis input is left + right, 3x the ramp.
-    const auto* window = engine.analysisBlock.take();
+    const auto* window = engine.captureRing.take();
     EXPECT_EQ (window[0], 3.0f);
     EXPECT_EQ (window[16383], 3.0f * 16384.0f);
     EXPECT_EQ (engine.captureWritePos.load(), 14336);
 
     auto almost = rampBuffer (2, 2047, 16385.0f);
     process (*processor, almost);
-    EXPECT_FALSE (engine.analysisBlock.isReady());
+    EXPECT_FALSE (engine.captureRing.isReady());
 
     auto last = rampBuffer (2, 1, 18432.0f);
     process (*processor, last);
-    ASSERT_TRUE (engine.analysisBlock.isReady());
-    window = engine.analysisBlock.take();
+    ASSERT_TRUE (engine.captureRing.isReady());
+    window = engine.captureRing.take();
     EXPECT_EQ (window[0], 3.0f * 2049.0f);
     EXPECT_EQ (window[16383], 3.0f * 18432.0f);
 }
 
-TEST (CaptureRing, ABlockOf4096RefreshesTwiceAndLeavesTheNewerWindow)
+TEST (CaptureRing, ABlockOf4096CompletesTwoWindowsAndKeepsBoth)
 {
     auto processor = makeQuietProcessor();
     auto& engine = processor->spectrumController;
@@ -152,15 +152,20 @@ TEST (CaptureRing, ABlockOf4096RefreshesTwiceAndLeavesTheNewerWindow)
 
     auto first = rampBuffer (1, 16384, 1.0f);
     process (*processor, first);
-    engine.analysisBlock.take();
+    engine.captureRing.take();
 
     auto big = rampBuffer (1, 4096, 16385.0f);
     process (*processor, big);
-    const auto* window = engine.analysisBlock.take();
-    ASSERT_NE (window, nullptr);
-    EXPECT_EQ (window[16383], 16384.0f + 4096.0f);
-    EXPECT_EQ (window[0], 4097.0f);
-    EXPECT_EQ (engine.analysisBlock.take(), nullptr);
+
+    for (const auto last : { 16384.0f + 2048.0f, 16384.0f + 4096.0f })
+    {
+        const auto* window = engine.captureRing.take();
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (window[16383], last);
+        EXPECT_EQ (window[0], last - 16383.0f);
+    }
+
+    EXPECT_EQ (engine.captureRing.take(), nullptr);
 }
 
 TEST (CaptureRing, StereoInSumsEveryChannelElseTakesChannelZero)
@@ -190,7 +195,7 @@ TEST (CaptureRing, StereoInSumsEveryChannelElseTakesChannelZero)
         auto buffer = rampBuffer (c.channels, 16384, 1.0f);
         process (*processor, buffer);
 
-        const auto* window = processor->spectrumController.analysisBlock.take();
+        const auto* window = processor->spectrumController.captureRing.take();
         ASSERT_NE (window, nullptr);
         EXPECT_EQ (window[100], c.expected * 101.0f) << c.channels << " channels, Stereo In " << c.stereoIn;
     }
@@ -273,6 +278,11 @@ TEST (SignalPath, ConvolvesAnyBlockSizeWithoutLatencyAcrossSlices)
         }
 
         process (*processor, buffer);
+
+        // The windows are taken as the worker would take them.
+        while (engine.captureRing.take() != nullptr)
+        {
+        }
 
         for (int i = 0; i < size; ++i)
         {

@@ -101,39 +101,6 @@ TEST (SpectrumController, ReapplyAllParamsLeavesTheCaptureFlagsAlone)
     EXPECT_FALSE (engine->captureSource.load());
 }
 
-TEST (WindowMailbox, TheWorkerAlwaysGetsTheNewestWindowAndKeepsItsOwn)
-{
-    auto mailbox = std::make_unique<WindowMailbox>();
-    EXPECT_EQ (mailbox->take(), nullptr);
-
-    const auto post = [&] (float value)
-    {
-        std::fill_n (mailbox->writeBuffer(), WindowMailbox::windowSize, value);
-        mailbox->publish (static_cast<std::uint32_t> (value) * 10);
-    };
-
-    post (1.0f);
-    post (2.0f);
-    ASSERT_TRUE (mailbox->isReady());
-    auto* held = mailbox->take();
-    ASSERT_NE (held, nullptr);
-    EXPECT_EQ (held[0], 2.0f);
-    EXPECT_FALSE (mailbox->isReady());
-
-    // While the worker holds a window, newer ones never land in it.
-    post (3.0f);
-    post (4.0f);
-    post (5.0f);
-    EXPECT_EQ (held[WindowMailbox::windowSize - 1], 2.0f);
-    EXPECT_EQ (mailbox->take()[0], 5.0f);
-    EXPECT_EQ (mailbox->takenStamp(), 50u);
-    EXPECT_EQ (mailbox->take(), nullptr);
-
-    post (6.0f);
-    mailbox->discardPending();
-    EXPECT_EQ (mailbox->take(), nullptr);
-}
-
 TEST (ConvolverExchange, APairIsFreedByThePublisherOnlyWhenTheAudioThreadNeverClaimedItOrHandedItBack)
 {
     ConvolverExchange exchange;

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/TransformSize.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace Quillmatch
+{
+
+// The capture ring: the audio thread appends analysis input, and every
+// complete window (windowSize samples, a new one every hopSize) waits in the
+// ring until the worker copies it out, oldest first. However large the host's
+// blocks, no window replaces another.
+//
+// The audio thread never writes over a window still waiting. A worker that
+// falls that far behind (more than maxWaiting windows, or more than the ring
+// holds) loses the windows that find no room, and the capture restarts at the
+// first sample there is room for, never on a window with a gap in it.
+class CaptureRing
+{
+public:
+    static constexpr int windowSize = fftSize;
+    static constexpr int ringSize = 1 << 16;
+    static constexpr int maxWaiting = 32;
+
+    // Audio thread: appends numSamples (not finite: silence), carrying on the
+    // window at `position` (samples of it written so far) and the running
+    // power, and hands on every window completed, stamped with `stamp` and
+    // the power at its last sample.
+    void write (const float* samples, int numSamples, int& position, float& power, std::uint32_t stamp) noexcept;
+
+    // Worker: copies the oldest waiting window into the worker's own buffer
+    // and returns it (nullptr when none waits); it stays the caller's until
+    // the next take().
+    float* take() noexcept;
+    std::uint32_t takenStamp() const noexcept { return heldStamp; }
+    float takenPower() const noexcept { return heldPower; }
+
+    bool isReady() const noexcept;
+
+private:
+    struct Waiting
+    {
+        std::uint64_t start = 0;
+        float power = 0.0f;
+        std::uint32_t stamp = 0;
+    };
+
+    std::array<float, ringSize> samples {};
+    std::array<Waiting, maxWaiting> waiting {};
+
+    // Samples written since the ring was built (the audio thread's), windows
+    // handed on, and windows the worker has finished copying.
+    std::uint64_t written = 0;
+    std::atomic<std::uint32_t> completed { 0 };
+    std::atomic<std::uint32_t> taken { 0 };
+
+    std::array<float, windowSize> held {};
+    std::uint32_t heldStamp = 0;
+    float heldPower = 0.0f;
+};
+
+} // namespace Quillmatch

@@ -1,0 +1,149 @@
+#include "ProcessorFixture.h"
+#include "UniformNoise.h"
+
+#include "engine/CaptureRing.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using namespace Quillmatch;
+
+namespace
+{
+constexpr int window = CaptureRing::windowSize;
+
+// Feeds a ramp (the sample's own index, from `first`) in blocks of `block`.
+void feedRamp (CaptureRing& ring, int& position, float& power, float first, int count, int block)
+{
+    std::vector<float> samples (static_cast<size_t> (block));
+
+    for (int done = 0; done < count; done += block)
+    {
+        const auto n = std::min (block, count - done);
+
+        for (int i = 0; i < n; ++i)
+            samples[static_cast<size_t> (i)] = first + static_cast<float> (done + i);
+
+        ring.write (samples.data(), n, position, power, 7);
+    }
+}
+
+// A window taken from the ring is one stretch of the ramp, with no gap.
+void expectUnbroken (const float* samples)
+{
+    for (int i = 1; i < window; ++i)
+        ASSERT_EQ (samples[i], samples[0] + static_cast<float> (i)) << "sample " << i;
+}
+} // namespace
+
+TEST (CaptureRing, WindowsComeOutOldestFirstAcrossTheWrap)
+{
+    auto ring = std::make_unique<CaptureRing>();
+    auto position = 0;
+    auto power = 0.0f;
+    auto next = 0.0f;
+
+    // Three times round the ring, taking what completed after each block.
+    for (float fed = 0.0f; fed < 3.0f * CaptureRing::ringSize; fed += 3000.0f)
+    {
+        feedRamp (*ring, position, power, fed, 3000, 3000);
+
+        while (const auto* samples = ring->take())
+        {
+            EXPECT_EQ (samples[0], next);
+            expectUnbroken (samples);
+            EXPECT_EQ (ring->takenStamp(), 7u);
+            EXPECT_GT (ring->takenPower(), 0.0f);
+            next += hopSize;
+        }
+    }
+
+    EXPECT_GT (next, 3.0f * CaptureRing::ringSize - window - hopSize);
+}
+
+// A worker that stops taking: the waiting windows are never written over,
+// and once there is room again the capture restarts on whole new windows.
+TEST (CaptureRing, AStalledWorkerLosesLaterWindowsButNeverGetsABrokenOne)
+{
+    auto ring = std::make_unique<CaptureRing>();
+    auto position = 0;
+    auto power = 0.0f;
+
+    feedRamp (*ring, position, power, 0.0f, 4 * CaptureRing::ringSize, 4096);
+
+    auto waiting = 0;
+    auto expectedStart = 0.0f;
+
+    while (const auto* samples = ring->take())
+    {
+        EXPECT_EQ (samples[0], expectedStart);
+        expectUnbroken (samples);
+        expectedStart += hopSize;
+        ++waiting;
+    }
+
+    EXPECT_EQ (waiting, (CaptureRing::ringSize - window) / hopSize + 1);
+
+    // The next window begins with the first sample fed after the worker
+    // came back.
+    const auto resumed = 1.0e6f;
+    feedRamp (*ring, position, power, resumed, window, 256);
+    const auto* samples = ring->take();
+    ASSERT_NE (samples, nullptr);
+    EXPECT_EQ (samples[0], resumed);
+    expectUnbroken (samples);
+    EXPECT_EQ (ring->take(), nullptr);
+}
+
+// Noise captured into the target in real time with the worker running, at
+// the buffer sizes engineers mix and master at: every block size keeps the
+// same windows as blocks of 256.
+TEST (CaptureRing, EveryWindowIsKeptAtEveryBlockSizeInRealTime)
+{
+    struct Case
+    {
+        double rate;
+        int block;
+    };
+
+    const Case table[] = { { 48000.0, 256 }, { 48000.0, 4096 }, { 48000.0, 16384 }, { 192000.0, 16384 }, { 44100.0, 8192 } };
+    constexpr int length = 5 * window;
+    const auto expected = (length - window) / hopSize + 1;
+    const auto noise = uniformNoise (length, 5);
+
+    for (const auto& c : table)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, blocks of " + juce::String (c.block));
+        auto processor = std::make_unique<MarlowickAudioProcessor> (nullptr);
+        auto& engine = processor->spectrumController;
+        processor->prepareToPlay (c.rate, c.block);
+        engine.setCaptureTarget (true);
+
+        juce::AudioBuffer<float> buffer (2, c.block);
+        juce::MidiBuffer midi;
+        const auto began = std::chrono::steady_clock::now();
+
+        for (int start = 0; start < length; start += c.block)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                buffer.copyFrom (channel, 0, noise.data() + start, c.block, 0.3f);
+
+            processor->processBlock (buffer, midi);
+
+            // Paced as an audio interface would call: the next block is due
+            // when this one has played.
+            std::this_thread::sleep_until (began + std::chrono::duration<double> ((start + c.block) / c.rate));
+        }
+
+        // The worker takes what waits; a turn run here waits for its own.
+        while (engine.captureRing.isReady())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        engine.runTurnsNow();
+        const std::scoped_lock guard (engine.engineLock);
+        EXPECT_EQ (engine.targetResponse.blocksProcessed, expected);
+    }
+}
