@@ -22,28 +22,29 @@ struct RatedInput
 std::optional<Failure> impossibleValues (const juce::File& file, const juce::String& name)
 {
     const auto contents = SpectrumFile::parse (readTextFile (file));
+    const auto flaw = SpectrumFile::findFlaw (contents);
+    using Kind = SpectrumFile::Flaw::Kind;
 
-    if (contents.values.size() != static_cast<size_t> (SpectrumFile::storedBins))
+    if (flaw.kind == Kind::wrongCount)
         return Failure { ExitCode::badInput, name + " is not a spectrum file (a sample-rate line, then " + juce::String (SpectrumFile::storedBins) + " values)" };
 
     if (contents.sampleRate <= 0)
         return Failure { ExitCode::badInput, name + " has no sample rate on its first line" };
 
-    if (! Quillmatch::isRecordingRate (contents.sampleRate))
-        return Failure { ExitCode::badInput, "the " + name + Quillmatch::recordingRateRefusal (contents.sampleRate) };
-
-    for (size_t k = 0; k < contents.values.size(); ++k)
+    switch (flaw.kind)
     {
-        const auto value = contents.values[k];
-
-        if (! std::isfinite (value) || value < 0.0f)
-            return Failure { ExitCode::badInput, name + " holds " + (std::isfinite (value) ? juce::String (value) : juce::String ("a value that is not a finite number"))
-                                                     + " at line " + juce::String (static_cast<int> (k) + 2) + "; a spectrum holds magnitudes, none below zero" };
+        case Kind::rate:
+            return Failure { ExitCode::badInput, "the " + name + Quillmatch::recordingRateRefusal (contents.sampleRate) };
+        case Kind::notFinite:
+        case Kind::negative:
+            return Failure { ExitCode::badInput, name + " holds " + (flaw.kind == Kind::negative ? juce::String (flaw.value) : juce::String ("a value that is not a finite number"))
+                                                     + " at line " + juce::String (flaw.line) + "; a spectrum holds magnitudes, none below zero" };
+        case Kind::onlyZeros:
+            return Failure { ExitCode::badInput, name + " holds only zeros: a spectrum of silence, with nothing to match" };
+        case Kind::none:
+        case Kind::wrongCount:
+            break;
     }
-
-    if (std::all_of (contents.values.begin(), contents.values.end(), [] (float v)
-                     { return v == 0.0f; }))
-        return Failure { ExitCode::badInput, name + " holds only zeros: a spectrum of silence, with nothing to match" };
 
     return {};
 }

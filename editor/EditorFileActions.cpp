@@ -68,10 +68,10 @@ void MarlowickAudioProcessorEditor::loadSpectrum (bool intoSource)
         PluginSettings::settings.spectrumSavePath = file.getParentDirectory().getFullPathName();
         const auto outcome = SpectrumFile::load (file, audioProcessor.spectrumController, intoSource);
 
-        if (outcome.notFinite)
+        if (outcome.refusal.isNotEmpty())
         {
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, SpectrumFile::notFiniteTitle,
-                                                    SpectrumFile::notFiniteMessage, "OK", this);
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, SpectrumFile::notLoadedTitle,
+                                                    outcome.refusal, "OK", this);
             return;
         }
 

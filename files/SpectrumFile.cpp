@@ -1,11 +1,13 @@
 #include "files/SpectrumFile.h"
 
+#include "engine/RecordingRates.h"
 #include "engine/SpectrumController.h"
 #include "files/AtomicFile.h"
 #include "files/DecimalText.h"
 #include "files/TextFileReading.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace SpectrumFile
 {
@@ -61,6 +63,61 @@ juce::Result save (const juce::File& file, int sampleRate, const std::array<floa
     return replaceFileAtomically (file, format (sampleRate, values));
 }
 
+Flaw findFlaw (const Contents& contents)
+{
+    using Kind = Flaw::Kind;
+
+    if (contents.values.size() != static_cast<size_t> (storedBins))
+        return { Kind::wrongCount };
+
+    if (contents.sampleRate > 0 && ! Quillmatch::isRecordingRate (contents.sampleRate))
+        return { Kind::rate, static_cast<float> (contents.sampleRate) };
+
+    for (size_t k = 0; k < contents.values.size(); ++k)
+    {
+        const auto value = contents.values[k];
+        const auto line = static_cast<int> (k) + 2;
+
+        if (! std::isfinite (value))
+            return { Kind::notFinite, value, line };
+
+        if (value < 0.0f)
+            return { Kind::negative, value, line };
+    }
+
+    if (std::all_of (contents.values.begin(), contents.values.end(), [] (float v)
+                     { return v == 0.0f; }))
+        return { Kind::onlyZeros };
+
+    return {};
+}
+
+namespace
+{
+juce::String refusalOf (const Flaw& flaw, int rate)
+{
+    const juce::String leftAsItWas (", so the spectrum was left as it was.");
+
+    switch (flaw.kind)
+    {
+        case Flaw::Kind::none:
+            return {};
+        case Flaw::Kind::wrongCount:
+            return "This file is not a spectrum file (a samplerate line, then " + juce::String (storedBins) + " values)" + leftAsItWas;
+        case Flaw::Kind::rate:
+            return "This file" + Quillmatch::recordingRateRefusal (rate) + leftAsItWas;
+        case Flaw::Kind::notFinite:
+            return notFiniteMessage;
+        case Flaw::Kind::negative:
+            return "This file holds " + juce::String (flaw.value) + " at line " + juce::String (flaw.line) + ", and a spectrum holds magnitudes, none below zero" + leftAsItWas;
+        case Flaw::Kind::onlyZeros:
+            return "This file holds only zeros, a spectrum of silence with nothing to match" + leftAsItWas;
+    }
+
+    return {};
+}
+} // namespace
+
 LoadResult load (const juce::File& file, Quillmatch::SpectrumController& engine, bool intoSource)
 {
     const auto contents = parse (readTextFile (file));
@@ -68,12 +125,10 @@ LoadResult load (const juce::File& file, Quillmatch::SpectrumController& engine,
     LoadResult result;
     result.fileRate = contents.sampleRate;
     result.rateDiffers = contents.sampleRate != engine.hostSampleRate.load();
+    result.refusal = refusalOf (findFlaw (contents), contents.sampleRate);
 
-    if (contents.values.size() == static_cast<size_t> (storedBins))
-    {
+    if (result.refusal.isEmpty())
         result.loaded = engine.loadHalfSpectrum (intoSource, contents.values, std::max (contents.sampleRate, 0));
-        result.notFinite = ! result.loaded;
-    }
 
     return result;
 }

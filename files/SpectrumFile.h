@@ -20,7 +20,7 @@ namespace SpectrumFile
 constexpr int storedBins = Quillmatch::fftHalf;
 
 inline const char* const rateWarningTitle = "Samplerate Difference";
-inline const char* const notFiniteTitle = "Spectrum Not Loaded";
+inline const char* const notLoadedTitle = "Spectrum Not Loaded";
 inline const char* const notFiniteMessage = "This file holds values that are not numbers, so the spectrum was left as it was.";
 inline const char* const emptyTitle = "Nothing to Save";
 inline const char* const saveFailedTitle = "Spectrum Not Saved";
@@ -58,18 +58,43 @@ Contents parse (const juce::String& text);
 // any earlier file as it was and reports why.
 juce::Result save (const juce::File& file, int sampleRate, const std::array<float, Quillmatch::fftSize>& values);
 
+// What keeps a file's contents from standing for a side: a number of values
+// other than 8192, a stated rate no recording has (a file that states none is
+// taken at the host rate), a value that is not finite or is below zero (the
+// first, with its line), or only zeros, a spectrum of silence.
+struct Flaw
+{
+    enum class Kind
+    {
+        none,
+        wrongCount,
+        rate,
+        notFinite,
+        negative,
+        onlyZeros
+    };
+
+    Kind kind = Kind::none;
+    float value = 0.0f;
+    int line = 0;
+};
+
+Flaw findFlaw (const Contents& contents);
+
 struct LoadResult
 {
     bool loaded = false;
-    bool notFinite = false;
     bool rateDiffers = false;
     int fileRate = -1;
+
+    // Why the side was left as it was ("This file holds values that are not
+    // numbers, so the spectrum was left as it was."); empty once loaded.
+    juce::String refusal;
 };
 
-// Reads the file and, when it holds exactly 8192 values, all finite, writes
-// them into one side of the engine (mirrored, bin 8192 kept, count 1) with
-// the file's rate, and asks for a recompute; the engine reads the side on the
-// host's grid. A file that cannot be read counts as having no lines; one
-// without a usable rate is taken at the host rate.
+// Reads the file and, when it has no flaw, writes its values into one side of
+// the engine (mirrored, bin 8192 kept, count 1) with the file's rate, and
+// asks for a recompute; the engine reads the side on the host's grid. A file
+// that cannot be read counts as having no lines.
 LoadResult load (const juce::File& file, Quillmatch::SpectrumController& engine, bool intoSource);
 } // namespace SpectrumFile

@@ -114,6 +114,7 @@ TEST (SpectrumFile, ParsesTheRateLineAndRejectsTheWrongNumberOfValues)
         EXPECT_EQ (result.fileRate, c.rate);
         EXPECT_EQ (result.rateDiffers, c.rate != 48000);
         EXPECT_EQ (result.loaded, c.loads);
+        EXPECT_EQ (result.refusal.isEmpty(), c.loads);
         EXPECT_EQ (engine->sourceResponse.blocksProcessed, c.loads ? 1 : 0);
         EXPECT_EQ (engine->sourceResponse.magnitudes[3], c.loads ? 0.5f : 0.0f);
         file.deleteFile();
@@ -145,18 +146,43 @@ TEST (SpectrumFile, NonNumbersReadAsZeroAndAMissingFileLoadsNothing)
     EXPECT_TRUE (result.rateDiffers);
 }
 
-// A file of values that are not numbers (what an empty side's average used to
-// save as) is refused and the side keeps what it had.
-TEST (SpectrumFile, AFileWithValuesThatAreNotNumbersIsRefusedAndTheSideKept)
+// A file that cannot stand for a side (values that are not numbers, what an
+// empty side's average used to save as; a negative value; only zeros; a rate
+// no recording has; too few values) is refused with its reason, and the side
+// keeps what it had.
+TEST (SpectrumFile, AFileThatCannotStandForASideIsRefusedAndTheSideKept)
 {
-    for (const auto* bad : { "nan", "-nan", "inf", "-inf", "1e3000000000" })
+    struct Case
     {
-        SCOPED_TRACE (bad);
-        juce::StringArray lines { "48000" };
-        while (lines.size() < 8193)
-            lines.add (lines.size() == 300 ? bad : "0.5");
+        const char* rate;
+        const char* at300;
+        const char* everywhere;
+        int count;
+        juce::String refusal;
+    };
 
-        const auto file = scratchFile ("not-numbers.spectrum");
+    const Case table[] = {
+        { "48000", "nan", nullptr, 8192, SpectrumFile::notFiniteMessage },
+        { "48000", "-nan", nullptr, 8192, SpectrumFile::notFiniteMessage },
+        { "48000", "inf", nullptr, 8192, SpectrumFile::notFiniteMessage },
+        { "48000", "-inf", nullptr, 8192, SpectrumFile::notFiniteMessage },
+        { "48000", "1e3000000000", nullptr, 8192, SpectrumFile::notFiniteMessage },
+        { "48000", "-0.25", nullptr, 8192, "This file holds -0.25 at line 301, and a spectrum holds magnitudes, none below zero, so the spectrum was left as it was." },
+        { "48000", nullptr, "0", 8192, "This file holds only zeros, a spectrum of silence with nothing to match, so the spectrum was left as it was." },
+        { "48000", nullptr, "x", 8192, "This file holds only zeros, a spectrum of silence with nothing to match, so the spectrum was left as it was." },
+        { "5", nullptr, nullptr, 8192, "This file is at 5 Hz; only rates from 8000 to 768000 Hz can be analysed, so the spectrum was left as it was." },
+        { "10000000", nullptr, nullptr, 8192, "This file is at 10000000 Hz; only rates from 8000 to 768000 Hz can be analysed, so the spectrum was left as it was." },
+        { "48000", nullptr, nullptr, 8191, "This file is not a spectrum file (a samplerate line, then 8192 values), so the spectrum was left as it was." },
+    };
+
+    for (const auto& c : table)
+    {
+        SCOPED_TRACE (c.refusal);
+        juce::StringArray lines { c.rate };
+        while (lines.size() <= c.count)
+            lines.add (c.everywhere != nullptr ? c.everywhere : (lines.size() == 300 && c.at300 != nullptr ? c.at300 : "0.5"));
+
+        const auto file = scratchFile ("cannot-stand.spectrum");
         ASSERT_TRUE (file.replaceWithText (lines.joinIntoString ("\r\n")));
 
         auto engine = makeManualEngine();
@@ -167,7 +193,7 @@ TEST (SpectrumFile, AFileWithValuesThatAreNotNumbersIsRefusedAndTheSideKept)
 
         const auto result = SpectrumFile::load (file, *engine, false);
         EXPECT_FALSE (result.loaded);
-        EXPECT_TRUE (result.notFinite);
+        EXPECT_EQ (result.refusal, c.refusal);
         EXPECT_EQ (engine->targetResponse.magnitudes, before.magnitudes);
         EXPECT_EQ (engine->targetResponse.blocksProcessed, 3);
         EXPECT_FALSE (engine->needsRecompute.load());
