@@ -34,12 +34,8 @@ SpectrumController::~SpectrumController()
 
 void SpectrumController::stopWorkerThread()
 {
-    {
-        const std::scoped_lock guard (workerWaitLock);
-        stopWorker.store (true);
-    }
-
-    workerWake.notify_all();
+    stopWorker.store (true);
+    workerWake.release();
 
     if (workerThread.joinable())
         workerThread.join();
@@ -52,7 +48,24 @@ void SpectrumController::ReapplyAllParams()
     for (int index = 0; index < numParameters; ++index)
         parameterSpec (index).apply (*this, paramValues[static_cast<size_t> (index)].load (std::memory_order_relaxed));
 
+    requestRecompute();
+}
+
+void SpectrumController::requestRecompute() noexcept
+{
     needsRecompute.store (true, std::memory_order_release);
+    wakeWorker();
+}
+
+void SpectrumController::wakeWorker() noexcept
+{
+    // Paired with the fence the worker passes between announcing its sleep
+    // and looking for work one last time: either it sees what was stored
+    // before this call, or this call sees it asleep.
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+
+    if (workerIdle.load (std::memory_order_relaxed))
+        workerWake.release();
 }
 
 void SpectrumController::captureSamples (const float* samples, int numSamples) noexcept

@@ -15,8 +15,8 @@
 #include <array>
 #include <atomic>
 #include <complex>
-#include <condition_variable>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -147,10 +147,12 @@ public:
     std::thread workerThread;
     std::atomic<bool> stopWorker { false };
 
-    // The worker waits here between turns, so that a stop ends the wait at
-    // once however long it is.
-    std::mutex workerWaitLock;
-    std::condition_variable workerWake;
+    // Any thread, the audio thread's parameter changes included: a worker
+    // asleep for want of work takes its next turn at once. Only then does it
+    // cost more than a load (a system call that wakes the worker, no lock).
+    // requestRecompute asks for a recompute and wakes the worker for it.
+    void wakeWorker() noexcept;
+    void requestRecompute() noexcept;
 
     std::array<std::atomic<float>, numParameters> paramValues {};
     std::atomic<float> smoothing { 0.0f };
@@ -231,6 +233,13 @@ private:
     std::vector<float> analysisSpectrum = std::vector<float> (static_cast<size_t> (fftSize));
 
     std::atomic<bool> liveFramesClearPending { false };
+
+    // The worker waits here between turns; every wake-up counts, and the
+    // worker takes them all at once. workerIdle is set while it sleeps for
+    // want of work, the only sleep a wake-up has to end.
+    std::counting_semaphore<> workerWake { 0 };
+    std::atomic<bool> workerIdle { false };
+    bool hasWorkToWatch() const noexcept;
 
     // The live response of the newest published pair, so that a recompute
     // that leaves it unchanged leaves the playing pair alone.

@@ -24,6 +24,7 @@ void SpectrumController::setCaptureTarget (bool on)
     captureGeneration.fetch_add (1, std::memory_order_acq_rel);
     captureTarget.store (on);
     captureSource.store (false);
+    wakeWorker();
 }
 
 void SpectrumController::setCaptureSource (bool on)
@@ -38,6 +39,7 @@ void SpectrumController::setCaptureSource (bool on)
     captureGeneration.fetch_add (1, std::memory_order_acq_rel);
     captureSource.store (on);
     captureTarget.store (false);
+    wakeWorker();
 }
 
 void SpectrumController::clearTarget()
@@ -47,7 +49,7 @@ void SpectrumController::clearTarget()
     targetResponse.clear();
     targetGateDb = -90.0f;
     ComputeDeltaResponse();
-    needsRecompute.store (true, std::memory_order_release);
+    requestRecompute();
     updateCounter.fetch_add (1);
 }
 
@@ -58,7 +60,7 @@ void SpectrumController::clearSource()
     sourceResponse.clear();
     sourceGateDb = -90.0f;
     ComputeDeltaResponse();
-    needsRecompute.store (true, std::memory_order_release);
+    requestRecompute();
     updateCounter.fetch_add (1);
 }
 
@@ -69,7 +71,7 @@ void SpectrumController::swapResponses()
     replacingSide (true);
     std::swap (targetResponse, sourceResponse);
     ComputeDeltaResponse();
-    needsRecompute.store (true, std::memory_order_release);
+    requestRecompute();
     updateCounter.fetch_add (1);
 }
 
@@ -94,7 +96,7 @@ bool SpectrumController::loadHalfSpectrum (bool intoSource, const std::vector<fl
         response.sampleRate = std::max (sampleRate, 0);
     }
 
-    needsRecompute.store (true, std::memory_order_release);
+    requestRecompute();
     return true;
 }
 

@@ -222,36 +222,56 @@ void SpectrumController::runTurnsNow()
     }
 }
 
+bool SpectrumController::hasWorkToWatch() const noexcept
+{
+    return captureTarget.load() || captureSource.load() || live.load() || audition.load();
+}
+
 void SpectrumController::runWorker()
 {
-    // Turns are paced by deadline rather than by a pause after the work, a
-    // window already waiting is taken at once, and at high rates a turn comes
-    // at least twice per hop (a window arrives every 10.7 ms at 192 kHz), so
-    // a late wake-up never lets a window be replaced before it is analysed.
+    // While there is something to watch (a capture, Live FFT, the correction
+    // heard, so windows and the audio thread's requests come), turns are
+    // paced by deadline rather than by a pause after the work, a window
+    // already waiting is taken at once, and at high rates a turn comes at
+    // least twice per hop (a window arrives every 10.7 ms at 192 kHz).
     //
-    // With nothing to watch (no capture, no Live FFT, the correction not
-    // heard, so neither windows nor the audio thread's requests can come) a
-    // turn comes every 50 ms instead: soon enough for a knob's change to
-    // reach the plot, and an idle instance wakes 20 times a second, not 100.
+    // With nothing to watch the worker sleeps until it is woken (a parameter,
+    // a capture, a load, a restore, a rate change all wake it), and once a
+    // second at most, so an idle instance costs nothing.
     using namespace std::chrono;
+    constexpr auto idleWait = seconds (1);
     auto deadline = steady_clock::now();
 
     while (! stopWorker.load())
     {
-        const auto rate = std::max (hostSampleRate.load(), 8000);
-        const auto halfHop = duration_cast<steady_clock::duration> (duration<double> (0.5 * hopSize / rate));
-        const auto watching = captureTarget.load() || captureSource.load() || live.load() || audition.load();
-        const auto period = watching ? std::min<steady_clock::duration> (milliseconds (10), halfHop) : milliseconds (50);
-
-        // After a long turn the next one is due at once, without a burst of
-        // catching up.
-        deadline = std::max (deadline + period, steady_clock::now());
-
-        if (! captureRing.isReady())
+        if (hasWorkToWatch())
         {
-            std::unique_lock lock (workerWaitLock);
-            workerWake.wait_until (lock, deadline, [this]
-                                   { return stopWorker.load(); });
+            const auto rate = std::max (hostSampleRate.load(), 8000);
+            const auto halfHop = duration_cast<steady_clock::duration> (duration<double> (0.5 * hopSize / rate));
+            const auto period = std::min<steady_clock::duration> (milliseconds (10), halfHop);
+
+            // After a long turn the next one is due at once, without a burst
+            // of catching up.
+            deadline = std::max (deadline + period, steady_clock::now());
+
+            if (! captureRing.isReady())
+                (void) workerWake.try_acquire_until (deadline);
+        }
+        else
+        {
+            workerIdle.store (true, std::memory_order_relaxed);
+            std::atomic_thread_fence (std::memory_order_seq_cst);
+
+            if (! stopWorker.load() && ! needsRecompute.load() && ! hasWorkToWatch())
+                (void) workerWake.try_acquire_for (idleWait);
+
+            workerIdle.store (false, std::memory_order_relaxed);
+            deadline = steady_clock::now();
+        }
+
+        // Wake-ups that came meanwhile are served by this turn.
+        while (workerWake.try_acquire())
+        {
         }
 
         if (stopWorker.load())

@@ -129,7 +129,7 @@ void FileAnalysis::run (juce::File file, bool intoSource, std::uint32_t generati
             addResponse (intoSource ? engine.sourceResponse : engine.targetResponse, added, engine.hostSampleRate.load());
         }
 
-        engine.needsRecompute.store (true, std::memory_order_release);
+        engine.requestRecompute();
         engine.updateCounter.fetch_add (1);
     }
 

@@ -21,8 +21,12 @@ void MarlowickAudioProcessor::parameterValueChanged (int parameterIndex, float v
     engine.paramValues[static_cast<size_t> (parameterIndex)].store (value, std::memory_order_relaxed);
     const auto recompute = parameterSpec (parameterIndex).apply (engine, value);
 
+    // Every change wakes the worker: a recompute, or what it watches (a
+    // capture, Live FFT, Audition) changed.
     if (recompute)
-        engine.needsRecompute.store (true, std::memory_order_release);
+        engine.requestRecompute();
+    else
+        engine.wakeWorker();
 }
 
 void MarlowickAudioProcessor::parameterGestureChanged (int, bool) {}

@@ -17,7 +17,7 @@ MarlowickAudioProcessor::MarlowickAudioProcessor (EditorFactory editorFactory)
     spectrumController.hostSampleRate.store (48000);
     spectrumController.ReapplyAllParams();
     spectrumController.captureWritePos.store (0);
-    spectrumController.needsRecompute.store (true, std::memory_order_release);
+    spectrumController.requestRecompute();
 }
 
 MarlowickAudioProcessor::~MarlowickAudioProcessor() = default;
@@ -47,7 +47,7 @@ void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
     // Windows still waiting in the capture ring stand for the old rate: the
     // worker drops them, and the ring starts afresh.
     engine.captureGeneration.fetch_add (1, std::memory_order_acq_rel);
-    engine.needsRecompute.store (true, std::memory_order_release);
+    engine.requestRecompute();
 
     if (auto* parameter = valueTreeState.getParameter (ParameterIds[Quillmatch::Samplerate]))
         parameter->setValueNotifyingHost (Quillmatch::samplerateValueForHostRate (sampleRate));

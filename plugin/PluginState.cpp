@@ -2,6 +2,7 @@
 
 #include "engine/RecordingRates.h"
 #include "files/DecimalText.h"
+#include "plugin/ParameterTables.h"
 #include "plugin/ResponseCoding.h"
 #include "plugin/StateBlob.h"
 
@@ -73,6 +74,24 @@ void MarlowickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         return;
 
     xml->setAttribute (versionAttribute, stateVersion);
+
+    // A parameter that a restored project did not list and that has not
+    // moved since has no value in the tree yet: it is saved with the one it
+    // has, so every state lists all twelve.
+    for (const auto* id : ParameterIds)
+    {
+        auto* element = xml->getChildByAttribute ("id", id);
+
+        if (element == nullptr)
+        {
+            element = xml->createNewChildElement ("PARAM");
+            element->setAttribute ("id", id);
+        }
+
+        if (! element->hasAttribute ("value"))
+            if (auto* parameter = valueTreeState.getParameter (id))
+                element->setAttribute ("value", parameter->convertFrom0to1 (parameter->getValue()));
+    }
 
     {
         const std::scoped_lock guard (engine.engineLock);

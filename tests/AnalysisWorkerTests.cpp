@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <unistd.h>
 
 using namespace Quillmatch;
 
@@ -322,4 +323,50 @@ TEST (AnalysisWorker, AWindowCapturedBeforeACaptureStartsOrStopsIsFiledUnderNeit
     engine->runTurn();
     EXPECT_EQ (engine->sourceResponse.blocksProcessed, 1);
     EXPECT_EQ (engine->targetResponse.blocksProcessed, 0);
+}
+
+namespace
+{
+// Context switches of every thread of this process but the calling one.
+long otherThreadsSwitches()
+{
+    const auto self = juce::String (static_cast<int> (gettid()));
+    long total = 0;
+
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        if (task.getFileName() == self)
+            continue;
+
+        for (const auto& line : juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString()))
+            if (line.contains ("ctxt_switches:"))
+                total += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+    }
+
+    return total;
+}
+} // namespace
+
+// Instances with nothing to do cost nothing: their workers sleep instead of
+// waking on a timer, and a change wakes them at once.
+TEST (AnalysisWorker, IdleWorkersSleepUntilAChangeWakesThem)
+{
+    std::vector<std::unique_ptr<MarlowickAudioProcessor>> processors;
+
+    for (int i = 0; i < 8; ++i)
+        processors.push_back (std::make_unique<MarlowickAudioProcessor> (nullptr));
+
+    // Let the first turns (the recompute a new instance asks for) pass.
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    const auto before = otherThreadsSwitches();
+    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    EXPECT_LT (otherThreadsSwitches() - before, 8) << "8 idle workers woke during half a second";
+
+    auto& engine = processors.front()->spectrumController;
+    const auto counter = engine.updateCounter.load();
+    setParameter (*processors.front(), Smooth, 0.3f);
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_TRUE (eventually ([&]
+                             { return engine.updateCounter.load() != counter; }));
+    EXPECT_LT (std::chrono::steady_clock::now() - began, std::chrono::milliseconds (500)) << "the change waited for a timer";
 }
