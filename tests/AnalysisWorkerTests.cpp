@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -357,10 +358,16 @@ TEST (AnalysisWorker, IdleWorkersSleepUntilAChangeWakesThem)
         processors.push_back (std::make_unique<MarlowickAudioProcessor> (nullptr));
 
     // Let the first turns (the recompute a new instance asks for) pass.
-    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    ASSERT_TRUE (eventually ([&]
+                             { return std::none_of (processors.begin(), processors.end(), [] (const auto& p)
+                                                    { return p->spectrumController.needsRecompute.load(); }); }));
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+
+    // Polling every 50 ms, they would switch 80 times in half a second; the
+    // margin leaves room for the process's other threads (a sanitiser's).
     const auto before = otherThreadsSwitches();
     std::this_thread::sleep_for (std::chrono::milliseconds (500));
-    EXPECT_LT (otherThreadsSwitches() - before, 8) << "8 idle workers woke during half a second";
+    EXPECT_LT (otherThreadsSwitches() - before, 30) << "8 idle workers woke during half a second";
 
     auto& engine = processors.front()->spectrumController;
     const auto counter = engine.updateCounter.load();
