@@ -34,7 +34,12 @@ SpectrumController::~SpectrumController()
 
 void SpectrumController::stopWorkerThread()
 {
-    stopWorker.store (true);
+    {
+        const std::scoped_lock guard (workerWaitLock);
+        stopWorker.store (true);
+    }
+
+    workerPace.notify_all();
     workerWake.release();
 
     if (workerThread.joinable())

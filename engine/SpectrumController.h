@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <complex>
+#include <condition_variable>
 #include <mutex>
 #include <semaphore>
 #include <thread>
@@ -234,10 +235,13 @@ private:
 
     std::atomic<bool> liveFramesClearPending { false };
 
-    // The worker waits here between turns; every wake-up counts, and the
-    // worker takes them all at once. workerIdle is set while it sleeps for
-    // want of work, the only sleep a wake-up has to end.
+    // An idle worker sleeps on workerWake (every wake-up counts, and the
+    // worker takes them all at once); workerIdle is set while it does, the
+    // only sleep a wake-up has to end. A watching worker waits for its next
+    // turn on workerPace, which only a stop cuts short.
     std::counting_semaphore<> workerWake { 0 };
+    std::mutex workerWaitLock;
+    std::condition_variable workerPace;
     std::atomic<bool> workerIdle { false };
     bool hasWorkToWatch() const noexcept;
 

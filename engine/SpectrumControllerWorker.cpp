@@ -236,10 +236,13 @@ void SpectrumController::runWorker()
     // least twice per hop (a window arrives every 10.7 ms at 192 kHz).
     //
     // With nothing to watch the worker sleeps until it is woken (a parameter,
-    // a capture, a load, a restore, a rate change all wake it), and once a
-    // second at most, so an idle instance costs nothing.
+    // a capture, a load, a restore, a rate change, a stop all wake it), so an
+    // idle instance costs nothing.
+    //
+    // The paced wait is on a condition variable: the semaphore's timed wait
+    // in this standard library polls with sleeps that grow, waking far more
+    // often than the pace asks for.
     using namespace std::chrono;
-    constexpr auto idleWait = seconds (1);
     auto deadline = steady_clock::now();
 
     while (! stopWorker.load())
@@ -255,7 +258,11 @@ void SpectrumController::runWorker()
             deadline = std::max (deadline + period, steady_clock::now());
 
             if (! captureRing.isReady())
-                (void) workerWake.try_acquire_until (deadline);
+            {
+                std::unique_lock lock (workerWaitLock);
+                workerPace.wait_until (lock, deadline, [this]
+                                       { return stopWorker.load(); });
+            }
         }
         else
         {
@@ -263,7 +270,7 @@ void SpectrumController::runWorker()
             std::atomic_thread_fence (std::memory_order_seq_cst);
 
             if (! stopWorker.load() && ! needsRecompute.load() && ! hasWorkToWatch())
-                (void) workerWake.try_acquire_for (idleWait);
+                workerWake.acquire();
 
             workerIdle.store (false, std::memory_order_relaxed);
             deadline = steady_clock::now();
