@@ -64,7 +64,7 @@ void manyInstances (benchmark::State& state)
         giveCorrection (engine);
 
         processor->valueTreeState.getParameter ("Audition")->setValueNotifyingHost (auditioning ? 1.0f : 0.0f);
-        engine.needsRecompute.store (true);
+        engine.requestRecompute();
         processors.push_back (std::move (processor));
     }
 

@@ -71,7 +71,7 @@ void renderSpeed (benchmark::State& state)
     giveCorrection (engine);
 
     processor->valueTreeState.getParameter ("Audition")->setValueNotifyingHost (1.0f);
-    engine.needsRecompute.store (true);
+    engine.requestRecompute();
     processor->setNonRealtime (offline);
 
     juce::AudioBuffer<float> buffer (2, blockSize);

@@ -72,7 +72,7 @@ void settleTime (benchmark::State& state)
                           { return 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.02f); });
             fillResponse (engine.sourceResponse, 1, [] (int)
                           { return 1.0f; });
-            engine.needsRecompute.store (true);
+            engine.requestRecompute();
         }
         processor->valueTreeState.getParameter (ParameterIds[Audition])->setValueNotifyingHost (1.0f);
 

@@ -60,6 +60,17 @@ void ConvolverExchange::retire (ConvolverPair* pair) noexcept
     const auto written = retiredWritten.load (std::memory_order_relaxed);
     retired[written % retiredCapacity] = pair;
     retiredWritten.store (written + 1, std::memory_order_release);
+
+    if (wake != nullptr)
+        wake->wake();
+}
+
+void ConvolverExchange::requestPrimedPair() noexcept
+{
+    primeRequest.store (true, std::memory_order_release);
+
+    if (wake != nullptr)
+        wake->wake();
 }
 
 int ConvolverExchange::retireRoom() const noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ConvolverPair.h"
+#include "engine/WorkerWake.h"
 
 #include <array>
 #include <atomic>
@@ -31,10 +32,15 @@ public:
     ConvolverExchange (const ConvolverExchange&) = delete;
     ConvolverExchange& operator= (const ConvolverExchange&) = delete;
 
+    // The publisher's worker, woken whenever the audio thread asks for a
+    // primed pair or hands one back, so that it needs no timer to notice.
+    void setWake (WorkerWake* publisherWake) noexcept { wake = publisherWake; }
+
     // Publisher side (never the audio thread).
     void publish (std::unique_ptr<ConvolverPair> pair);
     void freeRetired();
-    bool takePrimeRequest() noexcept { return primeRequested.exchange (false, std::memory_order_acq_rel); }
+    bool takePrimeRequest() noexcept { return primeRequest.exchange (false, std::memory_order_acq_rel); }
+    bool primeRequested() const noexcept { return primeRequest.load (std::memory_order_acquire); }
     bool hasPending() const noexcept { return pending.load (std::memory_order_acquire) != nullptr; }
     int retiredCount();
 
@@ -46,17 +52,18 @@ public:
     ConvolverPair* take() noexcept;
     void retire (ConvolverPair* pair) noexcept;
     int retireRoom() const noexcept;
-    void requestPrimedPair() noexcept { primeRequested.store (true, std::memory_order_release); }
+    void requestPrimedPair() noexcept;
 
 private:
     std::atomic<ConvolverPair*> pending { nullptr };
-    std::atomic<bool> primeRequested { false };
+    std::atomic<bool> primeRequest { false };
     std::atomic<std::int64_t> lastClaimedOrigin { 0 };
 
     std::array<ConvolverPair*, retiredCapacity> retired {};
     std::atomic<std::uint32_t> retiredWritten { 0 };
     std::atomic<std::uint32_t> retiredFreed { 0 };
     std::mutex freeLock;
+    WorkerWake* wake = nullptr;
 };
 
 } // namespace Quillmatch

@@ -12,6 +12,7 @@ namespace Quillmatch
 SpectrumController::SpectrumController (bool startWorkerThread)
 {
     fftconvolver::makeFftwPlannerThreadSafe();
+    convolvers.setWake (&workerWake);
     player.setSampleRate (hostSampleRate.load());
 
     ReapplyAllParams();
@@ -60,17 +61,6 @@ void SpectrumController::requestRecompute() noexcept
 {
     needsRecompute.store (true, std::memory_order_release);
     wakeWorker();
-}
-
-void SpectrumController::wakeWorker() noexcept
-{
-    // Paired with the fence the worker passes between announcing its sleep
-    // and looking for work one last time: either it sees what was stored
-    // before this call, or this call sees it asleep.
-    std::atomic_thread_fence (std::memory_order_seq_cst);
-
-    if (workerIdle.load (std::memory_order_relaxed))
-        workerWake.release();
 }
 
 void SpectrumController::captureSamples (const float* samples, int numSamples) noexcept

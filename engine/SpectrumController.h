@@ -9,6 +9,7 @@
 #include "engine/ParameterRules.h"
 #include "engine/ResponseLength.h"
 #include "engine/TransformSize.h"
+#include "engine/WorkerWake.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -17,7 +18,6 @@
 #include <complex>
 #include <condition_variable>
 #include <mutex>
-#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -149,10 +149,9 @@ public:
     std::atomic<bool> stopWorker { false };
 
     // Any thread, the audio thread's parameter changes included: a worker
-    // asleep for want of work takes its next turn at once. Only then does it
-    // cost more than a load (a system call that wakes the worker, no lock).
-    // requestRecompute asks for a recompute and wakes the worker for it.
-    void wakeWorker() noexcept;
+    // asleep for want of work takes its next turn at once. requestRecompute
+    // asks for a recompute and wakes the worker for it.
+    void wakeWorker() noexcept { workerWake.wake(); }
     void requestRecompute() noexcept;
 
     std::array<std::atomic<float>, numParameters> paramValues {};
@@ -235,15 +234,12 @@ private:
 
     std::atomic<bool> liveFramesClearPending { false };
 
-    // An idle worker sleeps on workerWake (every wake-up counts, and the
-    // worker takes them all at once); workerIdle is set while it does, the
-    // only sleep a wake-up has to end. A watching worker waits for its next
-    // turn on workerPace, which only a stop cuts short.
-    std::counting_semaphore<> workerWake { 0 };
+    // An idle worker sleeps on workerWake. A watching worker waits for its
+    // next turn on workerPace, which only a stop cuts short.
+    WorkerWake workerWake;
     std::mutex workerWaitLock;
     std::condition_variable workerPace;
-    std::atomic<bool> workerIdle { false };
-    bool hasWorkToWatch() const noexcept;
+    bool hasWindowsToWatch() const noexcept;
 
     // The live response of the newest published pair, so that a recompute
     // that leaves it unchanged leaves the playing pair alone.

@@ -222,22 +222,22 @@ void SpectrumController::runTurnsNow()
     }
 }
 
-bool SpectrumController::hasWorkToWatch() const noexcept
+bool SpectrumController::hasWindowsToWatch() const noexcept
 {
-    return captureTarget.load() || captureSource.load() || live.load() || audition.load();
+    return captureTarget.load() || captureSource.load() || live.load();
 }
 
 void SpectrumController::runWorker()
 {
-    // While there is something to watch (a capture, Live FFT, the correction
-    // heard, so windows and the audio thread's requests come), turns are
-    // paced by deadline rather than by a pause after the work, a window
-    // already waiting is taken at once, and at high rates a turn comes at
-    // least twice per hop (a window arrives every 10.7 ms at 192 kHz).
+    // While windows come (a capture, Live FFT), turns are paced by deadline
+    // rather than by a pause after the work, a window already waiting is
+    // taken at once, and at high rates a turn comes at least twice per hop (a
+    // window arrives every 10.7 ms at 192 kHz).
     //
-    // With nothing to watch the worker sleeps until it is woken (a parameter,
-    // a capture, a load, a restore, a rate change, a stop all wake it), so an
-    // idle instance costs nothing.
+    // Otherwise the worker sleeps until it is woken: by a parameter, a
+    // capture, a load, a restore, a rate change, a stop, and by the audio
+    // thread when it asks for a primed pair or hands one back. An instance
+    // that only plays its correction, or does nothing, costs no turns.
     //
     // The paced wait is on a condition variable: the semaphore's timed wait
     // in this standard library polls with sleeps that grow, waking far more
@@ -247,7 +247,7 @@ void SpectrumController::runWorker()
 
     while (! stopWorker.load())
     {
-        if (hasWorkToWatch())
+        if (hasWindowsToWatch())
         {
             const auto rate = std::max (hostSampleRate.load(), 8000);
             const auto halfHop = duration_cast<steady_clock::duration> (duration<double> (0.5 * hopSize / rate));
@@ -266,19 +266,9 @@ void SpectrumController::runWorker()
         }
         else
         {
-            workerIdle.store (true, std::memory_order_relaxed);
-            std::atomic_thread_fence (std::memory_order_seq_cst);
-
-            if (! stopWorker.load() && ! needsRecompute.load() && ! hasWorkToWatch())
-                workerWake.acquire();
-
-            workerIdle.store (false, std::memory_order_relaxed);
+            workerWake.sleepUnless ([this]
+                                    { return stopWorker.load() || needsRecompute.load() || convolvers.primeRequested() || convolvers.retiredCount() > 0 || hasWindowsToWatch(); });
             deadline = steady_clock::now();
-        }
-
-        // Wake-ups that came meanwhile are served by this turn.
-        while (workerWake.try_acquire())
-        {
         }
 
         if (stopWorker.load())

@@ -117,6 +117,11 @@ void MarlowickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     auto& engine = spectrumController;
+
+    // The worker's turns wait for the whole state: no correction is built
+    // from a restore half done, the new project's sides with the old one's
+    // parameters, and heard on its way to the right one.
+    const std::scoped_lock turn (engine.turnLock);
     auto xml = parseStateBlob (data, sizeInBytes);
 
     if (xml != nullptr)

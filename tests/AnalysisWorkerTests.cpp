@@ -189,7 +189,7 @@ TEST (AnalysisWorker, ASmoothChangeWithNoAudioRebuildsEverythingWithinATurn)
         fillResponse (engine.sourceResponse, 1, [] (int)
                       { return 1.0f; });
     }
-    engine.needsRecompute.store (true);
+    engine.requestRecompute();
     ASSERT_TRUE (eventually ([&]
                              { return ! engine.needsRecompute.load() && engine.deltaValid.load(); }));
 
@@ -348,14 +348,19 @@ long otherThreadsSwitches()
 }
 } // namespace
 
-// Instances with nothing to do cost nothing: their workers sleep instead of
-// waking on a timer, and a change wakes them at once.
+// Instances with nothing to do but play cost nothing: their workers sleep
+// instead of waking on a timer, and a change wakes them at once.
 TEST (AnalysisWorker, IdleWorkersSleepUntilAChangeWakesThem)
 {
     std::vector<std::unique_ptr<MarlowickAudioProcessor>> processors;
 
     for (int i = 0; i < 8; ++i)
+    {
         processors.push_back (std::make_unique<MarlowickAudioProcessor> (nullptr));
+
+        if (i % 2 == 0)
+            setParameter (*processors.back(), Audition, 1.0f);
+    }
 
     // Let the first turns (the recompute a new instance asks for) pass.
     ASSERT_TRUE (eventually ([&]

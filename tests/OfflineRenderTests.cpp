@@ -49,7 +49,7 @@ std::unique_ptr<MarlowickAudioProcessor> correctedProcessor (int blockSize)
     }
 
     setParameter (*processor, Audition, 1.0f);
-    engine.needsRecompute.store (true);
+    engine.requestRecompute();
     return processor;
 }
 
@@ -144,6 +144,10 @@ TEST (OfflineRender, ARenderRightAfterARestoreIsCorrectedFromTheStart)
     auto settled = std::make_unique<MarlowickAudioProcessor>();
     settled->prepareToPlay (rate, blockSize);
     restore (*settled, state);
+
+    // The restored correction is built before the first block, so that the
+    // pair the player settles on is the restored one.
+    settled->spectrumController.runTurnsNow();
     render (*settled, whiteNoise (static_cast<int> (rate), 3), blockSize);
 
     for (int i = 0; i < 500 && ! settled->spectrumController.player.isSettled(); ++i)

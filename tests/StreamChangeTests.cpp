@@ -73,7 +73,7 @@ TEST (StreamChanges, BackFromMonoTheRightChannelHoldsNothingOfBefore)
     }
 
     setParameter (*processor, Audition, 1.0f);
-    engine.needsRecompute.store (true);
+    engine.requestRecompute();
     engine.runTurn();
     juce::MidiBuffer midi;
     juce::Random random (9);

@@ -47,7 +47,7 @@ TEST (Switching, NoEventWhileAuditioningClicks)
               const std::scoped_lock guard (engine.engineLock);
               fillResponse (engine.targetResponse, 1, [] (int k)
                             { return k < 100 ? 0.5f : 1.0f; });
-              engine.needsRecompute.store (true);
+              engine.requestRecompute();
           } },
     };
 
