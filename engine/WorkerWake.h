@@ -11,17 +11,16 @@ namespace Quillmatch
 // one system call, never a lock, while it sleeps.
 //
 // The worker announces its sleep, then looks for work one last time; a
-// fence on each side means that either it sees what a waker stored before
-// waking it, or the waker sees it asleep. Every wake-up counts, and the
-// worker takes them all at once when it wakes.
+// waker reads the announcement with a read-modify-write after storing its
+// work. Those two operations are ordered one way or the other, so either the
+// worker sees the work or the waker sees it asleep. Every wake-up counts,
+// and the worker takes them all at once when it wakes.
 class WorkerWake
 {
 public:
     void wake() noexcept
     {
-        std::atomic_thread_fence (std::memory_order_seq_cst);
-
-        if (asleep.load (std::memory_order_relaxed))
+        if (asleep.fetch_add (0, std::memory_order_acq_rel) != 0)
             semaphore.release();
     }
 
@@ -34,13 +33,12 @@ public:
     template <typename HasWork>
     void sleepUnless (HasWork&& hasWork)
     {
-        asleep.store (true, std::memory_order_relaxed);
-        std::atomic_thread_fence (std::memory_order_seq_cst);
+        asleep.exchange (1, std::memory_order_acq_rel);
 
         if (! hasWork())
             semaphore.acquire();
 
-        asleep.store (false, std::memory_order_relaxed);
+        asleep.store (0, std::memory_order_release);
 
         while (semaphore.try_acquire())
         {
@@ -49,7 +47,7 @@ public:
 
 private:
     std::counting_semaphore<> semaphore { 0 };
-    std::atomic<bool> asleep { false };
+    std::atomic<int> asleep { 0 };
 };
 
 } // namespace Quillmatch
