@@ -28,9 +28,10 @@ namespace Quillmatch
 // and source spectra, the correction curve, the impulse responses and the
 // convolvers, and the worker thread that keeps them up to date.
 //
-// Who touches what: the audio thread writes the capture ring and reads the flags and the published convolvers, never locking. The worker
-// and the message thread share the spectra, the curve and the impulse
-// responses under engineLock. Flags and settings are atomics written whole.
+// Who touches what: the audio thread writes the capture ring and reads the
+// flags and the published convolvers, never locking. The worker and the
+// message thread share the spectra, the curve and the impulse responses
+// under engineLock. Flags and settings are atomics written whole.
 class SpectrumController
 {
 public:
