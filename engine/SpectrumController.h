@@ -82,8 +82,6 @@ public:
     bool analyseNextWindow();
     void recompute();
     bool runTurn();
-    float inputLevelDb() const noexcept;
-    static float levelDbOfPower (float power) noexcept;
 
     // Offline (a host rendering faster than real time): the caller's thread
     // runs turns itself, after one under way on the worker, until nothing

@@ -42,17 +42,12 @@ void accumulateGated (FrequencyResponse& response, float& gateDb, const std::vec
     gateDb = std::max (gateDb, gateFloorDb);
     ++response.blocksProcessed;
 }
-} // namespace
 
-float SpectrumController::levelDbOfPower (float power) noexcept
+float levelDbOfPower (float power) noexcept
 {
     return 20.0f * std::log10 (std::sqrt (power));
 }
-
-float SpectrumController::inputLevelDb() const noexcept
-{
-    return levelDbOfPower (inputPower.load (std::memory_order_relaxed));
-}
+} // namespace
 
 bool SpectrumController::analyseNextWindow()
 {

@@ -21,8 +21,8 @@ void MarlowickAudioProcessor::parameterValueChanged (int parameterIndex, float v
     engine.paramValues[static_cast<size_t> (parameterIndex)].store (value, std::memory_order_relaxed);
     const auto recompute = parameterSpec (parameterIndex).apply (engine, value);
 
-    // Every change wakes the worker: a recompute, or what it watches (a
-    // capture, Live FFT, Audition) changed.
+    // Every change wakes the worker: for a recompute, or because a capture
+    // or Live FFT may have begun, whose windows it paces its turns by.
     if (recompute)
         engine.requestRecompute();
     else

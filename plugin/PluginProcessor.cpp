@@ -17,7 +17,6 @@ MarlowickAudioProcessor::MarlowickAudioProcessor (EditorFactory editorFactory)
     spectrumController.hostSampleRate.store (48000);
     spectrumController.ReapplyAllParams();
     spectrumController.captureWritePos.store (0);
-    spectrumController.requestRecompute();
 }
 
 MarlowickAudioProcessor::~MarlowickAudioProcessor() = default;
@@ -47,7 +46,6 @@ void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
     // Windows still waiting in the capture ring stand for the old rate: the
     // worker drops them, and the ring starts afresh.
     engine.captureGeneration.fetch_add (1, std::memory_order_acq_rel);
-    engine.requestRecompute();
 
     if (auto* parameter = valueTreeState.getParameter (ParameterIds[Quillmatch::Samplerate]))
         parameter->setValueNotifyingHost (Quillmatch::samplerateValueForHostRate (sampleRate));
