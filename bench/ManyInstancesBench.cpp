@@ -8,12 +8,16 @@
 #include <fstream>
 #include <sys/resource.h>
 #include <thread>
+#include <vector>
 
 // Many instances in one process, as a session of many tracks has them: 32
 // processors with their workers, driven from one thread at 48 kHz in blocks of
-// 256, paced in real time for three seconds. Reports the process's CPU time
-// as a share of one core, its threads, and the resident memory each instance
-// adds.
+// 256, paced in real time for ten seconds (this machine's load varies from
+// second to second). Reports the process's CPU time as a share of one core,
+// its threads, and the resident memory each instance adds. The driver copies
+// its input from a table made beforehand, as a host plays a track it has
+// read, and its own cost (the same loop with no processors) is reported
+// beside the total.
 namespace
 {
 constexpr int instances = 32;
@@ -48,6 +52,55 @@ int threadCount()
     return 0;
 }
 
+// One second of a tone, played in a loop by the driver.
+const std::vector<float>& inputTable()
+{
+    static const auto table = []
+    {
+        std::vector<float> samples (static_cast<size_t> (rate));
+
+        for (size_t n = 0; n < samples.size(); ++n)
+            samples[n] = 0.25f * std::sin (static_cast<float> (n) * 0.03f);
+
+        return samples;
+    }();
+
+    return table;
+}
+
+// Runs every processor block by block for the given seconds, paced in real
+// time, and gives the process's CPU time meanwhile as a share of one core.
+double drive (const std::vector<std::unique_ptr<MarlowickAudioProcessor>>& processors, double seconds)
+{
+    const auto& table = inputTable();
+    const auto tableBlocks = static_cast<int> (table.size()) / blockSize;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration> (std::chrono::duration<double> (blockSize / rate));
+    const auto cpuStart = cpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    auto due = start;
+
+    for (int block = 0; block < static_cast<int> (seconds * rate / blockSize); ++block)
+    {
+        const auto* input = table.data() + (block % tableBlocks) * blockSize;
+
+        for (auto& processor : processors)
+        {
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, input, blockSize);
+
+            processor->processBlock (buffer, midi);
+        }
+
+        due += period;
+        std::this_thread::sleep_until (due);
+    }
+
+    const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    return 100.0 * (cpuSeconds() - cpuStart) / wall;
+}
+
 void manyInstances (benchmark::State& state)
 {
     const auto auditioning = state.range (0) != 0;
@@ -68,41 +121,11 @@ void manyInstances (benchmark::State& state)
         processors.push_back (std::move (processor));
     }
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    const auto period = std::chrono::duration<double> (blockSize / rate);
-
     for (auto _ : state)
     {
-        // A second to settle, then the measured three.
-        for (const auto measured : { false, true })
-        {
-            const auto seconds = measured ? 3.0 : 1.0;
-            const auto cpuStart = cpuSeconds();
-            const auto start = std::chrono::steady_clock::now();
-            auto due = start;
-
-            for (int block = 0; block < static_cast<int> (seconds * rate / blockSize); ++block)
-            {
-                for (auto& processor : processors)
-                {
-                    for (int c = 0; c < 2; ++c)
-                        for (int n = 0; n < blockSize; ++n)
-                            buffer.setSample (c, n, 0.25f * std::sin (static_cast<float> (block * blockSize + n) * 0.03f));
-
-                    processor->processBlock (buffer, midi);
-                }
-
-                due += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
-                std::this_thread::sleep_until (due);
-            }
-
-            if (measured)
-            {
-                const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-                state.counters["cpu_percent_of_one_core"] = 100.0 * (cpuSeconds() - cpuStart) / wall;
-            }
-        }
+        drive (processors, 1.0);
+        state.counters["cpu_percent_of_one_core"] = drive (processors, 10.0);
+        state.counters["driver_alone_percent_of_one_core"] = drive ({}, 3.0);
     }
 
     state.counters["threads_per_instance"] = static_cast<double> (threadCount() - threadsBefore) / instances;
