@@ -3,7 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -58,7 +60,8 @@ void processBlockCost (benchmark::State& state)
 // A render of one auditioning instance, blocks of 512 at 48 kHz with the
 // worker running, as the host renders it: in real time mode (the host's
 // render without pacing) and offline (the audio thread runs the worker's
-// turns itself). Reported in times real time.
+// turns itself). Reported in times real time, with whether the correction
+// was heard at the end.
 void renderSpeed (benchmark::State& state)
 {
     const auto offline = state.range (0) != 0;
@@ -81,12 +84,26 @@ void renderSpeed (benchmark::State& state)
         for (int i = 0; i < blockSize; ++i)
             buffer.setSample (c, i, 0.25f * std::sin (static_cast<float> (i) * 0.03f));
 
+    // In real time mode the correction arrives from the worker while blocks
+    // come at the host's pace (a render faster than that never lets a new
+    // correction catch up), so the timing starts after half a second of
+    // playback, once it is heard.
+    for (int block = 0; block < 400 && (block < 50 || ! engine.player.isSettled()); ++block)
+    {
+        processor->processBlock (buffer, midi);
+        std::this_thread::sleep_for (std::chrono::duration<double> (blockSize / rate));
+    }
+
+    juce::AudioBuffer<float> input (buffer);
+
     for (auto _ : state)
     {
+        buffer.makeCopyOf (input, true);
         processor->processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
+    state.counters["heard"] = engine.player.isSettled() ? 1.0 : 0.0;
     state.counters["realtime_factor"] = benchmark::Counter (static_cast<double> (blockSize) / rate * static_cast<double> (state.iterations()),
                                                             benchmark::Counter::kIsRate);
 }
