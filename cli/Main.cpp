@@ -1,3 +1,4 @@
+#include "cli/BatchJob.h"
 #include "cli/CommandLine.h"
 #include "cli/HelpText.h"
 #include "cli/InterruptCleanup.h"
@@ -44,7 +45,7 @@ int main (int argc, char* argv[])
 
         try
         {
-            failure = runMatch (*request, console);
+            failure = isGiven (request->outDir) ? runBatch (*request, console) : runMatch (*request, console);
         }
         catch (const std::exception& error)
         {

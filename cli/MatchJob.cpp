@@ -1,6 +1,5 @@
 #include "cli/MatchJob.h"
 
-#include "cli/BatchJob.h"
 #include "cli/CorrectionFailure.h"
 #include "cli/CorrectionLimits.h"
 #include "cli/CurveReport.h"
@@ -380,9 +379,6 @@ private:
 
 std::optional<Failure> runMatch (const MatchRequest& request, Console& console, const SharedTarget* shared)
 {
-    if (shared == nullptr && isGiven (request.outDir))
-        return runBatch (request, console);
-
     // The engine's buffers are large: keep them off the stack.
     return std::make_unique<MatchJob> (request, console, shared)->run();
 }

@@ -30,6 +30,6 @@ struct SharedTarget
 
 // Runs one `match`: opens the inputs, analyses them on a worker-less engine
 // with the plug-in's steps, builds the correction and writes every output
-// asked for. On failure nothing is written. A request with --out-dir runs as
-// a batch (BatchJob.h); a run of a batch gets its target from shared.
+// asked for. On failure nothing is written. A run of a batch (BatchJob.h)
+// gets its target from shared.
 std::optional<Failure> runMatch (const MatchRequest& request, Console& console, const SharedTarget* shared = nullptr);
