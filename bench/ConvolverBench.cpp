@@ -1,8 +1,8 @@
 #include "CallTimeStats.h"
 #include "DirectFir.h"
-#include "FFTConvolver.h"
 #include "UniformNoise.h"
 #include "UniformReferenceConvolver.h"
+#include "convolver/FFTConvolver.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PartitionedStage.h"
+#include "convolver/PartitionedStage.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "FFTConvolver.h"
+#include "convolver/FFTConvolver.h"
 
-#include "StageLayout.h"
+#include "convolver/StageLayout.h"
 
 #include <algorithm>
 

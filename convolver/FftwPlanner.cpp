@@ -1,4 +1,4 @@
-#include "FftwPlanner.h"
+#include "convolver/FftwPlanner.h"
 
 #include <fftw3.h>
 

@@ -1,6 +1,6 @@
-#include "PartitionedStage.h"
+#include "convolver/PartitionedStage.h"
 
-#include "SpectrumMath.h"
+#include "convolver/SpectrumMath.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FftwBuffer.h"
-#include "RealFftPlans.h"
+#include "convolver/FftwBuffer.h"
+#include "convolver/RealFftPlans.h"
 
 #include <cstddef>
 

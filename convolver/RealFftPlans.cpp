@@ -1,7 +1,7 @@
-#include "RealFftPlans.h"
+#include "convolver/RealFftPlans.h"
 
-#include "FftwBuffer.h"
-#include "FftwPlanner.h"
+#include "convolver/FftwBuffer.h"
+#include "convolver/FftwPlanner.h"
 
 #include <map>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "SpectrumMath.h"
+#include "convolver/SpectrumMath.h"
 
 // The multiply-adds are most of a long response's cost. Where the loader picks
 // a function by the processor it runs on (glibc's indirect functions), they

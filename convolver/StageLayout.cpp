@@ -1,4 +1,4 @@
-#include "StageLayout.h"
+#include "convolver/StageLayout.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FFTConvolver.h"
+#include "convolver/FFTConvolver.h"
 #include "engine/InputHistory.h"
 
 #include <cstdint>

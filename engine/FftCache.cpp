@@ -1,6 +1,6 @@
 #include "engine/FftCache.h"
 
-#include "FftwPlanner.h"
+#include "convolver/FftwPlanner.h"
 
 #include <array>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "engine/ParameterTable.h"
 
-#include "FftwPlanner.h"
+#include "convolver/FftwPlanner.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // lock, for every shape of response and any call length.
 
 #include "AllocationCounter.h"
-#include "FFTConvolver.h"
 #include "UniformNoise.h"
+#include "convolver/FFTConvolver.h"
 
 #include <gtest/gtest.h>
 

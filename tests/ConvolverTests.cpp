@@ -1,6 +1,6 @@
-#include "FFTConvolver.h"
-#include "FftwPlanner.h"
 #include "UniformNoise.h"
+#include "convolver/FFTConvolver.h"
+#include "convolver/FftwPlanner.h"
 
 #include <fftw3.h>
 #include <gtest/gtest.h>
