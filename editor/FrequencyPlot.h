@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/DisplaySmoother.h"
 #include "editor/PlotColumns.h"
+#include "engine/SpectrumSmoother.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -36,7 +36,7 @@ private:
     void paintSpectrum (juce::Graphics& g, const Quillmatch::EngineSnapshot& snapshot);
     void paintReadout (juce::Graphics& g, const PlotColumns::Result& columns, bool liveOnly, const float* correction) const;
 
-    DisplaySmoother smoother;
+    Quillmatch::SpectrumSmoother smoother;
     std::vector<float> target, source, live;
     std::vector<float> smoothedTarget, smoothedSource, smoothedLive;
 };

@@ -8,6 +8,7 @@
 #include "engine/InputHistory.h"
 #include "engine/ParameterRules.h"
 #include "engine/ResponseLength.h"
+#include "engine/SpectrumSmoother.h"
 #include "engine/TransformSize.h"
 #include "engine/WorkerWake.h"
 
@@ -201,10 +202,7 @@ private:
         FrequencyResponse target;
         FrequencyResponse source;
 
-        // The smoothing kernels of every bin for the width they were made
-        // for: the width only changes with Smooth.
-        std::vector<std::vector<float>> kernels;
-        float kernelWidth = -1.0f;
+        SpectrumSmoother smoother;
     };
 
     void runWorker();

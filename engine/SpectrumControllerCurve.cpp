@@ -11,6 +11,9 @@ namespace
 constexpr int half = SpectrumController::fftSize / 2;
 
 // Position of a frequency on a log scale running from 30 Hz (0) to 22 kHz (1).
+// The constants are log10 (22000), log10 (30) / log10 (22000) and one minus
+// that, written out as the single-precision values the curve has always been
+// computed with, so that every curve keeps its values bit for bit.
 float logPosition (float hz) noexcept
 {
     return (std::log10 (hz) / 4.3424225f - 0.34016064f) / 0.6598394f;
@@ -84,40 +87,17 @@ void SpectrumController::ComputeDeltaResponse()
             ratio[k] = target.magnitudes[k] * targetScale;
     }
 
-    const auto width = smoothing.load() * 4.0f;
+    curveScratch.smoother.smooth (ratio.data(), smoothed.data(), half, smoothing.load() * 4.0f);
 
-    if (curveScratch.kernelWidth != width || curveScratch.kernels.empty())
-    {
-        curveScratch.kernels.resize (half);
-
-        for (int i = 0; i < half; ++i)
-            curveScratch.kernels[static_cast<size_t> (i)] = getWindow (i, width);
-
-        curveScratch.kernelWidth = width;
-    }
-
-    for (int i = 0; i < half; ++i)
-    {
-        const auto& kernel = curveScratch.kernels[static_cast<size_t> (i)];
-        auto sum = ratio[i];
-        auto weight = 1.0f;
-
-        for (int j = 1; j < static_cast<int> (kernel.size()); ++j)
-        {
-            sum += kernel[j] * (ratio[std::max (i - j, 0)] + ratio[i + j]);
-            weight += kernel[j] * 2.0f;
-        }
-
-        smoothed[i] = sum / weight;
-
-        if (i >= 1)
-            smoothed[fftSize - i] = smoothed[i];
-    }
+    for (int i = 1; i < half; ++i)
+        smoothed[fftSize - i] = smoothed[i];
 
     const auto lowFade = sourceCount != 0 && paramValues[Lows].load() != 0.0f;
     const auto highFade = sourceCount != 0 && paramValues[Highs].load() != 1.0f;
     const auto lowCut = lowCutHz.load();
     const auto highCut = highCutHz.load();
+    // The rate times 1 / 16384 (exact in binary), in that order, as the bin
+    // frequencies have always been computed.
     const auto binWidth = static_cast<float> (hostRate) * 0.00006103515625f;
     const auto lowStart = logPosition (lowCut / 2.0f);
     const auto lowSpan = logPosition (lowCut) - lowStart;

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "engine/SpectrumSmoother.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 
 using namespace Quillmatch;
 
@@ -49,6 +51,35 @@ TEST (GetWindow, HasTheTabledLengthsAndValues)
     EXPECT_NEAR (kernel[1], 0.853553f, 1e-5f);
     EXPECT_NEAR (kernel[2], 0.5f, 1e-6f);
     EXPECT_NEAR (kernel[3], 0.146447f, 1e-5f);
+}
+
+// The plot smooths the spectra it draws with the routine the correction is
+// smoothed with: a target over a flat source, with no fades and the whole
+// Amount, gives a curve that is the plot's smoothing of the target, value for
+// value, at every width.
+TEST (DeltaResponse, TheCurveIsThePlotsSmoothingOfTheRatio)
+{
+    for (const auto smooth : { 0.0f, 0.35f, 1.0f })
+    {
+        auto engine = makeManualEngine();
+        applyParameters (*engine, { { Smooth, smooth }, { Lows, 0.0f }, { Highs, 1.0f }, { Amount, 1.0f } });
+        fillResponse (engine->targetResponse, 1, [] (int k)
+                      { return randomSpectrum (k) + (k == 300 ? 5.0f : 0.0f); });
+        fillResponse (engine->sourceResponse, 1, [] (int)
+                      { return 1.0f; });
+
+        engine->ComputeDeltaResponse();
+
+        std::vector<float> plotted (static_cast<size_t> (half));
+        SpectrumSmoother plot;
+        plot.smooth (engine->targetResponse.magnitudes.data(), plotted.data(), fftHalf, engine->smoothing.load() * 4.0f);
+
+        for (int k = 0; k < half; ++k)
+            ASSERT_EQ (engine->deltaResponse[k], plotted[static_cast<size_t> (k)]) << "Smooth " << smooth << ", bin " << k;
+
+        // Smoothing spreads the spike.
+        EXPECT_EQ (engine->deltaResponse[300] < 0.5f * (randomSpectrum (300) + 5.0f), smooth > 0.0f) << "Smooth " << smooth;
+    }
 }
 
 TEST (DeltaResponse, EqualSpectraGiveAFlatCurveWhateverTheShaping)
