@@ -1,8 +1,6 @@
 #include "cli/OfflineCapture.h"
 
-#include "engine/RecordingAnalysis.h"
-
-std::variant<CaptureCount, Failure> captureFile (Quillmatch::SpectrumController& engine, AudioInput& input, bool intoSource, Progress& progress)
+std::variant<Quillmatch::RecordingAnalysis, Failure> captureFile (Quillmatch::SpectrumController& engine, AudioInput& input, bool intoSource, Progress& progress)
 {
     juce::int64 reported = 0;
     const auto analysed = Quillmatch::analyseRecording (
@@ -19,5 +17,5 @@ std::variant<CaptureCount, Failure> captureFile (Quillmatch::SpectrumController&
     if (analysed.readFailed)
         return Failure { ExitCode::badInput, "cannot read the samples of " + input.file().getFullPathName() };
 
-    return CaptureCount { analysed.windows, analysed.accepted };
+    return analysed;
 }

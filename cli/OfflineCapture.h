@@ -3,15 +3,11 @@
 #include "cli/AudioInput.h"
 #include "cli/ExitCode.h"
 #include "cli/Progress.h"
+#include "engine/RecordingAnalysis.h"
 #include "engine/SpectrumController.h"
 
 // Plays a whole file into one side of the engine the way a live capture
-// hears it (analyseRecording, which the plug-in's file analysis shares).
-struct CaptureCount
-{
-    int windows = 0;
-    int accepted = 0;
-};
-
-// A file whose samples cannot be read fails with the reason.
-std::variant<CaptureCount, Failure> captureFile (Quillmatch::SpectrumController& engine, AudioInput& input, bool intoSource, Progress& progress);
+// hears it (analyseRecording, which the plug-in's file analysis shares), and
+// gives its counts of windows. A file whose samples cannot be read fails with
+// the reason.
+std::variant<Quillmatch::RecordingAnalysis, Failure> captureFile (Quillmatch::SpectrumController& engine, AudioInput& input, bool intoSource, Progress& progress);

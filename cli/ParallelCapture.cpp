@@ -1,28 +1,15 @@
 #include "cli/ParallelCapture.h"
 
+#include "engine/RecordingAnalysis.h"
+
 #include <thread>
 
-namespace
-{
 using Quillmatch::SpectrumController;
-
-std::unique_ptr<SpectrumController> engineWithSettingsOf (SpectrumController& engine)
-{
-    auto copy = std::make_unique<SpectrumController> (false);
-
-    for (size_t index = 0; index < engine.paramValues.size(); ++index)
-        copy->paramValues[index].store (engine.paramValues[index].load());
-
-    copy->hostSampleRate.store (engine.hostSampleRate.load());
-    copy->ReapplyAllParams();
-    return copy;
-}
-} // namespace
 
 BothSides captureBothSides (SpectrumController& engine, AudioInput& target, AudioInput& source, Progress& progress)
 {
-    auto sourceEngine = engineWithSettingsOf (engine);
-    std::variant<CaptureCount, Failure> sourceResult;
+    auto sourceEngine = Quillmatch::engineWithSettingsOf (engine);
+    std::variant<Quillmatch::RecordingAnalysis, Failure> sourceResult;
 
     std::thread sourceThread ([&]
                               { sourceResult = captureFile (*sourceEngine, source, true, progress); });

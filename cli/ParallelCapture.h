@@ -9,8 +9,8 @@
 // same as from capturing one file after the other.
 struct BothSides
 {
-    std::variant<CaptureCount, Failure> target;
-    std::variant<CaptureCount, Failure> source;
+    std::variant<Quillmatch::RecordingAnalysis, Failure> target;
+    std::variant<Quillmatch::RecordingAnalysis, Failure> source;
 };
 
 BothSides captureBothSides (Quillmatch::SpectrumController& engine, AudioInput& target, AudioInput& source, Progress& progress);

@@ -6,12 +6,12 @@ namespace
 {
 using Quillmatch::SpectrumController;
 
-std::optional<Failure> checkCapture (const std::variant<CaptureCount, Failure>& captured, const AudioInput& input, bool isSource, juce::StringArray& notes)
+std::optional<Failure> checkCapture (const std::variant<Quillmatch::RecordingAnalysis, Failure>& captured, const AudioInput& input, bool isSource, juce::StringArray& notes)
 {
     if (const auto* failure = std::get_if<Failure> (&captured))
         return *failure;
 
-    const auto count = std::get<CaptureCount> (captured);
+    const auto count = std::get<Quillmatch::RecordingAnalysis> (captured);
     const auto name = juce::String (isSource ? "source " : "target ") + input.file().getFullPathName();
 
     if (count.accepted == 0 && count.windows == 0)

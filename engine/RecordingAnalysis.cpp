@@ -62,6 +62,18 @@ private:
 };
 } // namespace
 
+std::unique_ptr<SpectrumController> engineWithSettingsOf (const SpectrumController& engine)
+{
+    auto copy = std::make_unique<SpectrumController> (false);
+
+    for (size_t index = 0; index < engine.paramValues.size(); ++index)
+        copy->paramValues[index].store (engine.paramValues[index].load());
+
+    copy->hostSampleRate.store (engine.hostSampleRate.load());
+    copy->ReapplyAllParams();
+    return copy;
+}
+
 RecordingAnalysis analyseRecording (SpectrumController& engine, bool intoSource, int sampleRate, int numChannels, juce::int64 length,
                                     const FrameReader& read, const AnalysisProgress& progress)
 {

@@ -3,6 +3,7 @@
 #include "engine/SpectrumController.h"
 
 #include <functional>
+#include <memory>
 
 namespace Quillmatch
 {
@@ -37,6 +38,11 @@ struct RecordingAnalysis
 // out standing for the recording's rate.
 RecordingAnalysis analyseRecording (SpectrumController& engine, bool intoSource, int sampleRate, int numChannels, juce::int64 length,
                                     const FrameReader& read, const AnalysisProgress& progress);
+
+// A new engine without a worker, with another's parameters and host rate, to
+// hear a recording in private: the other's capture ring and worker are never
+// touched.
+std::unique_ptr<SpectrumController> engineWithSettingsOf (const SpectrumController& engine);
 
 // Adds the windows of one response to a side, as a capture adds its own: the
 // sums and counts add up. When the two stand for different rates, both are

@@ -83,12 +83,7 @@ void FileAnalysis::run (juce::File file, bool intoSource, std::uint32_t generati
 
     // A private engine with the same settings hears the file, so the live
     // capture ring and the worker are never touched.
-    auto analyser = std::make_unique<SpectrumController> (false);
-
-    for (size_t index = 0; index < engine.paramValues.size(); ++index)
-        analyser->paramValues[index].store (engine.paramValues[index].load());
-
-    analyser->ReapplyAllParams();
+    auto analyser = engineWithSettingsOf (engine);
 
     const auto length = decoder.length();
     const auto analysed = analyseRecording (
