@@ -11,24 +11,13 @@ constexpr int fftSize = Quillmatch::SpectrumController::fftSize;
 constexpr float warnBeyondDb = 24.0f;
 } // namespace
 
-void limitCorrection (Quillmatch::SpectrumController& engine, std::optional<float> maxBoostDb, std::optional<float> maxCutDb)
+void setCorrectionLimits (Quillmatch::SpectrumController& engine, std::optional<float> maxBoostDb, std::optional<float> maxCutDb)
 {
-    if (! maxBoostDb.has_value() && ! maxCutDb.has_value())
-        return;
+    if (maxBoostDb.has_value())
+        engine.curveCeiling.store (juce::Decibels::decibelsToGain (*maxBoostDb, -1000.0f));
 
-    const auto highest = maxBoostDb.has_value() ? juce::Decibels::decibelsToGain (*maxBoostDb, -1000.0f) : std::numeric_limits<float>::infinity();
-    const auto lowest = maxCutDb.has_value() ? juce::Decibels::decibelsToGain (-*maxCutDb, -1000.0f) : 0.0f;
-
-    const std::scoped_lock guard (engine.engineLock);
-
-    if (! engine.deltaValid.load())
-        return;
-
-    for (auto& gain : engine.deltaResponse)
-        gain = std::clamp (gain, lowest, highest);
-
-    engine.liveIr = engine.ComputeIr (engine.liveIrLength(), engine.hostSampleRate.load());
-    engine.exportedIr = engine.ComputeIr (engine.irLength.load(), engine.irSampleRate.load());
+    if (maxCutDb.has_value())
+        engine.curveFloor.store (juce::Decibels::decibelsToGain (-*maxCutDb, -1000.0f));
 }
 
 juce::String extremeCorrectionWarning (Quillmatch::SpectrumController& engine)

@@ -6,11 +6,10 @@
 
 #include <optional>
 
-// Holds the engine's correction curve within +maxBoostDb and -maxCutDb
-// (either may be absent) and rebuilds the live impulse response from it; the
-// exported one is built from the limited curve too. Without limits nothing
-// changes.
-void limitCorrection (Quillmatch::SpectrumController& engine, std::optional<float> maxBoostDb, std::optional<float> maxCutDb);
+// Bounds the engine's correction curve to +maxBoostDb and -maxCutDb (either
+// may be absent) from its next recompute on, impulse responses included.
+// Without limits nothing changes.
+void setCorrectionLimits (Quillmatch::SpectrumController& engine, std::optional<float> maxBoostDb, std::optional<float> maxCutDb);
 
 // A warning when the curve boosts or cuts by more than 24 dB anywhere from
 // 20 Hz to 20 kHz, naming the largest and the option that tames it; empty

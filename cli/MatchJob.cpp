@@ -201,8 +201,8 @@ private:
             engine.targetResponse = *target;
         }
 
+        setCorrectionLimits (engine, request.maxBoostDb, request.maxCutDb);
         engine.recompute();
-        limitCorrection (engine, request.maxBoostDb, request.maxCutDb);
 
         if (engine.liveIr.empty())
             return Failure { ExitCode::nothingToMatch, "the correction could not be built: " + correctionFailure (engine) };

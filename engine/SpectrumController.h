@@ -18,6 +18,7 @@
 #include <atomic>
 #include <complex>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -162,6 +163,11 @@ public:
     std::atomic<int> irLength { 0 };
     std::atomic<int> irSampleRate { 0 };
     std::atomic<bool> normalizeOutput { false };
+
+    // Bounds of the correction as linear gains, the curve's last step: none
+    // unless set (the matcher's --max-boost and --max-cut set them).
+    std::atomic<float> curveCeiling { std::numeric_limits<float>::infinity() };
+    std::atomic<float> curveFloor { 0.0f };
     std::atomic<bool> stereoIn { false };
     std::atomic<bool> deltaValid { false };
     std::atomic<bool> captureTarget { false };

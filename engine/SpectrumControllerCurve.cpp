@@ -2,7 +2,9 @@
 
 #include "engine/Regrid.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Quillmatch
 {
@@ -154,6 +156,13 @@ void SpectrumController::ComputeDeltaResponse()
     }
 
     shaped[half] = shaped[half - 1];
+
+    const auto ceiling = curveCeiling.load();
+    const auto floor = curveFloor.load();
+
+    if (ceiling != std::numeric_limits<float>::infinity() || floor != 0.0f)
+        for (auto& gain : shaped)
+            gain = std::clamp (gain, floor, ceiling);
 
     deltaResponse = shaped;
     deltaValid.store (true);
