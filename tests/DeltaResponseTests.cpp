@@ -78,7 +78,9 @@ TEST (DeltaResponse, TheCurveIsThePlotsSmoothingOfTheRatio)
             ASSERT_EQ (engine->deltaResponse[k], plotted[static_cast<size_t> (k)]) << "Smooth " << smooth << ", bin " << k;
 
         // Smoothing spreads the spike.
-        EXPECT_EQ (engine->deltaResponse[300] < 0.5f * (randomSpectrum (300) + 5.0f), smooth > 0.0f) << "Smooth " << smooth;
+        const auto spikeHalved = engine->deltaResponse[300] < 0.5f * (randomSpectrum (300) + 5.0f);
+        const auto smoothed = smooth > 0.0f;
+        EXPECT_EQ (spikeHalved, smoothed) << "Smooth " << smooth;
     }
 }
 
