@@ -1,9 +1,9 @@
 // The editor's costs: a full repaint of the frequency plot at design size
 // (target, source, correction and live curves, with the hover read-out) and
 // opening the whole window.
-#include "editor/FrequencyPlot.h"
 #include "editor/PluginEditor.h"
 #include "engine/ParameterTable.h"
+#include "plot/FrequencyPlot.h"
 #include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>

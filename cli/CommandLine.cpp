@@ -5,9 +5,9 @@
 #include "cli/ParameterHints.h"
 #include "cli/ParameterOptions.h"
 #include "engine/ParameterTable.h"
-#include "plugin/ParameterTables.h"
-#include "plugin/ParameterText.h"
-#include "plugin/ParameterTextParsing.h"
+#include "engine/ParameterTables.h"
+#include "engine/ParameterText.h"
+#include "engine/ParameterTextParsing.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "cli/ParameterHints.h"
 #include "cli/ParameterOptions.h"
-#include "plugin/ParameterText.h"
+#include "engine/ParameterText.h"
 
 namespace
 {

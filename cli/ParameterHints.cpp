@@ -1,7 +1,7 @@
 #include "cli/ParameterHints.h"
 
-#include "plugin/ParameterText.h"
-#include "plugin/ParameterTextParsing.h"
+#include "engine/ParameterText.h"
+#include "engine/ParameterTextParsing.h"
 
 namespace
 {

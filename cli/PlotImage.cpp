@@ -1,6 +1,6 @@
 #include "cli/PlotImage.h"
 
-#include "editor/FrequencyPlot.h"
+#include "plot/FrequencyPlot.h"
 
 juce::MemoryBlock plotImagePng (Quillmatch::SpectrumController& engine, int width, int height)
 {

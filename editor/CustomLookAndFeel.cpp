@@ -1,7 +1,7 @@
 #include "editor/CustomLookAndFeel.h"
 
 #include "editor/EditorColours.h"
-#include "editor/EmbeddedFonts.h"
+#include "plot/EmbeddedFonts.h"
 
 namespace
 {

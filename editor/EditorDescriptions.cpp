@@ -1,7 +1,7 @@
 #include "editor/PluginEditor.h"
 
-#include "plugin/ParameterTables.h"
-#include "plugin/ParameterText.h"
+#include "engine/ParameterTables.h"
+#include "engine/ParameterText.h"
 #include "plugin/PluginProcessor.h"
 
 // What each control is called and does, for tooltips and screen readers.

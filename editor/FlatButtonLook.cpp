@@ -1,7 +1,7 @@
 #include "editor/FlatButtonLook.h"
 
 #include "editor/EditorColours.h"
-#include "editor/EmbeddedFonts.h"
+#include "plot/EmbeddedFonts.h"
 
 namespace FlatButtonLook
 {

@@ -1,9 +1,9 @@
 #include "editor/PluginEditor.h"
 
 #include "QuillmatchResources.h"
-#include "editor/EmbeddedFonts.h"
-#include "plugin/ParameterTables.h"
-#include "plugin/ParameterText.h"
+#include "engine/ParameterTables.h"
+#include "engine/ParameterText.h"
+#include "plot/EmbeddedFonts.h"
 #include "plugin/PluginProcessor.h"
 #include "settings/PluginSettings.h"
 

@@ -5,13 +5,13 @@
 #include "editor/EditorTooltips.h"
 #include "editor/FlatButton.h"
 #include "editor/FlatToggleButton.h"
-#include "editor/FrequencyPlot.h"
 #include "editor/RotaryKnobOstrel.h"
 #include "editor/RotaryKnobSmall.h"
 #include "editor/StereoButton.h"
 #include "editor/WindowSizing.h"
 #include "engine/ParameterRules.h"
 #include "files/SpectrumFile.h"
+#include "plot/FrequencyPlot.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>

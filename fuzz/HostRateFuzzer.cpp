@@ -1,4 +1,4 @@
-#include "plugin/ParameterTables.h"
+#include "engine/ParameterTables.h"
 #include "plugin/PluginProcessor.h"
 
 #include <cstddef>

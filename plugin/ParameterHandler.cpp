@@ -1,7 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include "engine/ParameterTable.h"
-#include "plugin/ParameterTables.h"
+#include "engine/ParameterTables.h"
 
 namespace
 {

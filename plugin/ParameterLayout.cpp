@@ -1,8 +1,8 @@
 #include "plugin/ParameterLayout.h"
 
 #include "engine/ParameterTable.h"
-#include "plugin/ParameterText.h"
-#include "plugin/ParameterTextParsing.h"
+#include "engine/ParameterText.h"
+#include "engine/ParameterTextParsing.h"
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (juce::AudioProcessorParameter::Listener* listener)
 {

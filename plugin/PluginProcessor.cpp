@@ -1,7 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
+#include "engine/ParameterTables.h"
 #include "plugin/ParameterLayout.h"
-#include "plugin/ParameterTables.h"
 #include "settings/PluginSettings.h"
 
 MarlowickAudioProcessor::MarlowickAudioProcessor (EditorFactory editorFactory)

@@ -1,8 +1,8 @@
 #include "plugin/PluginProcessor.h"
 
+#include "engine/ParameterTables.h"
 #include "engine/RecordingRates.h"
 #include "files/DecimalText.h"
-#include "plugin/ParameterTables.h"
 #include "plugin/ResponseCoding.h"
 #include "plugin/StateBlob.h"
 

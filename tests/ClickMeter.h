@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EngineFixture.h"
-#include "plugin/ParameterTables.h"
+#include "engine/ParameterTables.h"
 #include "plugin/PluginProcessor.h"
 
 #include <juce_dsp/juce_dsp.h>

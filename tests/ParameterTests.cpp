@@ -1,8 +1,8 @@
 #include "ProcessorFixture.h"
 
-#include "plugin/ParameterTables.h"
-#include "plugin/ParameterText.h"
-#include "plugin/ParameterTextParsing.h"
+#include "engine/ParameterTables.h"
+#include "engine/ParameterText.h"
+#include "engine/ParameterTextParsing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/ParameterTables.h"
+#include "engine/ParameterTables.h"
 #include "plugin/PluginProcessor.h"
 
 #include <memory>

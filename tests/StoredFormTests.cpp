@@ -1,7 +1,7 @@
 #include "ProcessorFixture.h"
 
+#include "engine/ParameterTables.h"
 #include "files/SpectrumFile.h"
-#include "plugin/ParameterTables.h"
 #include "plugin/StateBlob.h"
 #include "settings/PluginPaths.h"
 #include "settings/PluginSettings.h"

@@ -1,5 +1,5 @@
 #include "cli/CommandLine.h"
-#include "plugin/ParameterTextParsing.h"
+#include "engine/ParameterTextParsing.h"
 
 #include <gtest/gtest.h>
 

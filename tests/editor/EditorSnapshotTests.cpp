@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
 
-#include "editor/EmbeddedFonts.h"
+#include "plot/EmbeddedFonts.h"
 
 #include <cmath>
 #include <set>

@@ -1,10 +1,10 @@
 #include "GuiTestHelpers.h"
 
 #include "EngineFixture.h"
-#include "editor/FrequencyPlot.h"
-#include "editor/PlotColumns.h"
-#include "editor/PlotScale.h"
 #include "engine/SpectrumController.h"
+#include "plot/FrequencyPlot.h"
+#include "plot/PlotColumns.h"
+#include "plot/PlotScale.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "editor/EmbeddedFonts.h"
+#include "plot/EmbeddedFonts.h"
 
 #include "QuillmatchResources.h"
 

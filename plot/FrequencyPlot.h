@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/PlotColumns.h"
 #include "engine/SpectrumSmoother.h"
+#include "plot/PlotColumns.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

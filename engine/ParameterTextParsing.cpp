@@ -1,7 +1,7 @@
-#include "plugin/ParameterTextParsing.h"
+#include "engine/ParameterTextParsing.h"
 
 #include "engine/ParameterTable.h"
-#include "plugin/ParameterText.h"
+#include "engine/ParameterText.h"
 
 #include <algorithm>
 #include <array>

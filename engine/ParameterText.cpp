@@ -1,4 +1,4 @@
-#include "plugin/ParameterText.h"
+#include "engine/ParameterText.h"
 
 #include "engine/ParameterTable.h"
 

@@ -1,6 +1,6 @@
-#include "editor/PlotGrid.h"
+#include "plot/PlotGrid.h"
 
-#include "editor/PlotScale.h"
+#include "plot/PlotScale.h"
 
 namespace PlotGrid
 {

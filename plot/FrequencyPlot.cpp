@@ -1,9 +1,9 @@
-#include "editor/FrequencyPlot.h"
+#include "plot/FrequencyPlot.h"
 
-#include "editor/EmbeddedFonts.h"
-#include "editor/PlotGrid.h"
-#include "editor/PlotScale.h"
 #include "engine/SpectrumController.h"
+#include "plot/EmbeddedFonts.h"
+#include "plot/PlotGrid.h"
+#include "plot/PlotScale.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "editor/PlotColumns.h"
+#include "plot/PlotColumns.h"
 
-#include "editor/PlotScale.h"
 #include "engine/TransformSize.h"
+#include "plot/PlotScale.h"
 
 #include <cmath>
 
