@@ -77,22 +77,19 @@ void MarlowickAudioProcessorEditor::addControls()
     }
 }
 
+// Every control of a parameter, from the one table that also titles and
+// describes them: knobs as sliders, the rest as toggles.
 void MarlowickAudioProcessorEditor::attachControls()
 {
-    using namespace Quillmatch;
-
-    attachParam (&outputLevelButton, OutputLevel);
-    attachParam (&auditionButton, Audition);
-    attachParam (&liveButton, Live);
-    attachParam (&stereoButton, StereoIn);
-    attachParam (&smoothKnob, Smooth);
-    attachParam (&lowsKnob, Lows);
-    attachParam (&highsKnob, Highs);
-    attachParam (&amountKnob, Amount);
-    attachParam (&irLengthKnob, IrLength);
-    attachParam (&sampleRateKnob, Samplerate);
-    attachParam (&gainTargetKnob, GainTarget);
-    attachParam (&gainSourceKnob, GainSource);
+    for (const auto& [control, index] : parameterControls())
+    {
+        if (auto* slider = dynamic_cast<juce::Slider*> (control))
+            attachParam (slider, index);
+        else if (auto* button = dynamic_cast<juce::ToggleButton*> (control))
+            attachParam (button, index);
+        else
+            jassertfalse;
+    }
 }
 
 void MarlowickAudioProcessorEditor::addLabels()
