@@ -4,45 +4,10 @@
 
 #include "editor/EditorColours.h"
 #include "editor/FlatButtonLook.h"
-#include "editor/PrimaryPress.h"
 
-FlatToggleButton::FlatToggleButton() : juce::ToggleButton ("-") {}
+FlatToggleButton::FlatToggleButton() : HoverButton<juce::ToggleButton> ("-") {}
 
 FlatToggleButton::~FlatToggleButton() = default;
-
-void FlatToggleButton::mouseEnter (const juce::MouseEvent& event)
-{
-    isHovered = true;
-    juce::ToggleButton::mouseEnter (event);
-}
-
-void FlatToggleButton::mouseExit (const juce::MouseEvent& event)
-{
-    isHovered = false;
-    juce::ToggleButton::mouseExit (event);
-}
-
-void FlatToggleButton::mouseDown (const juce::MouseEvent& event)
-{
-    primaryGesture = isPrimaryPress (event);
-
-    if (primaryGesture)
-        juce::ToggleButton::mouseDown (event);
-}
-
-void FlatToggleButton::mouseDrag (const juce::MouseEvent& event)
-{
-    if (primaryGesture)
-        juce::ToggleButton::mouseDrag (event);
-}
-
-void FlatToggleButton::mouseUp (const juce::MouseEvent& event)
-{
-    if (primaryGesture)
-        juce::ToggleButton::mouseUp (event);
-
-    primaryGesture = false;
-}
 
 void FlatToggleButton::paintButton (juce::Graphics& g, bool, bool)
 {

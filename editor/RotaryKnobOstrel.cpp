@@ -3,45 +3,9 @@
 #include "editor/EditorColours.h"
 #include "editor/KnobGeometry.h"
 
-RotaryKnobOstrel::RotaryKnobOstrel()
-{
-    setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    setTextBoxStyle (juce::Slider::NoTextBox, false, 70, 25);
-    setRange (0.0, 1.0);
-}
+RotaryKnobOstrel::RotaryKnobOstrel() = default;
 
 RotaryKnobOstrel::~RotaryKnobOstrel() = default;
-
-void RotaryKnobOstrel::mouseEnter (const juce::MouseEvent& event)
-{
-    isHovered = true;
-    juce::Slider::mouseEnter (event);
-    repaint();
-}
-
-void RotaryKnobOstrel::mouseExit (const juce::MouseEvent& event)
-{
-    isHovered = false;
-    juce::Slider::mouseExit (event);
-    repaint();
-}
-
-void RotaryKnobOstrel::mouseDown (const juce::MouseEvent& event)
-{
-    fineAdjustment.press (event);
-    juce::Slider::mouseDown (event);
-}
-
-void RotaryKnobOstrel::mouseDrag (const juce::MouseEvent& event)
-{
-    if (! fineAdjustment.drag (*this, event))
-        juce::Slider::mouseDrag (event);
-}
-
-void RotaryKnobOstrel::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
-{
-    juce::Slider::mouseWheelMove (event, FineAdjustment::wheel (event, wheel));
-}
 
 void RotaryKnobOstrel::paint (juce::Graphics& g)
 {

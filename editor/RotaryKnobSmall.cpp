@@ -2,45 +2,9 @@
 
 #include "editor/KnobGeometry.h"
 
-RotaryKnobSmall::RotaryKnobSmall()
-{
-    setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    setTextBoxStyle (juce::Slider::NoTextBox, false, 70, 25);
-    setRange (0.0, 1.0);
-}
+RotaryKnobSmall::RotaryKnobSmall() = default;
 
 RotaryKnobSmall::~RotaryKnobSmall() = default;
-
-void RotaryKnobSmall::mouseEnter (const juce::MouseEvent& event)
-{
-    isHovered = true;
-    juce::Slider::mouseEnter (event);
-    repaint();
-}
-
-void RotaryKnobSmall::mouseExit (const juce::MouseEvent& event)
-{
-    isHovered = false;
-    juce::Slider::mouseExit (event);
-    repaint();
-}
-
-void RotaryKnobSmall::mouseDown (const juce::MouseEvent& event)
-{
-    fineAdjustment.press (event);
-    juce::Slider::mouseDown (event);
-}
-
-void RotaryKnobSmall::mouseDrag (const juce::MouseEvent& event)
-{
-    if (! fineAdjustment.drag (*this, event))
-        juce::Slider::mouseDrag (event);
-}
-
-void RotaryKnobSmall::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
-{
-    juce::Slider::mouseWheelMove (event, FineAdjustment::wheel (event, wheel));
-}
 
 void RotaryKnobSmall::paint (juce::Graphics& g)
 {
