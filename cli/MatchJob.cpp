@@ -133,11 +133,11 @@ private:
     std::optional<Failure> stageOutputs()
     {
         const std::tuple<juce::File, AtomicFile**, const char*> wanted[] = {
-            { request.out, &staged.out, outputNames::audio },
-            { request.ir, &staged.ir, outputNames::impulseResponse },
-            { request.saveTargetSpectrum, &staged.targetSpectrum, outputNames::targetSpectrum },
-            { request.saveSourceSpectrum, &staged.sourceSpectrum, outputNames::sourceSpectrum },
-            { request.plot, &staged.plot, outputNames::plot },
+            { request.out, &staged.out, OutputNames::audio },
+            { request.ir, &staged.ir, OutputNames::impulseResponse },
+            { request.saveTargetSpectrum, &staged.targetSpectrum, OutputNames::targetSpectrum },
+            { request.saveSourceSpectrum, &staged.sourceSpectrum, OutputNames::sourceSpectrum },
+            { request.plot, &staged.plot, OutputNames::plot },
         };
 
         for (const auto& [destination, slot, role] : wanted)
@@ -306,7 +306,7 @@ private:
             warnings.add ("the matched audio peaks at +" + juce::String (juce::Decibels::gainToDecibels (peak), 1) + " dBFS and is clipped in the "
                           + juce::String (bits) + "-bit file; use --bits 32f, or lower its level with --gain-target");
 
-        notes.add (noteLine (outputNames::audio, request.out,
+        notes.add (noteLine (OutputNames::audio, request.out,
                              juce::String (source.sampleRate()) + " Hz, " + (source.numChannels() == 1 ? "mono" : "stereo") + ", "
                                  + (request.bits == OutputBits::float32 ? "32-bit float" : juce::String (bits) + "-bit") + ", "
                                  + juce::String (static_cast<double> (source.length()) / source.sampleRate(), 2) + " s"));
@@ -333,7 +333,7 @@ private:
                           + " file; use --bits 32f, or --output-level Normalized");
 
         staged.ir->write (encoded->bytes.getData(), encoded->bytes.getSize());
-        notes.add (noteLine (outputNames::impulseResponse, request.ir, description));
+        notes.add (noteLine (OutputNames::impulseResponse, request.ir, description));
         return {};
     }
 
@@ -344,7 +344,7 @@ private:
         const auto text = SpectrumFile::format (side.sampleRate, side.values);
 
         file.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        notes.add (noteLine (isSource ? outputNames::sourceSpectrum : outputNames::targetSpectrum, destination));
+        notes.add (noteLine (isSource ? OutputNames::sourceSpectrum : OutputNames::targetSpectrum, destination));
     }
 
     std::optional<Failure> drawPlot()
@@ -352,10 +352,10 @@ private:
         const auto png = plotImagePng (engine, request.plotWidth, request.plotHeight);
 
         if (png.isEmpty())
-            return Failure { ExitCode::failed, "cannot draw the " + juce::String (outputNames::plot) + " " + request.plot.getFullPathName() };
+            return Failure { ExitCode::failed, "cannot draw the " + juce::String (OutputNames::plot) + " " + request.plot.getFullPathName() };
 
         staged.plot->write (png.getData(), png.getSize());
-        notes.add (noteLine (outputNames::plot, request.plot, juce::String (request.plotWidth) + " x " + juce::String (request.plotHeight) + " pixels"));
+        notes.add (noteLine (OutputNames::plot, request.plot, juce::String (request.plotWidth) + " x " + juce::String (request.plotHeight) + " pixels"));
         return {};
     }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 // How messages name each output a run can write.
-namespace outputNames
+namespace OutputNames
 {
 inline constexpr const char* audio = "matched audio";
 inline constexpr const char* impulseResponse = "impulse response";
 inline constexpr const char* targetSpectrum = "target spectrum";
 inline constexpr const char* sourceSpectrum = "source spectrum";
 inline constexpr const char* plot = "plot";
-} // namespace outputNames
+} // namespace OutputNames
