@@ -115,7 +115,7 @@ void workerKeepsUp (benchmark::State& state)
     {
         auto engine = std::make_unique<SpectrumController>();
         engine->hostSampleRate.store (rate);
-        engine->setCaptureTarget (true);
+        engine->setCapture (Quillmatch::Side::target, true);
 
         std::vector<float> block (blockSize);
         const auto blocks = static_cast<int> (seconds * rate / blockSize);

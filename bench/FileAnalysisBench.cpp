@@ -57,9 +57,9 @@ void analyseFiveMinuteMp3 (benchmark::State& state)
         MarlowickAudioProcessor processor;
         processor.spectrumController.stopWorkerThread();
         const auto start = std::chrono::steady_clock::now();
-        processor.fileAnalysis.start (file, false);
+        processor.fileAnalysis.start (file, Quillmatch::Side::target);
 
-        while (processor.fileAnalysis.isRunningFor (false))
+        while (processor.fileAnalysis.isRunningFor (Quillmatch::Side::target))
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
         state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());

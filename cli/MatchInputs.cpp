@@ -50,7 +50,7 @@ std::optional<Failure> impossibleValues (const juce::File& file, const juce::Str
 }
 
 // Loads a spectrum file through the plug-in's own loader.
-std::variant<int, Failure> loadSpectrum (const juce::File& file, const juce::String& role, Quillmatch::SpectrumController& engine, bool intoSource)
+std::variant<int, Failure> loadSpectrum (const juce::File& file, const juce::String& role, Quillmatch::SpectrumController& engine, Quillmatch::Side side)
 {
     if (auto failure = checkReadable (file, role))
         return *failure;
@@ -60,7 +60,7 @@ std::variant<int, Failure> loadSpectrum (const juce::File& file, const juce::Str
     if (auto impossible = impossibleValues (file, name))
         return *impossible;
 
-    const auto loaded = SpectrumFile::load (file, engine, intoSource);
+    const auto loaded = SpectrumFile::load (file, engine, side);
 
     if (! loaded.loaded)
         return Failure { ExitCode::badInput, name + " is not a spectrum file (a sample-rate line, then " + juce::String (SpectrumFile::storedBins) + " values)" };
@@ -75,9 +75,9 @@ std::variant<MatchInputs, Failure> openInputs (const MatchRequest& request, Quil
     std::vector<RatedInput> rated;
 
     // In order of precedence for the host rate: the source before the target.
-    const auto openSide = [&] (const std::vector<juce::File>& audio, const juce::File& spectrum, bool isSource) -> std::optional<Failure>
+    const auto openSide = [&] (const std::vector<juce::File>& audio, const juce::File& spectrum, Quillmatch::Side side) -> std::optional<Failure>
     {
-        const juce::String role (isSource ? "source" : "target");
+        const juce::String role (Quillmatch::sideName (side));
 
         for (const auto& file : audio)
         {
@@ -89,7 +89,7 @@ std::variant<MatchInputs, Failure> openInputs (const MatchRequest& request, Quil
             auto input = std::move (std::get<std::unique_ptr<AudioInput>> (opened));
             rated.push_back ({ role + " " + file.getFullPathName(), input->sampleRate() });
 
-            if (isSource)
+            if (side == Quillmatch::Side::source)
                 inputs.source = std::move (input);
             else
                 inputs.targets.push_back (std::move (input));
@@ -97,7 +97,7 @@ std::variant<MatchInputs, Failure> openInputs (const MatchRequest& request, Quil
 
         if (isGiven (spectrum))
         {
-            const auto loaded = loadSpectrum (spectrum, role + " spectrum", engine, isSource);
+            const auto loaded = loadSpectrum (spectrum, role + " spectrum", engine, side);
 
             if (const auto* failure = std::get_if<Failure> (&loaded))
                 return *failure;
@@ -108,10 +108,10 @@ std::variant<MatchInputs, Failure> openInputs (const MatchRequest& request, Quil
         return {};
     };
 
-    if (auto failure = openSide (request.sources, request.sourceSpectrum, true))
+    if (auto failure = openSide (request.sources, request.sourceSpectrum, Quillmatch::Side::source))
         return *failure;
 
-    if (auto failure = openSide (request.targets, request.targetSpectrum, false))
+    if (auto failure = openSide (request.targets, request.targetSpectrum, Quillmatch::Side::target))
         return *failure;
 
     // The match runs at the source's rate; a side at another rate is read on

@@ -17,6 +17,7 @@
 
 namespace
 {
+using Quillmatch::Side;
 using Quillmatch::SpectrumController;
 
 // Shorter runs finish before a bar would be worth drawing.
@@ -223,10 +224,10 @@ private:
                 return failure;
 
         if (isGiven (request.saveTargetSpectrum))
-            saveSpectrum (*staged.targetSpectrum, request.saveTargetSpectrum, false);
+            saveSpectrum (*staged.targetSpectrum, request.saveTargetSpectrum, Side::target);
 
         if (isGiven (request.saveSourceSpectrum))
-            saveSpectrum (*staged.sourceSpectrum, request.saveSourceSpectrum, true);
+            saveSpectrum (*staged.sourceSpectrum, request.saveSourceSpectrum, Side::source);
 
         if (isGiven (request.plot))
             if (auto failure = drawPlot())
@@ -337,14 +338,13 @@ private:
         return {};
     }
 
-    void saveSpectrum (AtomicFile& file, const juce::File& destination, bool isSource)
+    void saveSpectrum (AtomicFile& file, const juce::File& destination, Side side)
     {
-        const auto side = isSource ? SpectrumFile::sideToSave (engine.sourceResponse, engine.gainSource.load(), inputs.hostSampleRate)
-                                   : SpectrumFile::sideToSave (engine.targetResponse, engine.gainTarget.load(), inputs.hostSampleRate);
-        const auto text = SpectrumFile::format (side.sampleRate, side.values);
+        const auto saved = SpectrumFile::sideToSave (engine.response (side), engine.gain (side).load(), inputs.hostSampleRate);
+        const auto text = SpectrumFile::format (saved.sampleRate, saved.values);
 
         file.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        notes.add (noteLine (isSource ? OutputNames::sourceSpectrum : OutputNames::targetSpectrum, destination));
+        notes.add (noteLine (side == Side::source ? OutputNames::sourceSpectrum : OutputNames::targetSpectrum, destination));
     }
 
     std::optional<Failure> drawPlot()

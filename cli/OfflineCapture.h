@@ -10,4 +10,4 @@
 // hears it (analyseRecording, which the plug-in's file analysis shares), and
 // gives its counts of windows. A file whose samples cannot be read fails with
 // the reason.
-std::variant<Quillmatch::RecordingAnalysis, Failure> captureFile (Quillmatch::SpectrumController& engine, AudioInput& input, bool intoSource, Progress& progress);
+std::variant<Quillmatch::RecordingAnalysis, Failure> captureFile (Quillmatch::SpectrumController& engine, AudioInput& input, Quillmatch::Side side, Progress& progress);

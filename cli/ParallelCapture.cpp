@@ -12,8 +12,8 @@ BothSides captureBothSides (SpectrumController& engine, AudioInput& target, Audi
     std::variant<Quillmatch::RecordingAnalysis, Failure> sourceResult;
 
     std::thread sourceThread ([&]
-                              { sourceResult = captureFile (*sourceEngine, source, true, progress); });
-    auto targetResult = captureFile (engine, target, false, progress);
+                              { sourceResult = captureFile (*sourceEngine, source, Quillmatch::Side::source, progress); });
+    auto targetResult = captureFile (engine, target, Quillmatch::Side::target, progress);
     sourceThread.join();
 
     {

@@ -6,13 +6,13 @@ namespace
 {
 using Quillmatch::SpectrumController;
 
-std::optional<Failure> checkCapture (const std::variant<Quillmatch::RecordingAnalysis, Failure>& captured, const AudioInput& input, bool isSource, juce::StringArray& notes)
+std::optional<Failure> checkCapture (const std::variant<Quillmatch::RecordingAnalysis, Failure>& captured, const AudioInput& input, Quillmatch::Side side, juce::StringArray& notes)
 {
     if (const auto* failure = std::get_if<Failure> (&captured))
         return *failure;
 
     const auto count = std::get<Quillmatch::RecordingAnalysis> (captured);
-    const auto name = juce::String (isSource ? "source " : "target ") + input.file().getFullPathName();
+    const auto name = juce::String (Quillmatch::sideName (side)) + " " + input.file().getFullPathName();
 
     if (count.accepted == 0 && count.windows == 0)
         return Failure { ExitCode::nothingToMatch, "the " + name + " is shorter than one analysis window (" + juce::String (SpectrumController::fftSize)
@@ -22,7 +22,7 @@ std::optional<Failure> checkCapture (const std::variant<Quillmatch::RecordingAna
     if (count.accepted == 0)
         return Failure { ExitCode::nothingToMatch, "nothing in the " + name + " passed the level gate (it is silent, or quieter than -90 dBFS): nothing to match" };
 
-    notes.add (juce::String (isSource ? "Source " : "Target ") + input.file().getFullPathName() + ": " + juce::String (count.windows)
+    notes.add (juce::String (Quillmatch::sideTitle (side)) + " " + input.file().getFullPathName() + ": " + juce::String (count.windows)
                + " windows analysed, " + juce::String (count.accepted) + " passed the level gate");
     return {};
 }
@@ -36,24 +36,24 @@ std::optional<Failure> analyseSides (SpectrumController& engine, const std::vect
         progress.setPhase ("Analysing the target and the source");
         const auto both = captureBothSides (engine, *targets.front(), *source, progress);
 
-        if (auto failure = checkCapture (both.target, *targets.front(), false, notes))
+        if (auto failure = checkCapture (both.target, *targets.front(), Quillmatch::Side::target, notes))
             return failure;
 
-        return checkCapture (both.source, *source, true, notes);
+        return checkCapture (both.source, *source, Quillmatch::Side::source, notes);
     }
 
     for (auto* target : targets)
     {
         progress.setPhase (targets.size() == 1 ? juce::String ("Analysing the target") : "Analysing the target " + target->file().getFileName());
 
-        if (auto failure = checkCapture (captureFile (engine, *target, false, progress), *target, false, notes))
+        if (auto failure = checkCapture (captureFile (engine, *target, Quillmatch::Side::target, progress), *target, Quillmatch::Side::target, notes))
             return failure;
     }
 
     if (source != nullptr)
     {
         progress.setPhase ("Analysing the source");
-        return checkCapture (captureFile (engine, *source, true, progress), *source, true, notes);
+        return checkCapture (captureFile (engine, *source, Quillmatch::Side::source, progress), *source, Quillmatch::Side::source, notes);
     }
 
     return {};

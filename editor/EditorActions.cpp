@@ -5,6 +5,8 @@
 #include "plugin/PluginProcessor.h"
 #include "settings/PluginSettings.h"
 
+using Quillmatch::Side;
+
 namespace
 {
 void switchOff (juce::AudioProcessorValueTreeState& state, const char* parameterId)
@@ -17,13 +19,13 @@ void switchOff (juce::AudioProcessorValueTreeState& state, const char* parameter
 void MarlowickAudioProcessorEditor::installActions()
 {
     targetButton.onClick = [this]
-    { onCaptureClicked (true); };
+    { onCaptureClicked (Side::target); };
     sourceButton.onClick = [this]
-    { onCaptureClicked (false); };
+    { onCaptureClicked (Side::source); };
     clearTargetButton.onClick = [this]
-    { audioProcessor.spectrumController.clearTarget(); };
+    { audioProcessor.spectrumController.clear (Side::target); };
     clearSourceButton.onClick = [this]
-    { audioProcessor.spectrumController.clearSource(); };
+    { audioProcessor.spectrumController.clear (Side::source); };
     swapButton.onClick = [this]
     { swapTargetAndSource(); };
     exportButton.onClick = [this]
@@ -53,13 +55,13 @@ void MarlowickAudioProcessorEditor::setCaptureState (bool targetOn, bool sourceO
     liveButton.setEnabled (idle);
 }
 
-void MarlowickAudioProcessorEditor::onCaptureClicked (bool isTarget)
+void MarlowickAudioProcessorEditor::onCaptureClicked (Side side)
 {
-    auto& clicked = isTarget ? targetButton : sourceButton;
+    auto& clicked = captureButton (side);
     const auto on = clicked.getToggleState();
 
     // A click on a button showing an analysis's progress cancels it.
-    if (audioProcessor.fileAnalysis.isRunningFor (! isTarget))
+    if (audioProcessor.fileAnalysis.isRunningFor (side))
     {
         clicked.setToggleState (! on, juce::dontSendNotification);
         audioProcessor.fileAnalysis.cancel();
@@ -71,12 +73,8 @@ void MarlowickAudioProcessorEditor::onCaptureClicked (bool isTarget)
 
     auto& engine = audioProcessor.spectrumController;
 
-    if (isTarget)
-        engine.setCaptureTarget (on);
-    else
-        engine.setCaptureSource (on);
-
-    setCaptureState (isTarget && on, ! isTarget && on);
+    engine.setCapture (side, on);
+    setCaptureState (side == Side::target && on, side == Side::source && on);
     plotViewButton.setToggleState (false, juce::dontSendNotification);
 }
 
@@ -105,9 +103,9 @@ void MarlowickAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
         if (event.eventComponent == this)
             showWindowMenu();
         else if (event.eventComponent == &targetButton)
-            showCaptureMenu (false);
+            showCaptureMenu (Side::target);
         else if (event.eventComponent == &sourceButton)
-            showCaptureMenu (true);
+            showCaptureMenu (Side::source);
 
         return;
     }
@@ -162,7 +160,7 @@ void MarlowickAudioProcessorEditor::resetUiSize()
     PluginSettings::Save();
 }
 
-void MarlowickAudioProcessorEditor::showCaptureMenu (bool forSource)
+void MarlowickAudioProcessorEditor::showCaptureMenu (Side side)
 {
     juce::PopupMenu menu;
     menu.addItem (1, "Load .wav IR");
@@ -171,7 +169,7 @@ void MarlowickAudioProcessorEditor::showCaptureMenu (bool forSource)
     menu.addItem (4, "Analyse Audio File...");
     menuShowing = true;
     menu.showMenuAsync (juce::PopupMenu::Options(),
-                        [editor = juce::Component::SafePointer<MarlowickAudioProcessorEditor> (this), forSource] (int result)
+                        [editor = juce::Component::SafePointer<MarlowickAudioProcessorEditor> (this), side] (int result)
                         {
                             if (editor == nullptr)
                                 return;
@@ -179,13 +177,13 @@ void MarlowickAudioProcessorEditor::showCaptureMenu (bool forSource)
                             editor->menuShowing = false;
 
                             if (result == 1)
-                                editor->loadIr (forSource);
+                                editor->loadIr (side);
                             else if (result == 2)
-                                editor->loadSpectrum (forSource);
+                                editor->loadSpectrum (side);
                             else if (result == 3)
-                                editor->saveSpectrum (forSource);
+                                editor->saveSpectrum (side);
                             else if (result == 4)
-                                editor->chooseAudioFile (forSource);
+                                editor->chooseAudioFile (side);
                         });
 }
 
@@ -195,9 +193,11 @@ void MarlowickAudioProcessorEditor::refreshAnalysis()
 {
     auto& analysis = audioProcessor.fileAnalysis;
 
-    for (const auto& [button, source, idle] : { std::tuple { &targetButton, false, targetCaption }, std::tuple { &sourceButton, true, sourceCaption } })
+    for (const auto side : { Side::target, Side::source })
     {
-        const auto running = analysis.isRunningFor (source);
+        auto* button = &captureButton (side);
+        const auto idle = sideCaption (side);
+        const auto running = analysis.isRunningFor (side);
         const auto text = running ? juce::String (juce::roundToInt (100.0f * analysis.progress())) + "%" : juce::String (idle);
 
         if (button->offText != text)
@@ -206,7 +206,7 @@ void MarlowickAudioProcessorEditor::refreshAnalysis()
             button->repaint();
         }
 
-        if (const auto tooltip = captureTooltip (source, running); button->getTooltip() != tooltip)
+        if (const auto tooltip = captureTooltip (side, running); button->getTooltip() != tooltip)
             button->setTooltip (tooltip);
     }
 
@@ -218,7 +218,7 @@ bool MarlowickAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
     auto& analysis = audioProcessor.fileAnalysis;
 
-    if (key == juce::KeyPress::escapeKey && (analysis.isRunningFor (false) || analysis.isRunningFor (true)))
+    if (key == juce::KeyPress::escapeKey && (analysis.isRunningFor (Side::target) || analysis.isRunningFor (Side::source)))
     {
         analysis.cancel();
         return true;

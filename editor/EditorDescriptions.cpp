@@ -10,8 +10,8 @@ void MarlowickAudioProcessorEditor::describeControls()
     tooltipWindow.setLookAndFeel (&lookAndFeel);
 
     const std::tuple<juce::Button*, const char*, juce::String> buttons[] = {
-        { &targetButton, "Target", captureTooltip (false, false) },
-        { &sourceButton, "Source", captureTooltip (true, false) },
+        { &targetButton, "Target", captureTooltip (Quillmatch::Side::target, false) },
+        { &sourceButton, "Source", captureTooltip (Quillmatch::Side::source, false) },
         { &clearTargetButton, "Clear Target", "Clear the target" },
         { &clearSourceButton, "Clear Source", "Clear the source" },
         { &swapButton, "Swap", "Swap the target and the source, with their gains" },
@@ -46,9 +46,9 @@ void MarlowickAudioProcessorEditor::describeControls()
     refreshTooltips();
 }
 
-juce::String MarlowickAudioProcessorEditor::captureTooltip (bool source, bool analysing)
+juce::String MarlowickAudioProcessorEditor::captureTooltip (Quillmatch::Side captured, bool analysing)
 {
-    const juce::String side (source ? "source" : "target");
+    const juce::String side (Quillmatch::sideName (captured));
 
     if (analysing)
         return "Analysing an audio file into the " + side + ": click to cancel";

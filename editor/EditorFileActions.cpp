@@ -7,18 +7,14 @@
 #include "plugin/PluginProcessor.h"
 #include "settings/PluginSettings.h"
 
+using Quillmatch::Side;
+
 namespace
 {
 constexpr auto openFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
 constexpr auto saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting;
 constexpr auto audioFilePatterns = "*.wav;*.flac;*.aif;*.aiff;*.ogg;*.opus;*.mp3";
 constexpr auto audioFileExtensions = "wav;flac;aif;aiff;ogg;opus;mp3";
-
-// "TARGET" or "SOURCE", as the buttons say it.
-juce::String sideCaption (bool source)
-{
-    return source ? MarlowickAudioProcessorEditor::sourceCaption : MarlowickAudioProcessorEditor::targetCaption;
-}
 
 // A cancelled dialog returns no file at all.
 bool wasChosen (const juce::FileChooser& chooser)
@@ -27,26 +23,25 @@ bool wasChosen (const juce::FileChooser& chooser)
 }
 } // namespace
 
-SpectrumFile::SideToSave MarlowickAudioProcessorEditor::sideToSave (bool fromSource)
+SpectrumFile::SideToSave MarlowickAudioProcessorEditor::sideToSave (Side side)
 {
     auto& engine = audioProcessor.spectrumController;
     const std::scoped_lock guard (engine.engineLock);
-    return fromSource ? SpectrumFile::sideToSave (engine.sourceResponse, engine.gainSource.load(), engine.hostSampleRate.load())
-                      : SpectrumFile::sideToSave (engine.targetResponse, engine.gainTarget.load(), engine.hostSampleRate.load());
+    return SpectrumFile::sideToSave (engine.response (side), engine.gain (side).load(), engine.hostSampleRate.load());
 }
 
-void MarlowickAudioProcessorEditor::loadIr (bool toSource)
+void MarlowickAudioProcessorEditor::loadIr (Side side)
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Load Impulse Response into " + sideCaption (toSource),
+    fileChooser = std::make_unique<juce::FileChooser> ("Load Impulse Response into " + sideCaption (side),
                                                        FileDialogs::startFolder (PluginSettings::settings.spectrumSavePath), "*.wav");
-    fileChooser->launchAsync (openFlags, [this, toSource] (const juce::FileChooser& chooser)
+    fileChooser->launchAsync (openFlags, [this, side] (const juce::FileChooser& chooser)
                               {
         if (! wasChosen (chooser))
             return;
 
         const auto file = chooser.getResult();
         PluginSettings::settings.spectrumSavePath = file.getParentDirectory().getFullPathName();
-        const auto result = IrWavFile::import (file, audioProcessor.spectrumController, toSource);
+        const auto result = IrWavFile::import (file, audioProcessor.spectrumController, side);
 
         if (result.outcome == IrWavFile::ImportOutcome::read)
             PluginSettings::Save();
@@ -55,18 +50,18 @@ void MarlowickAudioProcessorEditor::loadIr (bool toSource)
                                                     result.reason + ", so the spectrum was left as it was.", "OK", this); });
 }
 
-void MarlowickAudioProcessorEditor::loadSpectrum (bool intoSource)
+void MarlowickAudioProcessorEditor::loadSpectrum (Side side)
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Load Spectrum into " + sideCaption (intoSource),
+    fileChooser = std::make_unique<juce::FileChooser> ("Load Spectrum into " + sideCaption (side),
                                                        FileDialogs::startFolder (PluginSettings::settings.spectrumSavePath), "*.spectrum");
-    fileChooser->launchAsync (openFlags, [this, intoSource] (const juce::FileChooser& chooser)
+    fileChooser->launchAsync (openFlags, [this, side] (const juce::FileChooser& chooser)
                               {
         if (! wasChosen (chooser))
             return;
 
         const auto file = chooser.getResult();
         PluginSettings::settings.spectrumSavePath = file.getParentDirectory().getFullPathName();
-        const auto outcome = SpectrumFile::load (file, audioProcessor.spectrumController, intoSource);
+        const auto outcome = SpectrumFile::load (file, audioProcessor.spectrumController, side);
 
         if (outcome.refusal.isNotEmpty())
         {
@@ -82,40 +77,40 @@ void MarlowickAudioProcessorEditor::loadSpectrum (bool intoSource)
         PluginSettings::Save(); });
 }
 
-void MarlowickAudioProcessorEditor::saveSpectrum (bool fromSource)
+void MarlowickAudioProcessorEditor::saveSpectrum (Side side)
 {
     auto& engine = audioProcessor.spectrumController;
     const auto isEmpty = [&]
     {
         const std::scoped_lock guard (engine.engineLock);
-        return (fromSource ? engine.sourceResponse : engine.targetResponse).blocksProcessed == 0;
+        return engine.response (side).blocksProcessed == 0;
     }();
 
     // An empty side has no average to save (it would be a file of NaNs).
     if (isEmpty)
     {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, SpectrumFile::emptyTitle,
-                                                SpectrumFile::emptySideMessage (fromSource), "OK", this);
+                                                SpectrumFile::emptySideMessage (side), "OK", this);
         return;
     }
 
-    const auto side = sideToSave (fromSource);
-    fileChooser = std::make_unique<juce::FileChooser> ("Save " + sideCaption (fromSource) + " Spectrum",
+    const auto saved = sideToSave (side);
+    fileChooser = std::make_unique<juce::FileChooser> ("Save " + sideCaption (side) + " Spectrum",
                                                        FileDialogs::startFolder (PluginSettings::settings.spectrumSavePath), "*.spectrum");
-    fileChooser->launchAsync (saveFlags, [this, side] (const juce::FileChooser& chooser)
+    fileChooser->launchAsync (saveFlags, [this, saved] (const juce::FileChooser& chooser)
                               {
         if (! wasChosen (chooser))
             return;
 
         PluginSettings::settings.spectrumSavePath = chooser.getResult().getParentDirectory().getFullPathName();
         PluginSettings::Save();
-        saveConfirmed (FileDialogs::withTypedExtension (chooser.getResult(), ".spectrum"), [this, side] (const juce::File& file)
+        saveConfirmed (FileDialogs::withTypedExtension (chooser.getResult(), ".spectrum"), [this, saved] (const juce::File& file)
                        {
-            const auto saved = SpectrumFile::save (file, side.sampleRate, side.values);
+            const auto written = SpectrumFile::save (file, saved.sampleRate, saved.values);
 
-            if (saved.failed())
+            if (written.failed())
                 juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, SpectrumFile::saveFailedTitle,
-                                                        describeWriteFailure ("The spectrum", file, saved.getErrorMessage()), "OK", this); }); });
+                                                        describeWriteFailure ("The spectrum", file, written.getErrorMessage()), "OK", this); }); });
 }
 
 // The dialog confirmed the name as typed; a file the added extension makes
@@ -137,18 +132,18 @@ void MarlowickAudioProcessorEditor::saveConfirmed (const juce::File& file, std::
                 write (file); }));
 }
 
-void MarlowickAudioProcessorEditor::chooseAudioFile (bool forSource)
+void MarlowickAudioProcessorEditor::chooseAudioFile (Side side)
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Analyse Audio File into " + sideCaption (forSource) + " (added to what it holds)",
+    fileChooser = std::make_unique<juce::FileChooser> ("Analyse Audio File into " + sideCaption (side) + " (added to what it holds)",
                                                        FileDialogs::startFolder (PluginSettings::settings.audioFilePath), audioFilePatterns);
-    fileChooser->launchAsync (openFlags, [this, forSource] (const juce::FileChooser& chooser)
+    fileChooser->launchAsync (openFlags, [this, side] (const juce::FileChooser& chooser)
                               {
         if (! wasChosen (chooser))
             return;
 
         const auto file = chooser.getResult();
         PluginSettings::settings.audioFilePath = file.getParentDirectory().getFullPathName();
-        audioProcessor.fileAnalysis.start (file, forSource);
+        audioProcessor.fileAnalysis.start (file, side);
         PluginSettings::Save(); });
 }
 
@@ -164,9 +159,9 @@ void MarlowickAudioProcessorEditor::filesDropped (const juce::StringArray& files
     const juce::Point<int> at (x, y);
 
     if (targetButton.getBoundsInParent().contains (at))
-        audioProcessor.fileAnalysis.start (juce::File (files[0]), false);
+        audioProcessor.fileAnalysis.start (juce::File (files[0]), Side::target);
     else if (sourceButton.getBoundsInParent().contains (at))
-        audioProcessor.fileAnalysis.start (juce::File (files[0]), true);
+        audioProcessor.fileAnalysis.start (juce::File (files[0]), Side::source);
 }
 
 void MarlowickAudioProcessorEditor::exportIr()

@@ -56,10 +56,10 @@ public:
     void setWidthKeepingAspect (int width);
     int defaultEditorWidth() const;
 
-    void loadIr (bool toSource);
-    void loadSpectrum (bool intoSource);
-    void saveSpectrum (bool fromSource);
-    void chooseAudioFile (bool forSource);
+    void loadIr (Quillmatch::Side side);
+    void loadSpectrum (Quillmatch::Side side);
+    void saveSpectrum (Quillmatch::Side side);
+    void chooseAudioFile (Quillmatch::Side side);
     void exportIr();
     void writeIr (const juce::File& file);
     void resetUiSize();
@@ -77,6 +77,9 @@ public:
     // The idle captions of the capture buttons.
     static constexpr auto targetCaption = "TARGET";
     static constexpr auto sourceCaption = "SOURCE";
+
+    // "TARGET" or "SOURCE", as the buttons say it.
+    static juce::String sideCaption (Quillmatch::Side side) { return side == Quillmatch::Side::source ? sourceCaption : targetCaption; }
 
     // What a click on the title does: the product page in the browser.
     std::function<void()> openProductPage = []
@@ -124,15 +127,16 @@ private:
     void placeControls();
 
     void setCaptureState (bool targetOn, bool sourceOn);
-    void onCaptureClicked (bool isTarget);
+    void onCaptureClicked (Quillmatch::Side side);
+    FlatToggleButton& captureButton (Quillmatch::Side side) noexcept { return side == Quillmatch::Side::source ? sourceButton : targetButton; }
     void swapTargetAndSource();
     void showWindowMenu();
-    void showCaptureMenu (bool forSource);
-    SpectrumFile::SideToSave sideToSave (bool fromSource);
+    void showCaptureMenu (Quillmatch::Side side);
+    SpectrumFile::SideToSave sideToSave (Quillmatch::Side side);
     void saveConfirmed (const juce::File& file, std::function<void (const juce::File&)> write);
     void refreshLabels();
     void describeControls();
-    static juce::String captureTooltip (bool source, bool analysing);
+    static juce::String captureTooltip (Quillmatch::Side side, bool analysing);
     void refreshTooltips();
     std::array<std::pair<juce::Component*, int>, 12> parameterControls();
     void refreshAnalysis();

@@ -34,31 +34,21 @@ private:
 class Capturing
 {
 public:
-    Capturing (SpectrumController& controller, bool intoSource)
-        : engine (controller), source (intoSource)
+    Capturing (SpectrumController& controller, Side captured)
+        : engine (controller), side (captured)
     {
         engine.inputPower.store (0.0f);
-
-        if (source)
-            engine.setCaptureSource (true);
-        else
-            engine.setCaptureTarget (true);
+        engine.setCapture (side, true);
     }
 
-    ~Capturing()
-    {
-        if (source)
-            engine.setCaptureSource (false);
-        else
-            engine.setCaptureTarget (false);
-    }
+    ~Capturing() { engine.setCapture (side, false); }
 
     Capturing (const Capturing&) = delete;
     Capturing& operator= (const Capturing&) = delete;
 
 private:
     SpectrumController& engine;
-    const bool source;
+    const Side side;
 };
 } // namespace
 
@@ -74,10 +64,10 @@ std::unique_ptr<SpectrumController> engineWithSettingsOf (const SpectrumControll
     return copy;
 }
 
-RecordingAnalysis analyseRecording (SpectrumController& engine, bool intoSource, int sampleRate, int numChannels, juce::int64 length,
+RecordingAnalysis analyseRecording (SpectrumController& engine, Side side, int sampleRate, int numChannels, juce::int64 length,
                                     const FrameReader& read, const AnalysisProgress& progress)
 {
-    auto& response = intoSource ? engine.sourceResponse : engine.targetResponse;
+    auto& response = engine.response (side);
     const auto countBefore = response.blocksProcessed;
     const auto stereoIn = engine.stereoIn.load();
     const auto sumChannels = stereoIn && numChannels >= 2;
@@ -87,7 +77,7 @@ RecordingAnalysis analyseRecording (SpectrumController& engine, bool intoSource,
     const auto doubleMono = stereoIn && numChannels == 1;
 
     const AtRecordingRate atRecordingRate (engine, sampleRate);
-    const Capturing capturing (engine, intoSource);
+    const Capturing capturing (engine, side);
     juce::AudioBuffer<float> block (numChannels, readBlockSize);
     std::vector<float> mix (static_cast<size_t> (readBlockSize));
     RecordingAnalysis result;

@@ -36,7 +36,7 @@ struct RecordingAnalysis
 // not depend on timing. A recording that ends before length (a compressed
 // file's length is an estimate) is used as far as it goes. The side comes
 // out standing for the recording's rate.
-RecordingAnalysis analyseRecording (SpectrumController& engine, bool intoSource, int sampleRate, int numChannels, juce::int64 length,
+RecordingAnalysis analyseRecording (SpectrumController& engine, Side side, int sampleRate, int numChannels, juce::int64 length,
                                     const FrameReader& read, const AnalysisProgress& progress);
 
 // A new engine without a worker, with another's parameters and host rate, to

@@ -8,6 +8,7 @@
 #include "engine/InputHistory.h"
 #include "engine/ParameterRules.h"
 #include "engine/ResponseLength.h"
+#include "engine/Side.h"
 #include "engine/SpectrumSmoother.h"
 #include "engine/TransformSize.h"
 #include "engine/WorkerWake.h"
@@ -91,11 +92,17 @@ public:
     // arrived and two renders of the same session are the same.
     void runTurnsNow();
 
-    // Message-thread operations.
-    void setCaptureTarget (bool on);
-    void setCaptureSource (bool on);
-    void clearTarget();
-    void clearSource();
+    // A side's spectrum, gain, level gate and capture flag.
+    FrequencyResponse& response (Side side) noexcept { return side == Side::source ? sourceResponse : targetResponse; }
+    const FrequencyResponse& response (Side side) const noexcept { return side == Side::source ? sourceResponse : targetResponse; }
+    std::atomic<float>& gain (Side side) noexcept { return side == Side::source ? gainSource : gainTarget; }
+    float& gateDb (Side side) noexcept { return side == Side::source ? sourceGateDb : targetGateDb; }
+    std::atomic<bool>& capturing (Side side) noexcept { return side == Side::source ? captureSource : captureTarget; }
+
+    // Message-thread operations. A capture of one side ends a capture of the
+    // other.
+    void setCapture (Side side, bool on);
+    void clear (Side side);
     void swapResponses();
 
     // Replaces one side with a single spectrum of bins 0..8191 (mirrored
@@ -103,15 +110,15 @@ public:
     // rate, whatever it is), counted as one window, and asks for a recompute.
     // Fewer than 8192 values, or any that is not finite, change nothing and
     // report false.
-    bool loadHalfSpectrum (bool intoSource, const std::vector<float>& values, int sampleRate);
+    bool loadHalfSpectrum (Side side, const std::vector<float>& values, int sampleRate);
     void refreshDeltaResponse();
 
     // A side's generation moves whenever what it holds is replaced (cleared,
     // swapped, loaded, restored, or a live capture of it begins), so work
     // begun on the side before, an analysis of a file into it, knows to
     // drop what it would add. Moved under engineLock.
-    std::uint32_t sideGeneration (bool source) const noexcept { return sideGenerations[source ? 1 : 0].load (std::memory_order_acquire); }
-    void replacingSide (bool source) noexcept { sideGenerations[source ? 1 : 0].fetch_add (1, std::memory_order_acq_rel); }
+    std::uint32_t sideGeneration (Side side) const noexcept { return sideGenerations[static_cast<size_t> (sideIndex (side))].load (std::memory_order_acquire); }
+    void replacingSide (Side side) noexcept { sideGenerations[static_cast<size_t> (sideIndex (side))].fetch_add (1, std::memory_order_acq_rel); }
     EngineSnapshot takeSnapshot();
 
     // Audio thread: appends analysis input to the capture ring, where every

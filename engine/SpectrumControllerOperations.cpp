@@ -12,53 +12,27 @@ namespace Quillmatch
 // one already on its way by its generation stamp (the generation moves before
 // the flags, so a window analysed under the new flags always sees the new
 // generation).
-void SpectrumController::setCaptureTarget (bool on)
+void SpectrumController::setCapture (Side side, bool on)
 {
     if (on)
     {
         const std::scoped_lock guard (engineLock);
-        replacingSide (false);
+        replacingSide (side);
     }
 
     captureWritePos.store (0);
     captureGeneration.fetch_add (1, std::memory_order_acq_rel);
-    captureTarget.store (on);
-    captureSource.store (false);
+    capturing (side).store (on);
+    capturing (otherSide (side)).store (false);
     wakeWorker();
 }
 
-void SpectrumController::setCaptureSource (bool on)
-{
-    if (on)
-    {
-        const std::scoped_lock guard (engineLock);
-        replacingSide (true);
-    }
-
-    captureWritePos.store (0);
-    captureGeneration.fetch_add (1, std::memory_order_acq_rel);
-    captureSource.store (on);
-    captureTarget.store (false);
-    wakeWorker();
-}
-
-void SpectrumController::clearTarget()
+void SpectrumController::clear (Side side)
 {
     const std::scoped_lock guard (engineLock);
-    replacingSide (false);
-    targetResponse.clear();
-    targetGateDb = -90.0f;
-    ComputeDeltaResponse();
-    requestRecompute();
-    updateCounter.fetch_add (1);
-}
-
-void SpectrumController::clearSource()
-{
-    const std::scoped_lock guard (engineLock);
-    replacingSide (true);
-    sourceResponse.clear();
-    sourceGateDb = -90.0f;
+    replacingSide (side);
+    response (side).clear();
+    gateDb (side) = -90.0f;
     ComputeDeltaResponse();
     requestRecompute();
     updateCounter.fetch_add (1);
@@ -67,15 +41,15 @@ void SpectrumController::clearSource()
 void SpectrumController::swapResponses()
 {
     const std::scoped_lock guard (engineLock);
-    replacingSide (false);
-    replacingSide (true);
+    replacingSide (Side::target);
+    replacingSide (Side::source);
     std::swap (targetResponse, sourceResponse);
     ComputeDeltaResponse();
     requestRecompute();
     updateCounter.fetch_add (1);
 }
 
-bool SpectrumController::loadHalfSpectrum (bool intoSource, const std::vector<float>& values, int sampleRate)
+bool SpectrumController::loadHalfSpectrum (Side side, const std::vector<float>& values, int sampleRate)
 {
     constexpr int half = fftSize / 2;
 
@@ -85,15 +59,15 @@ bool SpectrumController::loadHalfSpectrum (bool intoSource, const std::vector<fl
 
     {
         const std::scoped_lock guard (engineLock);
-        replacingSide (intoSource);
-        auto& response = intoSource ? sourceResponse : targetResponse;
-        response.magnitudes[0] = values[0];
+        replacingSide (side);
+        auto& loaded = response (side);
+        loaded.magnitudes[0] = values[0];
 
         for (int k = 1; k < half; ++k)
-            response.magnitudes[static_cast<size_t> (k)] = response.magnitudes[static_cast<size_t> (fftSize - k)] = values[static_cast<size_t> (k)];
+            loaded.magnitudes[static_cast<size_t> (k)] = loaded.magnitudes[static_cast<size_t> (fftSize - k)] = values[static_cast<size_t> (k)];
 
-        response.blocksProcessed = 1;
-        response.sampleRate = std::max (sampleRate, 0);
+        loaded.blocksProcessed = 1;
+        loaded.sampleRate = std::max (sampleRate, 0);
     }
 
     requestRecompute();

@@ -187,13 +187,13 @@ ImportResult readSpectrum (std::unique_ptr<juce::InputStream> stream, const juce
     return { ImportOutcome::read, {} };
 }
 
-ImportResult import (const juce::File& file, Quillmatch::SpectrumController& engine, bool intoSource)
+ImportResult import (const juce::File& file, Quillmatch::SpectrumController& engine, Quillmatch::Side side)
 {
     std::vector<float> spectrum;
     const auto hostRate = engine.hostSampleRate.load();
     const auto result = readSpectrum (file, hostRate, spectrum);
 
-    if (result.outcome == ImportOutcome::read && ! engine.loadHalfSpectrum (intoSource, spectrum, hostRate))
+    if (result.outcome == ImportOutcome::read && ! engine.loadHalfSpectrum (side, spectrum, hostRate))
         return { ImportOutcome::notFinite, file.getFileName() + " " + notFiniteReason };
 
     return result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Side.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -103,5 +105,5 @@ ImportResult readSpectrum (const juce::File& file, int hostSampleRate, std::vect
 ImportResult readSpectrum (std::unique_ptr<juce::InputStream> stream, const juce::String& name, int hostSampleRate, std::vector<float>& spectrum);
 
 // readSpectrum, then the spectrum replaces one side of the engine.
-ImportResult import (const juce::File& file, Quillmatch::SpectrumController& engine, bool intoSource);
+ImportResult import (const juce::File& file, Quillmatch::SpectrumController& engine, Quillmatch::Side side);
 } // namespace IrWavFile

@@ -118,7 +118,7 @@ juce::String refusalOf (const Flaw& flaw, int rate)
 }
 } // namespace
 
-LoadResult load (const juce::File& file, Quillmatch::SpectrumController& engine, bool intoSource)
+LoadResult load (const juce::File& file, Quillmatch::SpectrumController& engine, Quillmatch::Side side)
 {
     const auto contents = parse (readTextFile (file));
 
@@ -128,7 +128,7 @@ LoadResult load (const juce::File& file, Quillmatch::SpectrumController& engine,
     result.refusal = refusalOf (findFlaw (contents), contents.sampleRate);
 
     if (result.refusal.isEmpty())
-        result.loaded = engine.loadHalfSpectrum (intoSource, contents.values, std::max (contents.sampleRate, 0));
+        result.loaded = engine.loadHalfSpectrum (side, contents.values, std::max (contents.sampleRate, 0));
 
     return result;
 }
@@ -144,9 +144,9 @@ juce::String rateWarningMessage (int fileRate, int hostRate)
            + " Hz, so the correction stays at the same frequencies.";
 }
 
-juce::String emptySideMessage (bool source)
+juce::String emptySideMessage (Quillmatch::Side side)
 {
-    return juce::String (source ? "The source" : "The target") + " is empty: capture or load one first";
+    return juce::String ("The ") + Quillmatch::sideName (side) + " is empty: capture or load one first";
 }
 
 } // namespace SpectrumFile

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FrequencyResponse.h"
+#include "engine/Side.h"
 #include "engine/TransformSize.h"
 
 #include <juce_core/juce_core.h>
@@ -26,7 +27,7 @@ inline const char* const emptyTitle = "Nothing to Save";
 inline const char* const saveFailedTitle = "Spectrum Not Saved";
 
 // "The target is empty: capture or load one first", or the same for the source.
-juce::String emptySideMessage (bool source);
+juce::String emptySideMessage (Quillmatch::Side side);
 
 // "The samplerate of this spectrum does not match your currently selected
 // samplerate", and, for a file that states its rate, that it was converted.
@@ -96,5 +97,5 @@ struct LoadResult
 // the engine (mirrored, bin 8192 kept, count 1) with the file's rate, and
 // asks for a recompute; the engine reads the side on the host's grid. A file
 // that cannot be read counts as having no lines.
-LoadResult load (const juce::File& file, Quillmatch::SpectrumController& engine, bool intoSource);
+LoadResult load (const juce::File& file, Quillmatch::SpectrumController& engine, Quillmatch::Side side);
 } // namespace SpectrumFile

@@ -14,15 +14,15 @@ FileAnalysis::~FileAnalysis()
     cancel();
 }
 
-void FileAnalysis::start (const juce::File& file, bool intoSource)
+void FileAnalysis::start (const juce::File& file, Quillmatch::Side side)
 {
     cancel();
     stop.store (false);
     done.store (0.0f);
-    runningSide.store (intoSource ? 1 : 0);
-    const auto generation = engine.sideGeneration (intoSource);
-    worker = std::thread ([this, file, intoSource, generation]
-                          { run (file, intoSource, generation); });
+    runningSide.store (Quillmatch::sideIndex (side));
+    const auto generation = engine.sideGeneration (side);
+    worker = std::thread ([this, file, side, generation]
+                          { run (file, side, generation); });
 }
 
 void FileAnalysis::cancel()
@@ -35,9 +35,9 @@ void FileAnalysis::cancel()
     runningSide.store (-1);
 }
 
-bool FileAnalysis::isRunningFor (bool source) const noexcept
+bool FileAnalysis::isRunningFor (Quillmatch::Side side) const noexcept
 {
-    return runningSide.load() == (source ? 1 : 0);
+    return runningSide.load() == Quillmatch::sideIndex (side);
 }
 
 juce::String FileAnalysis::takeFailure()
@@ -52,7 +52,7 @@ void FileAnalysis::fail (const juce::String& reason)
     failure = reason;
 }
 
-void FileAnalysis::run (juce::File file, bool intoSource, std::uint32_t generation)
+void FileAnalysis::run (juce::File file, Quillmatch::Side side, std::uint32_t generation)
 {
     using namespace Quillmatch;
     const auto name = file.getFileName();
@@ -87,13 +87,13 @@ void FileAnalysis::run (juce::File file, bool intoSource, std::uint32_t generati
 
     const auto length = decoder.length();
     const auto analysed = analyseRecording (
-        *analyser, intoSource, decoder.sampleRate(), decoder.numChannels(), length,
+        *analyser, side, decoder.sampleRate(), decoder.numChannels(), length,
         [&decoder] (juce::AudioBuffer<float>& buffer, juce::int64 start, int numFrames)
         { return decoder.read (buffer, start, numFrames); },
-        [this, length, intoSource, generation] (juce::int64 framesDone)
+        [this, length, side, generation] (juce::int64 framesDone)
         {
             done.store (static_cast<float> (static_cast<double> (framesDone) / static_cast<double> (std::max<juce::int64> (length, 1))));
-            return ! stop.load() && engine.sideGeneration (intoSource) == generation;
+            return ! stop.load() && engine.sideGeneration (side) == generation;
         });
 
     if (analysed.stopped)
@@ -114,14 +114,13 @@ void FileAnalysis::run (juce::File file, bool intoSource, std::uint32_t generati
             // The side may have been replaced since the last progress report.
             const std::scoped_lock guard (engine.engineLock);
 
-            if (engine.sideGeneration (intoSource) != generation)
+            if (engine.sideGeneration (side) != generation)
             {
                 runningSide.store (-1);
                 return;
             }
 
-            const auto& added = intoSource ? analyser->sourceResponse : analyser->targetResponse;
-            addResponse (intoSource ? engine.sourceResponse : engine.targetResponse, added, engine.hostSampleRate.load());
+            addResponse (engine.response (side), analyser->response (side), engine.hostSampleRate.load());
         }
 
         engine.requestRecompute();

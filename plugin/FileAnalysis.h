@@ -29,18 +29,18 @@ public:
     FileAnalysis& operator= (const FileAnalysis&) = delete;
 
     // Message thread. Stops any analysis still running, then starts this one.
-    void start (const juce::File& file, bool intoSource);
+    void start (const juce::File& file, Quillmatch::Side side);
     void cancel();
 
     // Whether an analysis into that side is running, and how far it is (0..1).
-    bool isRunningFor (bool source) const noexcept;
+    bool isRunningFor (Quillmatch::Side side) const noexcept;
     float progress() const noexcept { return done.load(); }
 
     // Why the last analysis failed ("... is silent"), once; empty otherwise.
     juce::String takeFailure();
 
 private:
-    void run (juce::File file, bool intoSource, std::uint32_t generation);
+    void run (juce::File file, Quillmatch::Side side, std::uint32_t generation);
     void fail (const juce::String& reason);
 
     Quillmatch::SpectrumController& engine;

@@ -128,8 +128,8 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
     {
         {
             const std::scoped_lock guard (engine.engineLock);
-            engine.replacingSide (false);
-            engine.replacingSide (true);
+            engine.replacingSide (Quillmatch::Side::target);
+            engine.replacingSide (Quillmatch::Side::source);
             takeResponse (*xml, targetTag, engine.targetResponse);
             takeResponse (*xml, sourceTag, engine.sourceResponse);
         }

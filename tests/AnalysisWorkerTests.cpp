@@ -59,7 +59,7 @@ TEST (AnalysisWorker, TheAdaptiveGateFollowsTheTabledSteps)
     {
         SCOPED_TRACE (testing::Message() << "gate " << step.gateBefore << " level " << step.level);
         auto engine = makeManualEngine();
-        engine->setCaptureTarget (true);
+        engine->setCapture (Quillmatch::Side::target, true);
         engine->targetGateDb = step.gateBefore;
         auto window = constantWindow (0.5f);
 
@@ -123,7 +123,7 @@ TEST (AnalysisWorker, LiveFftKeepsTheLastSixteenFramesOldestFirst)
 TEST (AnalysisWorker, ATurnAnalysesEveryWaitingWindowThenRecomputesOnce)
 {
     auto engine = makeManualEngine();
-    engine->setCaptureTarget (true);
+    engine->setCapture (Quillmatch::Side::target, true);
 
     juce::Random random (9);
     std::vector<float> window (size);
@@ -169,7 +169,7 @@ TEST (AnalysisWorker, ClearAndSwapActOnTheWholeResponses)
     EXPECT_NEAR (engine->deltaResponse[100], 0.5f, 1e-6f);
     EXPECT_TRUE (engine->needsRecompute.exchange (false));
 
-    engine->clearSource();
+    engine->clear (Quillmatch::Side::source);
     EXPECT_EQ (engine->sourceResponse.blocksProcessed, 0);
     EXPECT_EQ (engine->sourceResponse.magnitudes[100], 0.0f);
     EXPECT_EQ (engine->sourceGateDb, -90.0f);
@@ -226,7 +226,7 @@ TEST (AnalysisWorker, ASmoothChangeWithNoAudioRebuildsEverythingWithinATurn)
 TEST (AnalysisWorker, StoppingMidCaptureEndsAfterTheCurrentTurn)
 {
     auto engine = std::make_unique<SpectrumController>();
-    engine->setCaptureTarget (true);
+    engine->setCapture (Quillmatch::Side::target, true);
     std::vector<float> noise (4096);
     juce::Random random (5);
 
@@ -259,7 +259,7 @@ std::unique_ptr<MarlowickAudioProcessor> captureNoiseWith (float badSample)
 {
     auto processor = makeQuietProcessor();
     auto& engine = processor->spectrumController;
-    engine.setCaptureTarget (true);
+    engine.setCapture (Quillmatch::Side::target, true);
 
     juce::Random random (21);
     juce::AudioBuffer<float> block (2, SpectrumController::hopSize);
@@ -311,10 +311,10 @@ TEST (AnalysisWorker, AWindowCapturedBeforeACaptureStartsOrStopsIsFiledUnderNeit
         x = random.nextFloat() - 0.5f;
 
     // Waiting in the capture ring when the capture moves to the other side.
-    engine->setCaptureTarget (true);
+    engine->setCapture (Quillmatch::Side::target, true);
     engine->captureSamples (noise.data(), size);
     ASSERT_TRUE (engine->captureRing.isReady());
-    engine->setCaptureSource (true);
+    engine->setCapture (Quillmatch::Side::source, true);
     engine->runTurn();
     EXPECT_EQ (engine->targetResponse.blocksProcessed, 0);
     EXPECT_EQ (engine->sourceResponse.blocksProcessed, 0);

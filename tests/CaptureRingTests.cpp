@@ -120,7 +120,7 @@ TEST (CaptureRing, EveryWindowIsKeptAtEveryBlockSizeInRealTime)
         auto processor = std::make_unique<MarlowickAudioProcessor> (nullptr);
         auto& engine = processor->spectrumController;
         processor->prepareToPlay (c.rate, c.block);
-        engine.setCaptureTarget (true);
+        engine.setCapture (Quillmatch::Side::target, true);
 
         juce::AudioBuffer<float> buffer (2, c.block);
         juce::MidiBuffer midi;

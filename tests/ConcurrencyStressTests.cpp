@@ -75,19 +75,19 @@ TEST (ConcurrencyStress, AllThreadsTogetherStayConsistentAndTheAudioThreadNeverA
         switch (round % 8)
         {
             case 0:
-                engine.setCaptureTarget (true);
+                engine.setCapture (Quillmatch::Side::target, true);
                 break;
             case 1:
-                engine.setCaptureTarget (false);
+                engine.setCapture (Quillmatch::Side::target, false);
                 break;
             case 2:
-                engine.setCaptureSource (true);
+                engine.setCapture (Quillmatch::Side::source, true);
                 break;
             case 3:
                 engine.swapResponses();
                 break;
             case 4:
-                engine.setCaptureSource (false);
+                engine.setCapture (Quillmatch::Side::source, false);
                 break;
             case 5:
                 processor->getStateInformation (state);
@@ -96,7 +96,7 @@ TEST (ConcurrencyStress, AllThreadsTogetherStayConsistentAndTheAudioThreadNeverA
                 processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
                 break;
             default:
-                round % 24 == 7 ? engine.clearTarget() : engine.clearSource();
+                round % 24 == 7 ? engine.clear (Quillmatch::Side::target) : engine.clear (Quillmatch::Side::source);
                 break;
         }
 

@@ -210,7 +210,7 @@ TEST (DeltaResponse, AnEmptyTargetInvalidatesTheCurve)
     engine->ComputeDeltaResponse();
     ASSERT_TRUE (engine->deltaValid.load());
 
-    engine->clearTarget();
+    engine->clear (Quillmatch::Side::target);
 
     EXPECT_FALSE (engine->deltaValid.load());
     for (auto value : engine->deltaResponse)

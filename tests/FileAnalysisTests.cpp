@@ -10,12 +10,12 @@
 
 namespace
 {
-bool finishes (FileAnalysis& analysis, bool source)
+bool finishes (FileAnalysis& analysis, Quillmatch::Side side)
 {
-    for (int i = 0; i < 6000 && analysis.isRunningFor (source); ++i)
+    for (int i = 0; i < 6000 && analysis.isRunningFor (side); ++i)
         juce::Thread::sleep (5);
 
-    return ! analysis.isRunningFor (source);
+    return ! analysis.isRunningFor (side);
 }
 } // namespace
 
@@ -27,16 +27,16 @@ TEST (FileAnalysis, AnAnalysedFileAddsItsWindowsToTheSide)
     const auto file = writeMonoWav ("quillmatch-analyse.wav", pinkNoise (48000 * 3, 4), 44100.0);
     auto& engine = processor->spectrumController;
 
-    processor->fileAnalysis.start (file, false);
-    ASSERT_TRUE (finishes (processor->fileAnalysis, false));
+    processor->fileAnalysis.start (file, Quillmatch::Side::target);
+    ASSERT_TRUE (finishes (processor->fileAnalysis, Quillmatch::Side::target));
     EXPECT_TRUE (processor->fileAnalysis.takeFailure().isEmpty());
     const auto once = engine.targetResponse;
     ASSERT_GT (once.blocksProcessed, 50);
     EXPECT_EQ (once.sampleRate, 44100);
     EXPECT_EQ (engine.sourceResponse.blocksProcessed, 0);
 
-    processor->fileAnalysis.start (file, false);
-    ASSERT_TRUE (finishes (processor->fileAnalysis, false));
+    processor->fileAnalysis.start (file, Quillmatch::Side::target);
+    ASSERT_TRUE (finishes (processor->fileAnalysis, Quillmatch::Side::target));
     EXPECT_EQ (engine.targetResponse.blocksProcessed, 2 * once.blocksProcessed);
 
     for (size_t k = 0; k < once.magnitudes.size(); k += 97)
@@ -65,8 +65,8 @@ TEST (FileAnalysis, AFileWithNothingToAnalyseSaysWhyAndLeavesTheSide)
 
     for (const auto& [file, reason] : cases)
     {
-        processor->fileAnalysis.start (file, true);
-        ASSERT_TRUE (finishes (processor->fileAnalysis, true));
+        processor->fileAnalysis.start (file, Quillmatch::Side::source);
+        ASSERT_TRUE (finishes (processor->fileAnalysis, Quillmatch::Side::source));
         EXPECT_TRUE (processor->fileAnalysis.takeFailure().contains (reason)) << file.getFileName();
         EXPECT_EQ (engine.sourceResponse.blocksProcessed, 3);
         EXPECT_EQ (engine.sourceResponse.magnitudes[100], 1.0f);
@@ -82,14 +82,14 @@ TEST (FileAnalysis, ACancelOrTheProcessorGoingStopsItSafely)
 
     {
         auto processor = makeQuietProcessor();
-        processor->fileAnalysis.start (file, false);
-        EXPECT_TRUE (processor->fileAnalysis.isRunningFor (false));
+        processor->fileAnalysis.start (file, Quillmatch::Side::target);
+        EXPECT_TRUE (processor->fileAnalysis.isRunningFor (Quillmatch::Side::target));
         processor->fileAnalysis.cancel();
-        EXPECT_FALSE (processor->fileAnalysis.isRunningFor (false));
+        EXPECT_FALSE (processor->fileAnalysis.isRunningFor (Quillmatch::Side::target));
         EXPECT_EQ (processor->spectrumController.targetResponse.blocksProcessed, 0);
         EXPECT_TRUE (processor->fileAnalysis.takeFailure().isEmpty());
 
-        processor->fileAnalysis.start (file, true);
+        processor->fileAnalysis.start (file, Quillmatch::Side::source);
     }
 
     file.deleteFile();
@@ -115,7 +115,7 @@ TEST (FileAnalysis, ReplacingTheSideDropsTheAnalysisRunningIntoIt)
 
     const Case table[] = {
         { "clear", [] (MarlowickAudioProcessor& p)
-          { p.spectrumController.clearTarget(); },
+          { p.spectrumController.clear (Quillmatch::Side::target); },
           true },
         { "swap", [] (MarlowickAudioProcessor& p)
           { p.spectrumController.swapResponses(); },
@@ -124,13 +124,13 @@ TEST (FileAnalysis, ReplacingTheSideDropsTheAnalysisRunningIntoIt)
           { restore (p, saved); },
           true },
         { "load", [&flat] (MarlowickAudioProcessor& p)
-          { p.spectrumController.loadHalfSpectrum (false, flat, 48000); },
+          { p.spectrumController.loadHalfSpectrum (Quillmatch::Side::target, flat, 48000); },
           true },
         { "capture", [] (MarlowickAudioProcessor& p)
-          { p.spectrumController.setCaptureTarget (true); },
+          { p.spectrumController.setCapture (Quillmatch::Side::target, true); },
           true },
         { "other side", [] (MarlowickAudioProcessor& p)
-          { p.spectrumController.clearSource(); },
+          { p.spectrumController.clear (Quillmatch::Side::source); },
           false },
     };
 
@@ -139,12 +139,12 @@ TEST (FileAnalysis, ReplacingTheSideDropsTheAnalysisRunningIntoIt)
         SCOPED_TRACE (c.name);
         auto processor = makeQuietProcessor();
         auto& engine = processor->spectrumController;
-        processor->fileAnalysis.start (file, false);
+        processor->fileAnalysis.start (file, Quillmatch::Side::target);
 
         for (int i = 0; i < 2000 && processor->fileAnalysis.progress() < 0.05f; ++i)
             juce::Thread::sleep (5);
 
-        ASSERT_TRUE (processor->fileAnalysis.isRunningFor (false)) << "the file analysed too fast to race";
+        ASSERT_TRUE (processor->fileAnalysis.isRunningFor (Quillmatch::Side::target)) << "the file analysed too fast to race";
         c.change (*processor);
         const auto countAfterChange = [&]
         {
@@ -152,7 +152,7 @@ TEST (FileAnalysis, ReplacingTheSideDropsTheAnalysisRunningIntoIt)
             return engine.targetResponse.blocksProcessed;
         }();
 
-        ASSERT_TRUE (finishes (processor->fileAnalysis, false));
+        ASSERT_TRUE (finishes (processor->fileAnalysis, Quillmatch::Side::target));
         EXPECT_TRUE (processor->fileAnalysis.takeFailure().isEmpty());
 
         if (c.dropsAnalysis)
@@ -185,8 +185,8 @@ TEST (FileAnalysis, ACompressedFileCutShortIsAnalysedAsFarAsItDecodes)
     whole.loadFileAsData (bytes);
     cut.replaceWithData (bytes.getData(), bytes.getSize() / 2);
 
-    processor->fileAnalysis.start (cut, false);
-    ASSERT_TRUE (finishes (processor->fileAnalysis, false));
+    processor->fileAnalysis.start (cut, Quillmatch::Side::target);
+    ASSERT_TRUE (finishes (processor->fileAnalysis, Quillmatch::Side::target));
     EXPECT_TRUE (processor->fileAnalysis.takeFailure().isEmpty());
 
     // About three seconds: (3 x 48000 - 16384) / 2048 + 1 windows.

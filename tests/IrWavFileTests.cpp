@@ -198,7 +198,7 @@ TEST (IrWavImport, AUnitImpulseIsAFlatSpectrumWithCountOne)
     engine->targetResponse.magnitudes[8192] = 3.0f;
     engine->needsRecompute.store (false);
 
-    ASSERT_EQ (IrWavFile::import (writeWav ("impulse.wav", { 1.0f }, 48000.0), *engine, false).outcome, IrWavFile::ImportOutcome::read);
+    ASSERT_EQ (IrWavFile::import (writeWav ("impulse.wav", { 1.0f }, 48000.0), *engine, Quillmatch::Side::target).outcome, IrWavFile::ImportOutcome::read);
 
     for (int k = 0; k < 16384; ++k)
     {
@@ -227,7 +227,7 @@ TEST (IrWavImport, RegridsAnotherRateAndReadsOnlyTheFirstChannelAndSamples)
     const auto file = toMagnitude (fft (first));
 
     auto engine = makeManualEngine();
-    ASSERT_EQ (IrWavFile::import (writeWav ("noise96k.wav", samples, 96000.0, 2), *engine, true).outcome, IrWavFile::ImportOutcome::read);
+    ASSERT_EQ (IrWavFile::import (writeWav ("noise96k.wav", samples, 96000.0, 2), *engine, Quillmatch::Side::source).outcome, IrWavFile::ImportOutcome::read);
 
     const auto& source = engine->sourceResponse.magnitudes;
     EXPECT_NEAR (source[1001], 0.5f * (file[500] + file[501]), 1e-4f * file[500]);
@@ -269,7 +269,7 @@ TEST (IrWavImport, RefusesBrokenFilesAndChangesNothing)
         SCOPED_TRACE (name);
         auto engine = makeManualEngine();
         engine->needsRecompute.store (false);
-        const auto result = IrWavFile::import (file, *engine, false);
+        const auto result = IrWavFile::import (file, *engine, Quillmatch::Side::target);
 
         if (juce::String (name) == "absurd length")
         {
@@ -313,12 +313,12 @@ TEST (IrWavImport, ReadsOnlyTheFormatAndTheSamplesOfAFileWithDamagedMetadata)
     }
 
     auto engine = makeManualEngine();
-    ASSERT_EQ (IrWavFile::import (writeBytes ("damaged-metadata.wav", file), *engine, false).outcome, IrWavFile::ImportOutcome::read);
+    ASSERT_EQ (IrWavFile::import (writeBytes ("damaged-metadata.wav", file), *engine, Quillmatch::Side::target).outcome, IrWavFile::ImportOutcome::read);
 
     for (const auto k : { 0, 1, 1000, 8191, 16383 })
         EXPECT_FLOAT_EQ (engine->targetResponse.magnitudes[static_cast<size_t> (k)], 1.0f) << k;
 
     // Without a format or a data chunk there is nothing to read.
     juce::MemoryBlock formatOnly (canonical.getData(), 36);
-    EXPECT_EQ (IrWavFile::import (writeBytes ("format-only.wav", formatOnly), *engine, true).outcome, IrWavFile::ImportOutcome::unreadable);
+    EXPECT_EQ (IrWavFile::import (writeBytes ("format-only.wav", formatOnly), *engine, Quillmatch::Side::source).outcome, IrWavFile::ImportOutcome::unreadable);
 }

@@ -65,13 +65,13 @@ TEST (MatchingEndToEnd, TheCorrectedSourceTakesTheTargetsToneWithoutLatency)
     const auto target = pinkNoise (length, 1);
     const auto source = knownEq (pinkNoise (length, 2), sampleRate);
 
-    engine.setCaptureTarget (true);
+    engine.setCapture (Quillmatch::Side::target, true);
     play (*processor, target, 512, true);
-    engine.setCaptureTarget (false);
+    engine.setCapture (Quillmatch::Side::target, false);
 
-    engine.setCaptureSource (true);
+    engine.setCapture (Quillmatch::Side::source, true);
     play (*processor, source, 512, true);
-    engine.setCaptureSource (false);
+    engine.setCapture (Quillmatch::Side::source, false);
 
     ASSERT_GT (engine.targetResponse.blocksProcessed, 300);
     ASSERT_GT (engine.sourceResponse.blocksProcessed, 300);

@@ -211,9 +211,9 @@ TEST (OfflineRender, ACaptureKeepsEveryWindowAtAnyBlockSize)
         auto processor = std::make_unique<MarlowickAudioProcessor>();
         processor->prepareToPlay (rate, blockSize);
         processor->setNonRealtime (true);
-        processor->spectrumController.setCaptureTarget (true);
+        processor->spectrumController.setCapture (Quillmatch::Side::target, true);
         render (*processor, input, blockSize);
-        processor->spectrumController.setCaptureTarget (false);
+        processor->spectrumController.setCapture (Quillmatch::Side::target, false);
 
         const std::scoped_lock guard (processor->spectrumController.engineLock);
         counts.push_back (processor->spectrumController.targetResponse.blocksProcessed);

@@ -115,7 +115,7 @@ TEST (CaptureRing, FirstWindowCompletesOnThe16384thSampleThenEvery2048)
 {
     auto processor = makeQuietProcessor();
     auto& engine = processor->spectrumController;
-    engine.setCaptureTarget (true);
+    engine.setCapture (Quillmatch::Side::target, true);
 
     auto buffer = rampBuffer (2, 16383, 1.0f);
     process (*processor, buffer);
@@ -148,7 +148,7 @@ TEST (CaptureRing, ABlockOf4096CompletesTwoWindowsAndKeepsBoth)
     auto processor = makeQuietProcessor();
     auto& engine = processor->spectrumController;
     setParameter (*processor, StereoIn, 0.0f);
-    engine.setCaptureSource (true);
+    engine.setCapture (Quillmatch::Side::source, true);
 
     auto first = rampBuffer (1, 16384, 1.0f);
     process (*processor, first);
@@ -190,7 +190,7 @@ TEST (CaptureRing, StereoInSumsEveryChannelElseTakesChannelZero)
         }
 
         setParameter (*processor, StereoIn, c.stereoIn);
-        processor->spectrumController.setCaptureTarget (true);
+        processor->spectrumController.setCapture (Quillmatch::Side::target, true);
 
         auto buffer = rampBuffer (c.channels, 16384, 1.0f);
         process (*processor, buffer);

@@ -74,8 +74,8 @@ TEST (SideRates, TheCorrectionKeepsItsFrequenciesAtAnotherHostRate)
           {
               p.prepareToPlay (48000.0, 512);
               restore (p, state);
-              p.spectrumController.clearSource();
-              const auto loaded = SpectrumFile::load (spectrumFile, p.spectrumController, true);
+              p.spectrumController.clear (Quillmatch::Side::source);
+              const auto loaded = SpectrumFile::load (spectrumFile, p.spectrumController, Quillmatch::Side::source);
               EXPECT_TRUE (loaded.loaded && loaded.rateDiffers);
           } },
     };
@@ -142,7 +142,7 @@ TEST (SideRates, ACaptureConvertsASideOfAnotherRateBeforeAddingToIt)
     applyParameters (*engine);
     engine->hostSampleRate.store (48000);
     captureDipAt (*engine, 44100);
-    engine->clearTarget();
+    engine->clear (Quillmatch::Side::target);
 
     std::vector<float> window (16384);
     juce::Random random (3);

@@ -50,7 +50,7 @@ TEST (SpectrumFile, SaveThenLoadReproducesTheAverageMirroredWithCountOne)
     auto other = makeManualEngine();
     other->targetResponse.magnitudes[8192] = 5.5f;
     other->needsRecompute.store (false);
-    const auto result = SpectrumFile::load (file, *other, false);
+    const auto result = SpectrumFile::load (file, *other, Quillmatch::Side::target);
 
     EXPECT_TRUE (result.loaded);
     EXPECT_FALSE (result.rateDiffers);
@@ -109,7 +109,7 @@ TEST (SpectrumFile, ParsesTheRateLineAndRejectsTheWrongNumberOfValues)
         ASSERT_TRUE (file.replaceWithText (c.text));
         auto engine = makeManualEngine();
 
-        const auto result = SpectrumFile::load (file, *engine, true);
+        const auto result = SpectrumFile::load (file, *engine, Quillmatch::Side::source);
 
         EXPECT_EQ (result.fileRate, c.rate);
         EXPECT_EQ (result.rateDiffers, c.rate != 48000);
@@ -140,7 +140,7 @@ TEST (SpectrumFile, NonNumbersReadAsZeroAndAMissingFileLoadsNothing)
     EXPECT_EQ (contents.values[6], 0.0f);
 
     auto engine = makeManualEngine();
-    const auto result = SpectrumFile::load (scratchFile ("does-not-exist.spectrum"), *engine, false);
+    const auto result = SpectrumFile::load (scratchFile ("does-not-exist.spectrum"), *engine, Quillmatch::Side::target);
     EXPECT_FALSE (result.loaded);
     EXPECT_EQ (result.fileRate, -1);
     EXPECT_TRUE (result.rateDiffers);
@@ -191,7 +191,7 @@ TEST (SpectrumFile, AFileThatCannotStandForASideIsRefusedAndTheSideKept)
         const auto before = engine->targetResponse;
         engine->needsRecompute.store (false);
 
-        const auto result = SpectrumFile::load (file, *engine, false);
+        const auto result = SpectrumFile::load (file, *engine, Quillmatch::Side::target);
         EXPECT_FALSE (result.loaded);
         EXPECT_EQ (result.refusal, c.refusal);
         EXPECT_EQ (engine->targetResponse.magnitudes, before.magnitudes);
@@ -241,8 +241,8 @@ TEST (SpectrumFile, AFileSavedAsUtf16LoadsLikeTheOriginal)
 
     auto fromOriginal = makeManualEngine();
     auto fromResaved = makeManualEngine();
-    const auto first = SpectrumFile::load (original, *fromOriginal, false);
-    const auto second = SpectrumFile::load (resaved, *fromResaved, false);
+    const auto first = SpectrumFile::load (original, *fromOriginal, Quillmatch::Side::target);
+    const auto second = SpectrumFile::load (resaved, *fromResaved, Quillmatch::Side::target);
 
     EXPECT_TRUE (first.loaded);
     EXPECT_TRUE (second.loaded);

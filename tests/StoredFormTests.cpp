@@ -63,7 +63,7 @@ TEST (StoredForms, ASpectrumFileReadsBackItsRateAndValues)
     auto processor = makeQuietProcessor();
     processor->prepareToPlay (44100.0, 512);
     auto& engine = processor->spectrumController;
-    const auto loaded = SpectrumFile::load (fixture ("spectrum-44100.spectrum"), engine, false);
+    const auto loaded = SpectrumFile::load (fixture ("spectrum-44100.spectrum"), engine, Quillmatch::Side::target);
 
     ASSERT_TRUE (loaded.loaded);
     EXPECT_FALSE (loaded.rateDiffers);

@@ -119,7 +119,7 @@ TEST (StreamChanges, ARateChangeDropsAWindowStillWaiting)
     auto processor = makeQuietProcessor();
     auto& engine = processor->spectrumController;
     processor->prepareToPlay (48000.0, 512);
-    engine.setCaptureTarget (true);
+    engine.setCapture (Quillmatch::Side::target, true);
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
 

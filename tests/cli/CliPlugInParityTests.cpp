@@ -57,8 +57,8 @@ TEST (CliPlugInParity, TheImpulseResponseIsTheOneThePlugInExports)
             setParameter (*processor, index, value);
 
         processor->reapplyAllParams();
-        ASSERT_TRUE (SpectrumFile::load (scratch["t.spectrum"], engine, false).loaded);
-        ASSERT_TRUE (SpectrumFile::load (scratch["s.spectrum"], engine, true).loaded);
+        ASSERT_TRUE (SpectrumFile::load (scratch["t.spectrum"], engine, Quillmatch::Side::target).loaded);
+        ASSERT_TRUE (SpectrumFile::load (scratch["s.spectrum"], engine, Quillmatch::Side::source).loaded);
         engine.runTurn();
         ASSERT_EQ (IrWavFile::exportIr (engine, scratch["plugin-ir.wav"]).outcome, IrWavFile::ExportOutcome::written);
 
@@ -79,7 +79,7 @@ void captureLive (MarlowickAudioProcessor& processor, const juce::File& file, bo
     const auto audio = readWav (file);
     juce::AudioBuffer<float> block (2, SpectrumController::hopSize);
     juce::MidiBuffer midi;
-    intoSource ? engine.setCaptureSource (true) : engine.setCaptureTarget (true);
+    intoSource ? engine.setCapture (Quillmatch::Side::source, true) : engine.setCapture (Quillmatch::Side::target, true);
 
     for (size_t start = 0; start + SpectrumController::hopSize <= audio.channels[0].size(); start += SpectrumController::hopSize)
     {
@@ -90,7 +90,7 @@ void captureLive (MarlowickAudioProcessor& processor, const juce::File& file, bo
         engine.runTurn();
     }
 
-    intoSource ? engine.setCaptureSource (false) : engine.setCaptureTarget (false);
+    intoSource ? engine.setCapture (Quillmatch::Side::source, false) : engine.setCapture (Quillmatch::Side::target, false);
 }
 
 juce::String savedText (const FrequencyResponse& response)
@@ -128,7 +128,7 @@ TEST (CliPlugInParity, SpectraMoveBothWaysBetweenTheMatcherAndThePlugIn)
         EXPECT_EQ (scratch["cli-source.spectrum"].loadFileAsString(), savedText (engine.sourceResponse));
 
         ASSERT_TRUE (SpectrumFile::save (scratch["plugin.spectrum"], static_cast<int> (rate), SpectrumFile::valuesToSave (engine.sourceResponse, 1.0f)));
-        const auto loaded = SpectrumFile::load (scratch["cli-target.spectrum"], engine, true);
+        const auto loaded = SpectrumFile::load (scratch["cli-target.spectrum"], engine, Quillmatch::Side::source);
         EXPECT_TRUE (loaded.loaded);
         EXPECT_FALSE (loaded.rateDiffers);
     }
@@ -149,12 +149,12 @@ TEST (CliPlugInParity, AFileAnalysedInThePlugInIsTheMatchersSpectrum)
     {
         auto processor = makeQuietProcessor();
         setParameter (*processor, StereoIn, stereoIn);
-        processor->fileAnalysis.start (scratch["target.wav"], false);
+        processor->fileAnalysis.start (scratch["target.wav"], Quillmatch::Side::target);
 
-        for (int i = 0; i < 4000 && processor->fileAnalysis.isRunningFor (false); ++i)
+        for (int i = 0; i < 4000 && processor->fileAnalysis.isRunningFor (Quillmatch::Side::target); ++i)
             juce::Thread::sleep (5);
 
-        ASSERT_FALSE (processor->fileAnalysis.isRunningFor (false));
+        ASSERT_FALSE (processor->fileAnalysis.isRunningFor (Quillmatch::Side::target));
 
         SpectrumController engine (false);
 
@@ -165,7 +165,7 @@ TEST (CliPlugInParity, AFileAnalysedInThePlugInIsTheMatchersSpectrum)
         auto opened = AudioInput::open (scratch["target.wav"], "target");
         auto& input = *std::get<std::unique_ptr<AudioInput>> (opened);
         Progress progress (std::cout, false, 0);
-        ASSERT_TRUE (std::holds_alternative<Quillmatch::RecordingAnalysis> (captureFile (engine, input, false, progress)));
+        ASSERT_TRUE (std::holds_alternative<Quillmatch::RecordingAnalysis> (captureFile (engine, input, Quillmatch::Side::target, progress)));
 
         const auto& inPlugIn = processor->spectrumController.targetResponse;
         EXPECT_EQ (inPlugIn.blocksProcessed, engine.targetResponse.blocksProcessed) << "Stereo In " << stereoIn;
@@ -192,8 +192,8 @@ TEST (CliPlugInParity, TheMatchedAudioIsWhatThePlugInsConvolversPlay)
     auto processor = makeQuietProcessor();
     auto& engine = processor->spectrumController;
     processor->prepareToPlay (rate, 512);
-    ASSERT_TRUE (SpectrumFile::load (scratch["t.spectrum"], engine, false).loaded);
-    ASSERT_TRUE (SpectrumFile::load (scratch["s.spectrum"], engine, true).loaded);
+    ASSERT_TRUE (SpectrumFile::load (scratch["t.spectrum"], engine, Quillmatch::Side::target).loaded);
+    ASSERT_TRUE (SpectrumFile::load (scratch["s.spectrum"], engine, Quillmatch::Side::source).loaded);
     engine.runTurn();
 
     const auto pair = makeConvolverPair (engine.liveIr);

@@ -285,8 +285,8 @@ TEST_F (EditorTest, ClippingFollowsTheCorrectionThatExistsNow)
 
     setParameter (*processor, Quillmatch::OutputLevel, 0.0f);
     processor->reapplyAllParams();
-    ASSERT_TRUE (engine.loadHalfSpectrum (false, std::vector<float> (8192, 10.0f), 48000));
-    ASSERT_TRUE (engine.loadHalfSpectrum (true, std::vector<float> (8192, 1.0f), 48000));
+    ASSERT_TRUE (engine.loadHalfSpectrum (Quillmatch::Side::target, std::vector<float> (8192, 10.0f), 48000));
+    ASSERT_TRUE (engine.loadHalfSpectrum (Quillmatch::Side::source, std::vector<float> (8192, 1.0f), 48000));
     engine.runTurn();
     ASSERT_GT (engine.irPeak.load(), 1.001f);
     EXPECT_TRUE (waitForVisible (true));
@@ -348,7 +348,7 @@ TEST_F (EditorTest, ACancelledDialogChangesNothingAndAnOpenOneClosesWithTheWindo
     const auto modalOpen = []
     { return juce::Component::getCurrentlyModalComponent() != nullptr; };
 
-    editor->loadSpectrum (false);
+    editor->loadSpectrum (Quillmatch::Side::target);
     ASSERT_TRUE (pumpUntil (modalOpen));
     juce::Component::getCurrentlyModalComponent()->exitModalState (0);
     ASSERT_TRUE (pumpUntil ([&]
@@ -376,7 +376,7 @@ TEST_F (EditorTest, SavingAnEmptySideExplainsInsteadOfOpeningTheDialog)
     const auto modal = []
     { return juce::Component::getCurrentlyModalComponent(); };
 
-    editor->saveSpectrum (true);
+    editor->saveSpectrum (Quillmatch::Side::source);
     ASSERT_TRUE (pumpUntil ([&]
                             { return modal() != nullptr; }));
     auto* alert = dynamic_cast<juce::AlertWindow*> (modal());
@@ -393,7 +393,7 @@ TEST_F (EditorTest, SavingAnEmptySideExplainsInsteadOfOpeningTheDialog)
         engine.sourceResponse.blocksProcessed = 1;
     }
 
-    editor->saveSpectrum (true);
+    editor->saveSpectrum (Quillmatch::Side::source);
     ASSERT_TRUE (pumpUntil ([&]
                             { return modal() != nullptr; }));
     EXPECT_EQ (dynamic_cast<juce::AlertWindow*> (modal()), nullptr);
@@ -407,7 +407,7 @@ TEST_F (EditorTest, SavingAnEmptySideExplainsInsteadOfOpeningTheDialog)
 TEST_F (EditorTest, AnAnalysedFileShowsItsProgressOnTheButtonAndEscapeCancelsIt)
 {
     const auto file = writeMonoWav ("quillmatch-editor-analysis.wav", pinkNoise (48000 * 240, 8));
-    processor->fileAnalysis.start (file, true);
+    processor->fileAnalysis.start (file, Quillmatch::Side::source);
 
     EXPECT_TRUE (pumpUntil ([this]
                             { return editor->sourceButton.offText.endsWith ("%"); }));
@@ -483,7 +483,7 @@ TEST_F (EditorTest, ReturnOrSpaceAfterAClickChangesNothing)
         EXPECT_FALSE (control->hasKeyboardFocus (true));
     }
 
-    engine.setCaptureTarget (false);
+    engine.setCapture (Quillmatch::Side::target, false);
 }
 
 namespace
@@ -525,7 +525,7 @@ TEST_F (EditorTest, ANameTypedWithoutAnExtensionGetsTheFileTypes)
     for (const auto round : { 1, 2 })
     {
         SCOPED_TRACE (round);
-        editor->saveSpectrum (true);
+        editor->saveSpectrum (Quillmatch::Side::source);
         ASSERT_TRUE (pumpUntil ([&]
                                 { return modal() != nullptr; }));
         EXPECT_EQ (modal()->getName(), "Save SOURCE Spectrum");
