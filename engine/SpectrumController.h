@@ -170,15 +170,15 @@ public:
     std::atomic<int> irLength { 0 };
     std::atomic<int> irSampleRate { 0 };
     std::atomic<bool> normalizeOutput { false };
+    std::atomic<bool> stereoIn { false };
+    std::atomic<bool> deltaValid { false };
+    std::atomic<bool> captureTarget { false };
+    std::atomic<bool> captureSource { false };
 
     // Bounds of the correction as linear gains, the curve's last step: none
     // unless set (the matcher's --max-boost and --max-cut set them).
     std::atomic<float> curveCeiling { std::numeric_limits<float>::infinity() };
     std::atomic<float> curveFloor { 0.0f };
-    std::atomic<bool> stereoIn { false };
-    std::atomic<bool> deltaValid { false };
-    std::atomic<bool> captureTarget { false };
-    std::atomic<bool> captureSource { false };
 
     // Raised whenever a capture starts or stops. The audio thread restarts
     // the capture ring when it sees a new value and stamps every window with

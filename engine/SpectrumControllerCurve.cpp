@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace Quillmatch
 {
@@ -157,12 +156,12 @@ void SpectrumController::ComputeDeltaResponse()
 
     shaped[half] = shaped[half - 1];
 
+    // The default bounds, 0 and infinity, hold every curve as it is.
     const auto ceiling = curveCeiling.load();
     const auto floor = curveFloor.load();
 
-    if (ceiling != std::numeric_limits<float>::infinity() || floor != 0.0f)
-        for (auto& gain : shaped)
-            gain = std::clamp (gain, floor, ceiling);
+    for (auto& gain : shaped)
+        gain = std::clamp (gain, floor, ceiling);
 
     deltaResponse = shaped;
     deltaValid.store (true);
