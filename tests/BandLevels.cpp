@@ -1,14 +1,20 @@
 #include "BandLevels.h"
 
-#include "engine/Transforms.h"
+#include "convolver/FftwPlanner.h"
+
+#include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
+#include <complex>
 
 std::vector<double> thirdOctaveLevels (const std::vector<float>& signal, double sampleRate, int firstBand, int lastBand, int size)
 {
     const auto hop = static_cast<size_t> (size / 2);
     std::vector<double> power (static_cast<size_t> (size / 2 + 1));
     std::vector<std::complex<float>> frame (static_cast<size_t> (size));
+    std::vector<std::complex<float>> spectrum (static_cast<size_t> (size));
+    fftconvolver::makeFftwPlannerThreadSafe();
+    const juce::dsp::FFT transform (juce::roundToInt (std::log2 (size)));
 
     for (size_t start = 0; start + static_cast<size_t> (size) <= signal.size(); start += hop)
     {
@@ -18,7 +24,7 @@ std::vector<double> thirdOctaveLevels (const std::vector<float>& signal, double 
             frame[static_cast<size_t> (i)] = signal[start + static_cast<size_t> (i)] * hann;
         }
 
-        const auto spectrum = fft (frame);
+        transform.perform (frame.data(), spectrum.data(), false);
 
         for (size_t k = 0; k < power.size(); ++k)
             power[k] += std::norm (std::complex<double> (spectrum[k]));

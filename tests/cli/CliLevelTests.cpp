@@ -145,20 +145,32 @@ TEST (CliLevelAcrossChannels, MonoDualMonoAndTheirBlendNeedNoLevelChange)
     }
 }
 
-// The same pair of recordings matched at a high rate gets the correction it
-// gets at 48 kHz, the lowest octave included: within 0.5 dB in every third
-// octave from 31.5 Hz to 16 kHz, and 0.75 dB at 25 Hz, where a bin of the
-// analysis at 96 kHz already spans a quarter of the band.
+// A high rate keeps the correction it gets at 48 kHz, the lowest octave
+// included. The source is the target's own noise through the known EQ, so the
+// curve is the EQ undone (6 dB below 200 Hz) with no noise of its own, and a
+// response too short for the rate shows as a loss at the bottom. Each third
+// octave from 25 Hz to 16 kHz stays within 0.5 dB of the 48 kHz result, or
+// nearer the curve than it: at 48 kHz the 170 ms response already cuts the
+// 25 Hz band 1.5 dB deeper than the curve, and a longer response at a high
+// rate cuts less.
 TEST (CliLevelAcrossRates, HighRatesKeepTheCorrectionOfTheLowestOctave)
 {
     const ScratchFolder scratch;
-    const auto target = master ({ 1, 2 });
-    const auto source = master ({ 3, 4 });
+    std::vector<std::vector<float>> target;
+
+    for (const auto seed : { 1, 2 })
+        target.push_back (pinkNoise (static_cast<int> (seconds * masterRate), seed));
+
+    auto source = target;
+
+    for (auto& channel : source)
+        channel = knownEq (channel, masterRate);
+
     constexpr int firstBand = -16;
     constexpr int lastBand = 12;
 
-    // The matched audio's change over the source in each band, in dB, with
-    // a window that gives every rate 48 kHz's resolution in hertz.
+    // The matched audio's change over the source in each band, in dB,
+    // measured finely enough (under 1.5 Hz a bin) to resolve the 25 Hz band.
     const auto correction = [&] (double rate)
     {
         writeWav (scratch["target.wav"], atRate (target, rate), rate);
@@ -167,8 +179,8 @@ TEST (CliLevelAcrossRates, HighRatesKeepTheCorrectionOfTheLowestOctave)
                                           "--bits", "32f", "--quiet" });
         EXPECT_EQ (run.exitCode, 0) << run.err;
 
-        const auto size = rate > 96000.0 ? 65536 : rate > 48000.0 ? 32768
-                                                                  : 16384;
+        const auto size = rate > 96000.0 ? 262144 : rate > 48000.0 ? 131072
+                                                                   : 65536;
         const auto before = thirdOctaveLevels (readWav (scratch["source.wav"]).channels[0], rate, firstBand, lastBand, size);
         const auto after = thirdOctaveLevels (readWav (scratch["out.wav"]).channels[0], rate, firstBand, lastBand, size);
         std::vector<double> change;
@@ -186,6 +198,14 @@ TEST (CliLevelAcrossRates, HighRatesKeepTheCorrectionOfTheLowestOctave)
         const auto atRateNow = correction (rate);
 
         for (size_t band = 0; band < at48.size(); ++band)
-            EXPECT_NEAR (atRateNow[band], at48[band], band == 0 ? 0.75 : 0.5) << rate << " Hz, band at " << 1000.0 * std::pow (2.0, (firstBand + static_cast<int> (band)) / 3.0) << " Hz";
+        {
+            const auto centre = 1000.0 * std::pow (2.0, (firstBand + static_cast<int> (band)) / 3.0);
+            const auto curve = -knownEqDb (centre);
+            const auto nearThe48kResult = std::abs (atRateNow[band] - at48[band]) <= 0.5;
+            const auto nearerTheCurve = std::abs (atRateNow[band] - curve) < std::abs (at48[band] - curve);
+
+            EXPECT_TRUE (nearThe48kResult || nearerTheCurve) << rate << " Hz, band at " << centre << " Hz: " << atRateNow[band] << " dB, at 48 kHz " << at48[band]
+                                                             << " dB, the curve " << curve << " dB";
+        }
     }
 }
