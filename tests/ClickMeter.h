@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <vector>
 
 // Listens for clicks the way an engineer's analyser would: a pure 50 Hz sine
@@ -97,7 +98,11 @@ struct AuditionedLowBoost
         : processor (std::make_unique<MarlowickAudioProcessor>()),
           meter (*processor, blockSize)
     {
+        // The worker's first turn (the recompute the constructor asks for) is
+        // over before it stops, so that every session starts alike.
         auto& engine = processor->spectrumController;
+        while (engine.needsRecompute.load())
+            std::this_thread::yield();
         engine.stopWorkerThread();
         processor->prepareToPlay (ClickMeter::sampleRate, blockSize);
 
@@ -108,6 +113,8 @@ struct AuditionedLowBoost
             fillResponse (engine.sourceResponse, 1, [] (int)
                           { return 1.0f; });
         }
+
+        engine.requestRecompute();
 
         set (Quillmatch::Audition, 1.0f);
         engine.runTurn();
