@@ -8,6 +8,28 @@
 
 namespace Quillmatch
 {
+namespace
+{
+// Appends to a capture ring, carrying on its window under way and its running
+// power. A capture started or stopped since the last block restarts the ring,
+// whatever this block wrote back over the message thread's reset.
+void appendToRing (CaptureRing& ring, std::atomic<int>& writePos, std::atomic<float>& runningPower, std::uint32_t& ringGeneration, std::uint32_t generation,
+                   const float* samples, int numSamples) noexcept
+{
+    auto position = std::clamp (writePos.load (std::memory_order_relaxed), 0, fftSize - 1);
+
+    if (generation != ringGeneration)
+    {
+        ringGeneration = generation;
+        position = 0;
+    }
+
+    auto power = runningPower.load (std::memory_order_relaxed);
+    ring.write (samples, numSamples, position, power, generation);
+    runningPower.store (power, std::memory_order_relaxed);
+    writePos.store (position, std::memory_order_relaxed);
+}
+} // namespace
 
 SpectrumController::SpectrumController (bool startWorkerThread)
 {
@@ -65,21 +87,21 @@ void SpectrumController::requestRecompute() noexcept
 
 void SpectrumController::captureSamples (const float* samples, int numSamples) noexcept
 {
-    auto position = std::clamp (captureWritePos.load (std::memory_order_relaxed), 0, fftSize - 1);
-    const auto generation = captureGeneration.load (std::memory_order_acquire);
+    appendToRing (captureRing, captureWritePos, inputPower, ringGeneration, captureGeneration.load (std::memory_order_acquire), samples, numSamples);
+}
 
-    // A capture started or stopped since the last block: whatever this block
-    // wrote back over the message thread's reset, the ring starts afresh.
-    if (generation != ringGeneration)
-    {
-        ringGeneration = generation;
-        position = 0;
-    }
+void SpectrumController::captureSecondSamples (const float* samples, int numSamples) noexcept
+{
+    appendToRing (secondInput.ring, secondInput.writePos, secondInput.power, secondInput.ringGeneration, secondInput.generation.load (std::memory_order_acquire),
+                  samples, numSamples);
+}
 
-    auto power = inputPower.load (std::memory_order_relaxed);
-    captureRing.write (samples, numSamples, position, power, generation);
-    inputPower.store (power, std::memory_order_relaxed);
-    captureWritePos.store (position, std::memory_order_relaxed);
+void SpectrumController::restartCapture() noexcept
+{
+    captureWritePos.store (0);
+    secondInput.writePos.store (0);
+    captureGeneration.fetch_add (1, std::memory_order_acq_rel);
+    secondInput.generation.fetch_add (1, std::memory_order_acq_rel);
 }
 
 void SpectrumController::requestLiveFramesClear() noexcept

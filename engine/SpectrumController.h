@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CaptureInput.h"
 #include "engine/CaptureRing.h"
 #include "engine/ConvolverExchange.h"
 #include "engine/CorrectionPlayer.h"
@@ -73,10 +74,10 @@ public:
 
     // The worker's steps, also called directly by tests and the offline
     // matcher. analyseWindow windows the buffer in place, transforms it and
-    // adds it to the capturing side(s) when its level passes the gate;
-    // analyseNextWindow analyses the oldest window waiting in the capture
-    // ring at the level the input had when it completed, and reports whether
-    // there was one; recompute rebuilds the curve and both impulse responses,
+    // adds it to the capturing side(s) of the main input when its level
+    // passes the gate; analyseNextWindow analyses the oldest window waiting
+    // in the capture ring (then in the second input's) at the level the input
+    // had when it completed, and reports whether there was one; recompute rebuilds the curve and both impulse responses,
     // and publishes new convolvers when the live response changed; runTurn is
     // one worker turn (analyse the waiting windows, recompute if asked, serve
     // the audio thread's request for a primed pair) and reports whether a
@@ -99,8 +100,13 @@ public:
     float& gateDb (Side side) noexcept { return side == Side::source ? sourceGateDb : targetGateDb; }
     std::atomic<bool>& capturing (Side side) noexcept { return side == Side::source ? captureSource : captureTarget; }
 
+    // Whether a side captures from the second input rather than from the
+    // main one (the processed audio). Set before the capture starts.
+    std::atomic<bool>& listensToSecondInput (Side side) noexcept { return sidesOnSecondInput[static_cast<size_t> (sideIndex (side))]; }
+
     // Message-thread operations. A capture of one side ends a capture of the
-    // other.
+    // other when both listen to the same input; from two inputs, both sides
+    // capture at once.
     void setCapture (Side side, bool on);
     void clear (Side side);
     void swapResponses();
@@ -126,6 +132,14 @@ public:
     // counts as silence.
     void captureSamples (const float* samples, int numSamples) noexcept;
 
+    // Audio thread: the same for the second input, which only the sides
+    // listening to it hear, and which the live display never shows.
+    void captureSecondSamples (const float* samples, int numSamples) noexcept;
+
+    // Any thread but the audio thread: every window waiting or under way, in
+    // both inputs, is dropped and both rings start afresh (a new host rate).
+    void restartCapture() noexcept;
+
     // Any thread: the live history is emptied before anything else reads or
     // appends to it (the audio thread may ask, so nothing is freed here).
     void requestLiveFramesClear() noexcept;
@@ -141,6 +155,8 @@ public:
     std::atomic<int> hostSampleRate { 48000 };
     CaptureRing captureRing;
     std::atomic<int> captureWritePos { 0 };
+    CaptureInput secondInput;
+    std::array<std::atomic<bool>, 2> sidesOnSecondInput {};
     std::array<float, scratchSize> inputMix {};
     std::vector<std::vector<float>> liveFrames;
     std::atomic<bool> needsRecompute { false };
@@ -180,10 +196,11 @@ public:
     std::atomic<float> curveCeiling { std::numeric_limits<float>::infinity() };
     std::atomic<float> curveFloor { 0.0f };
 
-    // Raised whenever a capture starts or stops. The audio thread restarts
-    // the capture ring when it sees a new value and stamps every window with
-    // it, so the worker drops windows taken before the change instead of
-    // filing them under the new side.
+    // Raised whenever a capture from the main input starts or stops. The
+    // audio thread restarts the capture ring when it sees a new value and
+    // stamps every window with it, so the worker drops windows taken before
+    // the change instead of filing them under the new side. The second input
+    // keeps its own.
     std::atomic<std::uint32_t> captureGeneration { 0 };
     std::array<std::atomic<std::uint32_t>, 2> sideGenerations {};
     std::atomic<float> gainTarget { 0.0f };
@@ -219,7 +236,7 @@ private:
     };
 
     void runWorker();
-    void analyseWindow (float* window, float level, std::uint32_t generation);
+    void analyseWindow (float* window, float level, std::uint32_t generation, bool fromSecondInput);
     void appendLiveFrame (std::vector<float> frame);
     void publishPrimedPair();
 

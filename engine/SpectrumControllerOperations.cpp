@@ -11,7 +11,7 @@ namespace Quillmatch
 // A window captured before the change is dropped: the pending one here, and
 // one already on its way by its generation stamp (the generation moves before
 // the flags, so a window analysed under the new flags always sees the new
-// generation).
+// generation). Sides that listen to different inputs capture independently.
 void SpectrumController::setCapture (Side side, bool on)
 {
     if (on)
@@ -20,10 +20,15 @@ void SpectrumController::setCapture (Side side, bool on)
         replacingSide (side);
     }
 
-    captureWritePos.store (0);
-    captureGeneration.fetch_add (1, std::memory_order_acq_rel);
+    const auto onSecond = listensToSecondInput (side).load();
+    const auto sameInput = onSecond == listensToSecondInput (otherSide (side)).load();
+
+    (onSecond ? secondInput.writePos : captureWritePos).store (0);
+    (onSecond ? secondInput.generation : captureGeneration).fetch_add (1, std::memory_order_acq_rel);
     capturing (side).store (on);
-    capturing (otherSide (side)).store (false);
+
+    if (sameInput)
+        capturing (otherSide (side)).store (false);
     wakeWorker();
 }
 

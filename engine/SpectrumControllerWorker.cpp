@@ -51,21 +51,27 @@ float levelDbOfPower (float power) noexcept
 
 bool SpectrumController::analyseNextWindow()
 {
-    auto* window = captureRing.take();
+    if (auto* window = captureRing.take())
+    {
+        analyseWindow (window, levelDbOfPower (captureRing.takenPower()), captureRing.takenStamp(), false);
+        return true;
+    }
 
-    if (window == nullptr)
-        return false;
+    if (auto* window = secondInput.ring.take())
+    {
+        analyseWindow (window, levelDbOfPower (secondInput.ring.takenPower()), secondInput.ring.takenStamp(), true);
+        return true;
+    }
 
-    analyseWindow (window, levelDbOfPower (captureRing.takenPower()), captureRing.takenStamp());
-    return true;
+    return false;
 }
 
 void SpectrumController::analyseWindow (float* window, float level)
 {
-    analyseWindow (window, level, captureGeneration.load (std::memory_order_acquire));
+    analyseWindow (window, level, captureGeneration.load (std::memory_order_acquire), false);
 }
 
-void SpectrumController::analyseWindow (float* window, float level, std::uint32_t generation)
+void SpectrumController::analyseWindow (float* window, float level, std::uint32_t generation, bool fromSecondInput)
 {
     const auto& weights = analysisWindow();
     auto* transform = analysisBuffer.data();
@@ -94,11 +100,17 @@ void SpectrumController::analyseWindow (float* window, float level, std::uint32_
             spectrum[static_cast<size_t> (fftSize - k)] = magnitude;
     }
 
-    const auto capturingTarget = captureTarget.load();
-    const auto capturingSource = captureSource.load();
+    // Only the sides listening to the input the window came from hear it.
+    const auto hears = [&] (Side side)
+    { return capturing (side).load() && listensToSecondInput (side).load() == fromSecondInput; };
+    const auto capturingTarget = hears (Side::target);
+    const auto capturingSource = hears (Side::source);
 
-    // Captured before a capture started or stopped: it belongs to neither.
-    if (generation != captureGeneration.load (std::memory_order_acquire))
+    // Captured before a capture from its input started or stopped: it
+    // belongs to neither side.
+    const auto& current = fromSecondInput ? secondInput.generation : captureGeneration;
+
+    if (generation != current.load (std::memory_order_acquire))
         return;
 
     if (capturingTarget || capturingSource)
@@ -113,7 +125,7 @@ void SpectrumController::analyseWindow (float* window, float level, std::uint32_
             accumulateGated (sourceResponse, sourceGateDb, spectrum, level, hostRate);
     }
 
-    if (live.load())
+    if (live.load() && ! fromSecondInput)
         appendLiveFrame (spectrum);
 
     updateCounter.fetch_add (1);
@@ -252,7 +264,7 @@ void SpectrumController::runWorker()
             // of catching up.
             deadline = std::max (deadline + period, steady_clock::now());
 
-            if (! captureRing.isReady())
+            if (! captureRing.isReady() && ! secondInput.ring.isReady())
             {
                 std::unique_lock lock (workerWaitLock);
                 workerPace.wait_until (lock, deadline, [this]

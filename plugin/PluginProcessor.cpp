@@ -41,11 +41,10 @@ void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
     engine.hostSampleRate.store (usable ? static_cast<int> (sampleRate) : 0);
     engine.player.setSampleRate (usable ? sampleRate : 0.0);
     engine.ReapplyAllParams();
-    engine.captureWritePos.store (0);
 
-    // Windows still waiting in the capture ring stand for the old rate: the
-    // worker drops them, and the ring starts afresh.
-    engine.captureGeneration.fetch_add (1, std::memory_order_acq_rel);
+    // Windows still waiting in the capture rings stand for the old rate: the
+    // worker drops them, and the rings start afresh.
+    engine.restartCapture();
 
     if (auto* parameter = valueTreeState.getParameter (ParameterIds[Quillmatch::Samplerate]))
         parameter->setValueNotifyingHost (Quillmatch::samplerateValueForHostRate (sampleRate));

@@ -326,6 +326,61 @@ TEST (AnalysisWorker, AWindowCapturedBeforeACaptureStartsOrStopsIsFiledUnderNeit
     EXPECT_EQ (engine->targetResponse.blocksProcessed, 0);
 }
 
+// A side listening to the second input hears that input alone, exactly as it
+// would hear the same signal on the main input, while the other side captures
+// the main input at the same time; starting or stopping one side's capture
+// drops only the windows of its own input.
+TEST (AnalysisWorker, TwoSidesCaptureAtOnceFromTwoInputs)
+{
+    const auto noise = [] (int seed, float level)
+    {
+        std::vector<float> samples (size);
+        juce::Random random (seed);
+        for (auto& x : samples)
+            x = level * (random.nextFloat() - 0.5f);
+        return samples;
+    };
+    const auto mainSignal = noise (5, 1.0f);
+    const auto secondSignal = noise (6, 0.25f);
+
+    // What each side gets from its signal alone, on the main input.
+    const auto alone = [] (Side side, const std::vector<float>& signal)
+    {
+        auto engine = makeManualEngine();
+        engine->setCapture (side, true);
+        engine->captureSamples (signal.data(), size);
+        engine->runTurn();
+        return engine->response (side).magnitudes;
+    };
+
+    auto engine = makeManualEngine();
+    engine->listensToSecondInput (Side::target).store (true);
+    engine->setCapture (Side::target, true);
+    engine->setCapture (Side::source, true);
+    ASSERT_TRUE (engine->captureTarget.load());
+    ASSERT_TRUE (engine->captureSource.load());
+
+    engine->captureSamples (mainSignal.data(), size);
+    engine->captureSecondSamples (secondSignal.data(), size);
+    engine->runTurn();
+
+    EXPECT_EQ (engine->targetResponse.blocksProcessed, 1);
+    EXPECT_EQ (engine->sourceResponse.blocksProcessed, 1);
+    EXPECT_EQ (engine->targetResponse.magnitudes, alone (Side::target, secondSignal));
+    EXPECT_EQ (engine->sourceResponse.magnitudes, alone (Side::source, mainSignal));
+
+    // The next window of each input (a hop later) waiting when the target's
+    // capture stops: the second input's is dropped, the main input's counts.
+    engine->captureSamples (mainSignal.data(), SpectrumController::hopSize);
+    engine->captureSecondSamples (secondSignal.data(), SpectrumController::hopSize);
+    engine->setCapture (Side::target, false);
+    engine->runTurn();
+
+    EXPECT_TRUE (engine->captureSource.load());
+    EXPECT_EQ (engine->targetResponse.blocksProcessed, 1);
+    EXPECT_EQ (engine->sourceResponse.blocksProcessed, 2);
+}
+
 namespace
 {
 // Context switches of every thread of this process but the calling one.
