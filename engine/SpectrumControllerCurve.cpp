@@ -28,25 +28,7 @@ float fromDecibels (float db) noexcept
 
 std::vector<float> SpectrumController::getWindow (int bin, float width)
 {
-    const auto reach = std::log2 (static_cast<float> (bin + 1)) * width;
-
-    if (reach <= 1.0f)
-        return { 1.0f };
-
-    constexpr double pi = 3.141592653589793;
-    std::vector<float> kernel;
-
-    for (int k = 0; k < 100; ++k)
-    {
-        const auto angle = static_cast<float> (k * pi / static_cast<double> (reach));
-
-        if (static_cast<double> (angle) > pi)
-            break;
-
-        kernel.push_back ((std::cos (angle) + 1.0f) * 0.5f);
-    }
-
-    return kernel;
+    return smoothingKernel (std::log2 (static_cast<float> (bin + 1)) * width);
 }
 
 void SpectrumController::ComputeDeltaResponse()
@@ -88,7 +70,7 @@ void SpectrumController::ComputeDeltaResponse()
             ratio[k] = target.magnitudes[k] * targetScale;
     }
 
-    curveScratch.smoother.smooth (ratio.data(), smoothed.data(), half, smoothing.load() * 4.0f);
+    curveScratch.smoother.smooth (ratio.data(), smoothed.data(), half, smoothing.load() * 4.0f, hostRate);
 
     for (int i = 1; i < half; ++i)
         smoothed[fftSize - i] = smoothed[i];

@@ -1,28 +1,56 @@
 #include "engine/SpectrumSmoother.h"
 
+#include "engine/ResponseLength.h"
 #include "engine/SpectrumController.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Quillmatch
 {
 
-void SpectrumSmoother::prepare (int count, float width)
+std::vector<float> smoothingKernel (float reach)
 {
-    if (width == kernelWidth && static_cast<int> (kernels.size()) == count)
+    if (reach <= 1.0f)
+        return { 1.0f };
+
+    constexpr double pi = 3.141592653589793;
+    std::vector<float> kernel;
+
+    for (int k = 0; k < 100; ++k)
+    {
+        const auto angle = static_cast<float> (k * pi / static_cast<double> (reach));
+
+        if (static_cast<double> (angle) > pi)
+            break;
+
+        kernel.push_back ((std::cos (angle) + 1.0f) * 0.5f);
+    }
+
+    return kernel;
+}
+
+void SpectrumSmoother::prepare (int count, float width, int doublings)
+{
+    if (width == kernelWidth && doublings == kernelDoublings && static_cast<int> (kernels.size()) == count)
         return;
 
     kernels.resize (static_cast<size_t> (count));
 
+    // At a high rate, bin b stands where bin b << doublings stands at the
+    // base rate, and that bin's reach is counted back in this rate's bins.
     for (int bin = 0; bin < count; ++bin)
-        kernels[static_cast<size_t> (bin)] = SpectrumController::getWindow (bin, width);
+        kernels[static_cast<size_t> (bin)] = doublings == 0 ? SpectrumController::getWindow (bin, width)
+                                                            : smoothingKernel (std::log2 (static_cast<float> ((bin << doublings) + 1)) * width
+                                                                               / static_cast<float> (1 << doublings));
 
     kernelWidth = width;
+    kernelDoublings = doublings;
 }
 
-void SpectrumSmoother::smooth (const float* input, float* output, int count, float width)
+void SpectrumSmoother::smooth (const float* input, float* output, int count, float width, int sampleRate)
 {
-    prepare (count, width);
+    prepare (count, width, doublingsAbove48k (sampleRate));
 
     for (int bin = 0; bin < count; ++bin)
     {

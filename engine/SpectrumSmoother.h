@@ -5,23 +5,30 @@
 namespace Quillmatch
 {
 
+// The one-sided smoothing kernel that reaches `reach` bins: a half raised
+// cosine, one tap when the reach is a bin or less.
+std::vector<float> smoothingKernel (float reach);
+
 // The smoothing the correction and the plot share: each bin of a spectrum's
 // lower half becomes the weighted mean of its neighbours under the bin's
 // kernel (SpectrumController::getWindow), which widens with the bin's octave.
-// Left of bin 0 the kernel reads bin 0 again. The kernels are kept until the
-// width changes, as the width only follows Smooth.
+// Above 48 kHz a bin spans more hertz, and each kernel reaches as far in
+// hertz as that of the same frequency at the rate's base (44.1 or 48 kHz), so
+// Smooth means the same whatever the rate. Left of bin 0 the kernel reads bin
+// 0 again. The kernels are kept until the width or the rate's range changes.
 class SpectrumSmoother
 {
 public:
     // input holds the bins the widest kernel reaches past count (a whole
     // 16384-bin spectrum does); output receives bins 0..count-1.
-    void smooth (const float* input, float* output, int count, float width);
+    void smooth (const float* input, float* output, int count, float width, int sampleRate);
 
 private:
-    void prepare (int count, float width);
+    void prepare (int count, float width, int doublings);
 
     std::vector<std::vector<float>> kernels;
     float kernelWidth = -1.0f;
+    int kernelDoublings = -1;
 };
 
 } // namespace Quillmatch

@@ -136,9 +136,9 @@ void FrequencyPlot::paintSpectrum (juce::Graphics& g, const Quillmatch::EngineSn
     averageOfFrames (snapshot.liveFrames, live);
 
     const auto smoothingWidth = controller->smoothing.load() * 4.0f;
-    smoother.smooth (target.data(), smoothedTarget.data(), Quillmatch::fftHalf, smoothingWidth);
-    smoother.smooth (source.data(), smoothedSource.data(), Quillmatch::fftHalf, smoothingWidth);
-    smoother.smooth (live.data(), smoothedLive.data(), Quillmatch::fftHalf, smoothingWidth);
+    smoother.smooth (target.data(), smoothedTarget.data(), Quillmatch::fftHalf, smoothingWidth, snapshot.hostSampleRate);
+    smoother.smooth (source.data(), smoothedSource.data(), Quillmatch::fftHalf, smoothingWidth, snapshot.hostSampleRate);
+    smoother.smooth (live.data(), smoothedLive.data(), Quillmatch::fftHalf, smoothingWidth, snapshot.hostSampleRate);
 
     const auto* correction = snapshot.deltaResponse.data();
     const auto columns = build ({ smoothedLive.data(), correction, smoothedSource.data(), smoothedTarget.data() },

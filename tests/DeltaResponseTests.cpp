@@ -72,7 +72,7 @@ TEST (DeltaResponse, TheCurveIsThePlotsSmoothingOfTheRatio)
 
         std::vector<float> plotted (static_cast<size_t> (half));
         SpectrumSmoother plot;
-        plot.smooth (engine->targetResponse.magnitudes.data(), plotted.data(), fftHalf, engine->smoothing.load() * 4.0f);
+        plot.smooth (engine->targetResponse.magnitudes.data(), plotted.data(), fftHalf, engine->smoothing.load() * 4.0f, engine->hostSampleRate.load());
 
         for (int k = 0; k < half; ++k)
             ASSERT_EQ (engine->deltaResponse[k], plotted[static_cast<size_t> (k)]) << "Smooth " << smooth << ", bin " << k;
@@ -81,6 +81,49 @@ TEST (DeltaResponse, TheCurveIsThePlotsSmoothingOfTheRatio)
         const auto spikeHalved = engine->deltaResponse[300] < 0.5f * (randomSpectrum (300) + 5.0f);
         const auto smoothed = smooth > 0.0f;
         EXPECT_EQ (spikeHalved, smoothed) << "Smooth " << smooth;
+    }
+}
+
+// Smooth spreads a feature as far in hertz at a high rate as at the rate's
+// base (44.1 or 48 kHz), whose kernels stay as they are: a 20 Hz-wide bump at
+// 1 kHz, smoothed, has the same height at every rate.
+TEST (DeltaResponse, SmoothReachesAsFarInHertzAtEveryRate)
+{
+    const auto bumpAt = [] (int rate)
+    {
+        std::vector<float> spectrum (static_cast<size_t> (SpectrumController::fftSize));
+
+        for (size_t k = 0; k < spectrum.size(); ++k)
+        {
+            const auto hz = static_cast<double> (k) * rate / SpectrumController::fftSize;
+            spectrum[k] = static_cast<float> (1.0 + 4.0 * std::exp (-std::pow ((hz - 1000.0) / 20.0, 2.0)));
+        }
+
+        return spectrum;
+    };
+
+    // The smoothed height at 1 kHz, read between bins.
+    const auto heightAt1k = [&] (int rate, float width)
+    {
+        const auto spectrum = bumpAt (rate);
+        std::vector<float> smoothed (static_cast<size_t> (half));
+        SpectrumSmoother smoother;
+        smoother.smooth (spectrum.data(), smoothed.data(), half, width, rate);
+
+        const auto position = 1000.0 * SpectrumController::fftSize / rate;
+        const auto below = static_cast<size_t> (position);
+        const auto fraction = static_cast<float> (position - static_cast<double> (below));
+        return smoothed[below] + fraction * (smoothed[below + 1] - smoothed[below]);
+    };
+
+    for (const auto width : { 1.0f, 2.0f, 4.0f })
+    {
+        for (const auto& [base, high] : { std::pair { 48000, 96000 }, std::pair { 48000, 192000 }, std::pair { 44100, 88200 }, std::pair { 44100, 176400 } })
+        {
+            const auto atBase = heightAt1k (base, width);
+            EXPECT_LT (atBase, 4.5f) << "width " << width;
+            EXPECT_NEAR (heightAt1k (high, width) / atBase, 1.0f, 0.05f) << "width " << width << ", " << high << " Hz against " << base << " Hz";
+        }
     }
 }
 
