@@ -92,16 +92,31 @@ void SpectrumController::captureSamples (const float* samples, int numSamples) n
 
 void SpectrumController::captureSecondSamples (const float* samples, int numSamples) noexcept
 {
-    appendToRing (secondInput.ring, secondInput.writePos, secondInput.power, secondInput.ringGeneration, secondInput.generation.load (std::memory_order_acquire),
-                  samples, numSamples);
+    if (auto* input = secondInput.load (std::memory_order_acquire))
+        appendToRing (input->ring, input->writePos, input->power, input->ringGeneration, input->generation.load (std::memory_order_acquire), samples, numSamples);
+}
+
+void SpectrumController::listenToSecondInput (Side side, bool on)
+{
+    if (on && secondInputStorage == nullptr)
+    {
+        secondInputStorage = std::make_unique<CaptureInput>();
+        secondInput.store (secondInputStorage.get(), std::memory_order_release);
+    }
+
+    sidesOnSecondInput[static_cast<size_t> (sideIndex (side))].store (on);
 }
 
 void SpectrumController::restartCapture() noexcept
 {
     captureWritePos.store (0);
-    secondInput.writePos.store (0);
     captureGeneration.fetch_add (1, std::memory_order_acq_rel);
-    secondInput.generation.fetch_add (1, std::memory_order_acq_rel);
+
+    if (auto* input = secondInput.load (std::memory_order_acquire))
+    {
+        input->writePos.store (0);
+        input->generation.fetch_add (1, std::memory_order_acq_rel);
+    }
 }
 
 void SpectrumController::requestLiveFramesClear() noexcept

@@ -21,6 +21,7 @@
 #include <complex>
 #include <condition_variable>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -101,8 +102,11 @@ public:
     std::atomic<bool>& capturing (Side side) noexcept { return side == Side::source ? captureSource : captureTarget; }
 
     // Whether a side captures from the second input rather than from the
-    // main one (the processed audio). Set before the capture starts.
-    std::atomic<bool>& listensToSecondInput (Side side) noexcept { return sidesOnSecondInput[static_cast<size_t> (sideIndex (side))]; }
+    // main one (the processed audio). Message thread, before the capture
+    // starts; the second input's ring is built the first time a side
+    // listens to it, so an instance without one does not carry it.
+    void listenToSecondInput (Side side, bool on);
+    bool listensToSecondInput (Side side) const noexcept { return sidesOnSecondInput[static_cast<size_t> (sideIndex (side))].load(); }
 
     // Message-thread operations. A capture of one side ends a capture of the
     // other when both listen to the same input; from two inputs, both sides
@@ -133,7 +137,8 @@ public:
     void captureSamples (const float* samples, int numSamples) noexcept;
 
     // Audio thread: the same for the second input, which only the sides
-    // listening to it hear, and which the live display never shows.
+    // listening to it hear, and which the live display never shows (nothing
+    // while no side has ever listened to it).
     void captureSecondSamples (const float* samples, int numSamples) noexcept;
 
     // Any thread but the audio thread: every window waiting or under way, in
@@ -155,8 +160,6 @@ public:
     std::atomic<int> hostSampleRate { 48000 };
     CaptureRing captureRing;
     std::atomic<int> captureWritePos { 0 };
-    CaptureInput secondInput;
-    std::array<std::atomic<bool>, 2> sidesOnSecondInput {};
     std::array<float, scratchSize> inputMix {};
     std::vector<std::vector<float>> liveFrames;
     std::atomic<bool> needsRecompute { false };
@@ -276,6 +279,12 @@ private:
 
     // The generation of the capture ring the audio thread is filling.
     std::uint32_t ringGeneration = 0;
+
+    // The second input, once a side has listened to it (kept until the
+    // engine goes, so the audio thread and the worker never see it freed).
+    std::unique_ptr<CaptureInput> secondInputStorage;
+    std::atomic<CaptureInput*> secondInput { nullptr };
+    std::array<std::atomic<bool>, 2> sidesOnSecondInput {};
 };
 
 } // namespace Quillmatch

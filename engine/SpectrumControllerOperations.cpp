@@ -20,11 +20,12 @@ void SpectrumController::setCapture (Side side, bool on)
         replacingSide (side);
     }
 
-    const auto onSecond = listensToSecondInput (side).load();
-    const auto sameInput = onSecond == listensToSecondInput (otherSide (side)).load();
+    const auto onSecond = listensToSecondInput (side);
+    const auto sameInput = onSecond == listensToSecondInput (otherSide (side));
+    auto* input = onSecond ? secondInput.load (std::memory_order_acquire) : nullptr;
 
-    (onSecond ? secondInput.writePos : captureWritePos).store (0);
-    (onSecond ? secondInput.generation : captureGeneration).fetch_add (1, std::memory_order_acq_rel);
+    (input != nullptr ? input->writePos : captureWritePos).store (0);
+    (input != nullptr ? input->generation : captureGeneration).fetch_add (1, std::memory_order_acq_rel);
     capturing (side).store (on);
 
     if (sameInput)

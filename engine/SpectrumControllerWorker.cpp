@@ -57,9 +57,11 @@ bool SpectrumController::analyseNextWindow()
         return true;
     }
 
-    if (auto* window = secondInput.ring.take())
+    auto* second = secondInput.load (std::memory_order_acquire);
+
+    if (auto* window = second != nullptr ? second->ring.take() : nullptr)
     {
-        analyseWindow (window, levelDbOfPower (secondInput.ring.takenPower()), secondInput.ring.takenStamp(), true);
+        analyseWindow (window, levelDbOfPower (second->ring.takenPower()), second->ring.takenStamp(), true);
         return true;
     }
 
@@ -102,13 +104,13 @@ void SpectrumController::analyseWindow (float* window, float level, std::uint32_
 
     // Only the sides listening to the input the window came from hear it.
     const auto hears = [&] (Side side)
-    { return capturing (side).load() && listensToSecondInput (side).load() == fromSecondInput; };
+    { return capturing (side).load() && listensToSecondInput (side) == fromSecondInput; };
     const auto capturingTarget = hears (Side::target);
     const auto capturingSource = hears (Side::source);
 
     // Captured before a capture from its input started or stopped: it
     // belongs to neither side.
-    const auto& current = fromSecondInput ? secondInput.generation : captureGeneration;
+    const auto& current = fromSecondInput ? secondInput.load (std::memory_order_acquire)->generation : captureGeneration;
 
     if (generation != current.load (std::memory_order_acquire))
         return;
@@ -264,7 +266,9 @@ void SpectrumController::runWorker()
             // of catching up.
             deadline = std::max (deadline + period, steady_clock::now());
 
-            if (! captureRing.isReady() && ! secondInput.ring.isReady())
+            const auto* second = secondInput.load (std::memory_order_acquire);
+
+            if (! captureRing.isReady() && (second == nullptr || ! second->ring.isReady()))
             {
                 std::unique_lock lock (workerWaitLock);
                 workerPace.wait_until (lock, deadline, [this]

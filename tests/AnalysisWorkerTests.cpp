@@ -354,7 +354,7 @@ TEST (AnalysisWorker, TwoSidesCaptureAtOnceFromTwoInputs)
     };
 
     auto engine = makeManualEngine();
-    engine->listensToSecondInput (Side::target).store (true);
+    engine->listenToSecondInput (Side::target, true);
     engine->setCapture (Side::target, true);
     engine->setCapture (Side::source, true);
     ASSERT_TRUE (engine->captureTarget.load());
