@@ -78,8 +78,9 @@ public:
     // adds it to the capturing side(s) of the main input when its level
     // passes the gate; analyseNextWindow analyses the oldest window waiting
     // in the capture ring (then in the second input's) at the level the input
-    // had when it completed, and reports whether there was one; recompute rebuilds the curve and both impulse responses,
-    // and publishes new convolvers when the live response changed; runTurn is
+    // had when it completed, and reports whether there was one; recompute
+    // rebuilds the curve and both impulse responses, and publishes new
+    // convolvers when the live response changed; runTurn is
     // one worker turn (analyse the waiting windows, recompute if asked, serve
     // the audio thread's request for a primed pair) and reports whether a
     // window was analysed.
