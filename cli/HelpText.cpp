@@ -2,6 +2,7 @@
 
 #include "cli/ParameterHints.h"
 #include "cli/ParameterOptions.h"
+#include "engine/ParameterTable.h"
 #include "engine/ParameterText.h"
 
 namespace
@@ -116,6 +117,9 @@ juce::String helpText()
 
     for (int index = 0; index < Quillmatch::numParameters; ++index)
     {
+        if (! Quillmatch::parameterSpec (index).matcherOption)
+            continue;
+
         const auto option = ("  --" + parameterOptionName (index) + " TEXT").paddedRight (' ', descriptionColumn);
         const auto accepted = acceptedTexts (index);
         const auto byDefault = "(" + defaultDescription (index, defaults) + ")";

@@ -10,7 +10,7 @@ juce::String parameterOptionName (int parameterIndex)
 std::optional<int> parameterIndexForOption (const juce::String& optionName)
 {
     for (int index = 0; index < Quillmatch::numParameters; ++index)
-        if (parameterOptionName (index) == optionName)
+        if (Quillmatch::parameterSpec (index).matcherOption && parameterOptionName (index) == optionName)
             return index;
 
     return {};

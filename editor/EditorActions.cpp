@@ -1,9 +1,14 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/PrimaryPress.h"
+#include "engine/ParameterRules.h"
+#include "engine/ParameterTables.h"
 #include "files/SpectrumFile.h"
 #include "plugin/PluginProcessor.h"
 #include "settings/PluginSettings.h"
+
+#include <cmath>
+#include <iterator>
 
 using Quillmatch::Side;
 
@@ -13,6 +18,56 @@ void switchOff (juce::AudioProcessorValueTreeState& state, const char* parameter
 {
     if (auto* parameter = state.getParameter (parameterId))
         parameter->setValueNotifyingHost (0.0f);
+}
+
+// A switch the user flips from a menu, told to the host as one gesture.
+void flip (juce::AudioProcessorValueTreeState& state, const char* parameterId)
+{
+    if (auto* parameter = state.getParameter (parameterId))
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->getValue() >= 0.5f ? 0.0f : 1.0f);
+        parameter->endChangeGesture();
+    }
+}
+
+bool isOn (juce::AudioProcessorValueTreeState& state, const char* parameterId)
+{
+    const auto* parameter = state.getParameter (parameterId);
+    return parameter != nullptr && parameter->getValue() >= 0.5f;
+}
+
+// The time constants Follow's menu offers, in seconds (0: off), and the
+// menu's first item id for them.
+constexpr float followChoices[] = { 0.0f, 2.0f, 5.0f, 10.0f, 20.0f, 60.0f };
+constexpr int firstFollowItem = 10;
+
+juce::PopupMenu followMenu (juce::AudioProcessorValueTreeState& state)
+{
+    juce::PopupMenu menu;
+    const auto* parameter = state.getParameter (ParameterIds[Quillmatch::Follow]);
+    const auto current = parameter != nullptr ? Quillmatch::followSecondsFromNormalised (parameter->getValue()) : 0.0f;
+
+    for (int index = 0; index < static_cast<int> (std::size (followChoices)); ++index)
+    {
+        const auto seconds = followChoices[index];
+        const auto text = seconds == 0.0f ? juce::String ("Disabled") : juce::String (static_cast<int> (seconds)) + " s";
+        menu.addItem (firstFollowItem + index, text, true, std::abs (current - seconds) < 0.05f);
+    }
+
+    return menu;
+}
+
+void setFollow (juce::AudioProcessorValueTreeState& state, int item)
+{
+    const auto index = item - firstFollowItem;
+
+    if (auto* parameter = state.getParameter (ParameterIds[Quillmatch::Follow]); parameter != nullptr && index >= 0 && index < static_cast<int> (std::size (followChoices)))
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (Quillmatch::followNormalisedFromSeconds (followChoices[index]));
+        parameter->endChangeGesture();
+    }
 }
 } // namespace
 
@@ -160,31 +215,50 @@ void MarlowickAudioProcessorEditor::resetUiSize()
     PluginSettings::Save();
 }
 
-void MarlowickAudioProcessorEditor::showCaptureMenu (Side side)
+juce::PopupMenu MarlowickAudioProcessorEditor::captureMenu (Side side)
 {
     juce::PopupMenu menu;
     menu.addItem (1, "Load .wav IR");
     menu.addItem (2, "Load Spectrum");
     menu.addItem (3, "Save Spectrum");
     menu.addItem (4, "Analyse Audio File...");
+    menu.addSeparator();
+
+    if (side == Side::target)
+        menu.addItem (5, "Capture From Sidechain", true, isOn (audioProcessor.valueTreeState, ParameterIds[Quillmatch::TargetInput]));
+
+    menu.addSubMenu ("Follow", followMenu (audioProcessor.valueTreeState));
+    return menu;
+}
+
+void MarlowickAudioProcessorEditor::captureMenuChosen (Side side, int itemId)
+{
+    if (itemId == 1)
+        loadIr (side);
+    else if (itemId == 2)
+        loadSpectrum (side);
+    else if (itemId == 3)
+        saveSpectrum (side);
+    else if (itemId == 4)
+        chooseAudioFile (side);
+    else if (itemId == 5)
+        flip (audioProcessor.valueTreeState, ParameterIds[Quillmatch::TargetInput]);
+    else if (itemId >= firstFollowItem)
+        setFollow (audioProcessor.valueTreeState, itemId);
+}
+
+void MarlowickAudioProcessorEditor::showCaptureMenu (Side side)
+{
     menuShowing = true;
-    menu.showMenuAsync (juce::PopupMenu::Options(),
-                        [editor = juce::Component::SafePointer<MarlowickAudioProcessorEditor> (this), side] (int result)
-                        {
-                            if (editor == nullptr)
-                                return;
+    captureMenu (side).showMenuAsync (juce::PopupMenu::Options(),
+                                      [editor = juce::Component::SafePointer<MarlowickAudioProcessorEditor> (this), side] (int result)
+                                      {
+                                          if (editor == nullptr)
+                                              return;
 
-                            editor->menuShowing = false;
-
-                            if (result == 1)
-                                editor->loadIr (side);
-                            else if (result == 2)
-                                editor->loadSpectrum (side);
-                            else if (result == 3)
-                                editor->saveSpectrum (side);
-                            else if (result == 4)
-                                editor->chooseAudioFile (side);
-                        });
+                                          editor->menuShowing = false;
+                                          editor->captureMenuChosen (side, result);
+                                      });
 }
 
 // While a file is analysed, its side's button shows how far it is; a

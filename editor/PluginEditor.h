@@ -116,6 +116,11 @@ public:
     juce::Image backgroundImage;
     EditorTooltips tooltipWindow { *this };
 
+    // A capture button's right-click menu, and what choosing one of its
+    // items does.
+    juce::PopupMenu captureMenu (Quillmatch::Side side);
+    void captureMenuChosen (Quillmatch::Side side, int itemId);
+
 private:
     void timerCallback() override;
 

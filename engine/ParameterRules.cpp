@@ -1,5 +1,6 @@
 #include "engine/ParameterRules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Quillmatch
@@ -72,6 +73,26 @@ bool switchFromNormalised (float v) noexcept
 bool liveFromNormalised (float v) noexcept
 {
     return v > 0.5f;
+}
+
+constexpr float shortestFollow = 2.0f;
+constexpr float longestFollow = 60.0f;
+
+float followSecondsFromNormalised (float v) noexcept
+{
+    if (v <= 0.0f)
+        return 0.0f;
+
+    return shortestFollow * std::pow (longestFollow / shortestFollow, std::min (v, 1.0f));
+}
+
+float followNormalisedFromSeconds (float seconds) noexcept
+{
+    if (! (seconds > 0.0f))
+        return 0.0f;
+
+    const auto v = std::log (seconds / shortestFollow) / std::log (longestFollow / shortestFollow);
+    return std::clamp (std::round (v * 10000.0f) / 10000.0f, 0.0001f, 1.0f);
 }
 
 float samplerateValueForHostRate (double hostRate) noexcept

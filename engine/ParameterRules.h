@@ -19,6 +19,8 @@ enum ParameterIndex
     GainSource,
     Audition,
     Live,
+    TargetInput,
+    Follow,
     numParameters
 };
 
@@ -33,6 +35,11 @@ float gainDbFromNormalised (float v) noexcept;
 float gainFactorFromNormalised (float v) noexcept;
 bool switchFromNormalised (float v) noexcept;
 bool liveFromNormalised (float v) noexcept;
+
+// Follow's time constant in seconds, 2 to 60 on a logarithmic scale; 0 (off)
+// at the bottom of the range.
+float followSecondsFromNormalised (float v) noexcept;
+float followNormalisedFromSeconds (float seconds) noexcept;
 
 // The Samplerate parameter value that selects the host's rate, or 0 (44100)
 // for rates the parameter does not offer.

@@ -101,6 +101,24 @@ constexpr std::array<ParameterSpec, numParameters> table { {
           engine.updateCounter.fetch_add (1);
           return false;
       } },
+    { "TargetInput", "Target Input", 0.0f, [] (float v)
+      { return juce::String (switchFromNormalised (v) ? "Sidechain" : "Main"); },
+      [] (SpectrumController& engine, float v)
+      {
+          engine.listenToSecondInput (Side::target, switchFromNormalised (v));
+          return false;
+      },
+      false },
+    { "Follow", "Follow", 0.0f, [] (float v)
+      {
+          const auto seconds = followSecondsFromNormalised (v);
+          return seconds == 0.0f ? juce::String ("Disabled") : juce::String (static_cast<double> (seconds), 1) + "s"; },
+      [] (SpectrumController& engine, float v)
+      {
+          engine.followSeconds.store (followSecondsFromNormalised (v), relaxed);
+          return false;
+      },
+      false },
 } };
 } // namespace
 

@@ -33,6 +33,10 @@ struct ParameterSpec
     // Sets what a normalised value means in the engine (its atomics, so any
     // thread may call it); true when the correction must be rebuilt.
     bool (*apply) (SpectrumController& engine, float value);
+
+    // Whether the matcher offers it as an option: a setting of the plug-in's
+    // inputs has nothing to act on in a file.
+    bool matcherOption = true;
 };
 
 // The parameter of an index (0 to numParameters - 1).

@@ -5,6 +5,7 @@
 #include "convolver/FftwPlanner.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Quillmatch
 {
@@ -96,15 +97,32 @@ void SpectrumController::captureSecondSamples (const float* samples, int numSamp
         appendToRing (input->ring, input->writePos, input->power, input->ringGeneration, input->generation.load (std::memory_order_acquire), samples, numSamples);
 }
 
-void SpectrumController::listenToSecondInput (Side side, bool on)
+void SpectrumController::openSecondInput (bool open)
 {
-    if (on && secondInputStorage == nullptr)
+    if (open && secondInputStorage == nullptr)
     {
         secondInputStorage = std::make_unique<CaptureInput>();
         secondInput.store (secondInputStorage.get(), std::memory_order_release);
     }
 
-    sidesOnSecondInput[static_cast<size_t> (sideIndex (side))].store (on);
+    secondInputOpen.store (open);
+}
+
+int SpectrumController::samplesToNextWindow (bool fromSecondInput) const noexcept
+{
+    const auto* input = fromSecondInput ? secondInput.load (std::memory_order_acquire) : nullptr;
+    const auto& writePos = input != nullptr ? input->writePos : captureWritePos;
+    return fftSize - writePos.load (std::memory_order_relaxed);
+}
+
+int SpectrumController::followWindowsAt (int sampleRate) const noexcept
+{
+    const auto seconds = followSeconds.load (std::memory_order_relaxed);
+
+    if (seconds <= 0.0f || sampleRate <= 0)
+        return 0;
+
+    return std::max (2, static_cast<int> (std::lround (static_cast<double> (seconds) * sampleRate / hopSize)));
 }
 
 void SpectrumController::restartCapture() noexcept

@@ -102,12 +102,23 @@ public:
     float& gateDb (Side side) noexcept { return side == Side::source ? sourceGateDb : targetGateDb; }
     std::atomic<bool>& capturing (Side side) noexcept { return side == Side::source ? captureSource : captureTarget; }
 
+    // Whether a second input (a sidechain) is there to capture from. Message
+    // thread: its ring is built the first time it opens, so an instance
+    // without one does not carry it, and kept until the engine goes.
+    void openSecondInput (bool open);
+
     // Whether a side captures from the second input rather than from the
-    // main one (the processed audio). Message thread, before the capture
-    // starts; the second input's ring is built the first time a side
-    // listens to it, so an instance without one does not carry it.
-    void listenToSecondInput (Side side, bool on);
-    bool listensToSecondInput (Side side) const noexcept { return sidesOnSecondInput[static_cast<size_t> (sideIndex (side))].load(); }
+    // main one (the processed audio). Any thread; a side set to listen to a
+    // second input that is not open captures from the main one.
+    void listenToSecondInput (Side side, bool on) noexcept { sidesOnSecondInput[static_cast<size_t> (sideIndex (side))].store (on); }
+    bool listensToSecondInput (Side side) const noexcept { return sidesOnSecondInput[static_cast<size_t> (sideIndex (side))].load() && secondInputOpen.load(); }
+
+    // Samples an input still needs before its next window completes.
+    int samplesToNextWindow (bool fromSecondInput) const noexcept;
+
+    // The windows Follow's time constant spans at a rate, or 0 with Follow
+    // off: a following side averages about that many of its latest windows.
+    int followWindowsAt (int sampleRate) const noexcept;
 
     // Message-thread operations. A capture of one side ends a capture of the
     // other when both listen to the same input; from two inputs, both sides
@@ -139,7 +150,7 @@ public:
 
     // Audio thread: the same for the second input, which only the sides
     // listening to it hear, and which the live display never shows (nothing
-    // while no side has ever listened to it).
+    // while it has never opened).
     void captureSecondSamples (const float* samples, int numSamples) noexcept;
 
     // Any thread but the audio thread: every window waiting or under way, in
@@ -211,6 +222,11 @@ public:
     std::atomic<float> gainSource { 0.0f };
     std::atomic<bool> audition { false };
     std::atomic<bool> live { false };
+
+    // Follow's time constant in seconds, or 0: while it is set, a capturing
+    // side is the running average of its recent windows rather than of all
+    // of them, and the correction is heard while both sides capture.
+    std::atomic<float> followSeconds { 0.0f };
     std::atomic<float> inputPower { 0.0f };
     float sourceGateDb = -90.0f;
     float targetGateDb = -90.0f;
@@ -281,10 +297,11 @@ private:
     // The generation of the capture ring the audio thread is filling.
     std::uint32_t ringGeneration = 0;
 
-    // The second input, once a side has listened to it (kept until the
-    // engine goes, so the audio thread and the worker never see it freed).
+    // The second input, once it has opened (kept until the engine goes, so
+    // the audio thread and the worker never see it freed).
     std::unique_ptr<CaptureInput> secondInputStorage;
     std::atomic<CaptureInput*> secondInput { nullptr };
+    std::atomic<bool> secondInputOpen { false };
     std::array<std::atomic<bool>, 2> sidesOnSecondInput {};
 };
 

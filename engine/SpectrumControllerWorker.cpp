@@ -22,7 +22,10 @@ constexpr float gateReachDb = 20.0f;
 // follows the running level quickly upwards and slowly downwards. A side that
 // stands for another rate is first converted to the host's grid, the one the
 // window stands on.
-void accumulateGated (FrequencyResponse& response, float& gateDb, const std::vector<float>& spectrum, float level, int hostRate)
+// Adds a window to a side. With a limit (Follow), a side holding that many
+// windows first gives up the weight of one, so it becomes the running average
+// of its recent windows, each older one counting less by the same factor.
+void accumulateGated (FrequencyResponse& response, float& gateDb, const std::vector<float>& spectrum, float level, int hostRate, int windowLimit)
 {
     if (! (level > silenceDb && level >= gateDb - gateReachDb))
         return;
@@ -34,6 +37,16 @@ void accumulateGated (FrequencyResponse& response, float& gateDb, const std::vec
     }
 
     response.sampleRate = hostRate;
+
+    if (windowLimit > 0 && response.blocksProcessed >= windowLimit)
+    {
+        const auto keep = static_cast<float> (windowLimit - 1) / static_cast<float> (response.blocksProcessed);
+
+        for (auto& magnitude : response.magnitudes)
+            magnitude *= keep;
+
+        response.blocksProcessed = windowLimit - 1;
+    }
 
     for (size_t k = 0; k < spectrum.size(); ++k)
         response.magnitudes[k] += spectrum[k];
@@ -119,12 +132,13 @@ void SpectrumController::analyseWindow (float* window, float level, std::uint32_
     {
         const std::scoped_lock guard (engineLock);
         const auto hostRate = hostSampleRate.load();
+        const auto limit = followWindowsAt (hostRate);
 
         if (capturingTarget)
-            accumulateGated (targetResponse, targetGateDb, spectrum, level, hostRate);
+            accumulateGated (targetResponse, targetGateDb, spectrum, level, hostRate, limit);
 
         if (capturingSource)
-            accumulateGated (sourceResponse, sourceGateDb, spectrum, level, hostRate);
+            accumulateGated (sourceResponse, sourceGateDb, spectrum, level, hostRate, limit);
     }
 
     if (live.load() && ! fromSecondInput)

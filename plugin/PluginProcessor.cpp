@@ -4,10 +4,29 @@
 #include "plugin/ParameterLayout.h"
 #include "settings/PluginSettings.h"
 
+namespace
+{
+int channelsOfSidechain (const juce::AudioProcessor::BusesLayout& layouts)
+{
+    return layouts.inputBuses.size() > 1 ? layouts.inputBuses[1].size() : 0;
+}
+} // namespace
+
+// The sidechain is optional: a host that asks finds it off until it turns it
+// on. The LV2 wrapper turns every bus on and reads every port, so there it
+// starts on and a host must connect its ports.
+juce::AudioProcessor::BusesProperties MarlowickAudioProcessor::buses()
+{
+    const auto lv2 = juce::PluginHostType::getPluginLoadedAs() == wrapperType_LV2;
+
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+        .withInput ("Sidechain", juce::AudioChannelSet::stereo(), lv2);
+}
+
 MarlowickAudioProcessor::MarlowickAudioProcessor (EditorFactory editorFactory)
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    : juce::AudioProcessor (buses()),
       valueTreeState (*this, nullptr, "Quillmatch", createParameterLayout (this)),
       makeEditor (editorFactory)
 {
@@ -17,6 +36,7 @@ MarlowickAudioProcessor::MarlowickAudioProcessor (EditorFactory editorFactory)
     spectrumController.hostSampleRate.store (48000);
     spectrumController.ReapplyAllParams();
     spectrumController.captureWritePos.store (0);
+    openSidechain();
 }
 
 MarlowickAudioProcessor::~MarlowickAudioProcessor() = default;
@@ -30,6 +50,7 @@ void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     auto& engine = spectrumController;
     announceParametersToHost();
+    openSidechain();
 
     if (sampleRate == static_cast<double> (engine.hostSampleRate.load()))
         return;
@@ -73,58 +94,108 @@ void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     constexpr auto relaxed = std::memory_order_relaxed;
 
     const auto numSamples = buffer.getNumSamples();
-    const auto numInputs = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
-
-    // A mono input feeding a stereo output: the host leaves the extra output
-    // channels undefined, so they carry the input instead.
-    for (int channel = std::max (numInputs, 1); channel < buffer.getNumChannels(); ++channel)
-        buffer.copyFrom (channel, 0, buffer, 0, 0, numSamples);
+    const auto numOutputs = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
+    const auto numInputs = std::min (getMainBusNumInputChannels(), buffer.getNumChannels());
 
     const auto capturing = engine.captureTarget.load (relaxed) || engine.captureSource.load (relaxed);
     const auto feedCapture = capturing || engine.live.load (relaxed);
-    const auto wet = ! capturing && engine.audition.load (relaxed);
-    const auto sumChannels = engine.stereoIn.load (relaxed) && numInputs >= 2;
-
-    if (numInputs < 1)
-        return;
+    // A capture is heard dry, unless the correction follows the captures.
+    const auto following = engine.followSeconds.load (relaxed) > 0.0f;
+    const auto wet = (! capturing || following) && engine.audition.load (relaxed);
+    const auto stereoIn = engine.stereoIn.load (relaxed);
+    const auto sumChannels = stereoIn && numInputs >= 2;
+    const auto capturingSidechain = (engine.captureTarget.load (relaxed) && engine.listensToSecondInput (Quillmatch::Side::target))
+                                    || (engine.captureSource.load (relaxed) && engine.listensToSecondInput (Quillmatch::Side::source));
 
     // Offline there is no deadline: what changed before this block (a
     // parameter, a restored state, a capture's end) is worked in now rather
     // than when the worker's next turn comes.
     const auto offline = isNonRealtime();
 
-    if (offline)
+    if (offline && numInputs >= 1)
         engine.runTurnsNow();
+
+    // The sidechain is read before anything is written: with a mono main
+    // input its channels share the buffer with the second output.
+    if (capturingSidechain && numInputs >= 1 && getBusCount (true) > 1)
+        captureSidechain (getBusBuffer (buffer, true, 1), sumChannels ? 2 : 1, stereoIn, offline);
+
+    // A mono input feeding a stereo output: the host leaves the extra output
+    // channels undefined, so they carry the input instead.
+    for (int channel = std::max (numInputs, 1); channel < numOutputs; ++channel)
+        buffer.copyFrom (channel, 0, buffer, 0, 0, numSamples);
+
+    if (numInputs < 1)
+        return;
 
     for (int start = 0; start < numSamples; start += Quillmatch::SpectrumController::scratchSize)
     {
         const auto slice = std::min (Quillmatch::SpectrumController::scratchSize, numSamples - start);
 
         if (feedCapture)
-            captureSlice (buffer, start, slice, sumChannels, offline);
+            captureSlice (buffer, start, slice, sumChannels ? numInputs : 1, offline);
 
         // The player runs at every block, heard or not: it keeps the input
         // history that new convolvers are primed from.
-        auto* right = buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1, start) : nullptr;
+        auto* right = numOutputs >= 2 ? buffer.getWritePointer (1, start) : nullptr;
         engine.player.process (buffer.getWritePointer (0, start), right, slice, wet);
     }
 }
 
-void MarlowickAudioProcessor::captureSlice (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool sumChannels, bool offline)
+void MarlowickAudioProcessor::captureSlice (const juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels, bool offline)
 {
     auto& engine = spectrumController;
     auto* mix = engine.inputMix.data();
 
     std::fill (engine.inputMix.begin(), engine.inputMix.end(), 0.0f);
 
-    const auto numInputs = sumChannels ? std::min (getTotalNumInputChannels(), buffer.getNumChannels()) : 1;
-
-    for (int channel = 0; channel < numInputs; ++channel)
+    for (int channel = 0; channel < numChannels; ++channel)
         juce::FloatVectorOperations::add (mix, buffer.getReadPointer (channel, start), numSamples);
+
+    feedCapture (mix, numSamples, false, offline);
+}
+
+// The sidechain is heard as the main input would hear the same signal: its
+// channels (only the first under Mono) count as many as the main input's
+// mix holds, so a mono reference against a stereo mix, or the reverse,
+// needs no correction for its layout.
+void MarlowickAudioProcessor::captureSidechain (const juce::AudioBuffer<float>& sidechain, int mainChannels, bool stereoIn, bool offline)
+{
+    auto& engine = spectrumController;
+    auto* mix = engine.inputMix.data();
+    const auto numChannels = stereoIn ? sidechain.getNumChannels() : std::min (sidechain.getNumChannels(), 1);
+
+    if (numChannels == 0)
+        return;
+
+    const auto scale = static_cast<float> (mainChannels) / static_cast<float> (numChannels);
+
+    for (int start = 0; start < sidechain.getNumSamples(); start += Quillmatch::SpectrumController::scratchSize)
+    {
+        const auto slice = std::min (Quillmatch::SpectrumController::scratchSize, sidechain.getNumSamples() - start);
+        std::fill (engine.inputMix.begin(), engine.inputMix.end(), 0.0f);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            juce::FloatVectorOperations::addWithMultiply (mix, sidechain.getReadPointer (channel, start), scale, slice);
+
+        feedCapture (mix, slice, true, offline);
+    }
+}
+
+void MarlowickAudioProcessor::feedCapture (const float* mix, int numSamples, bool fromSidechain, bool offline)
+{
+    auto& engine = spectrumController;
+    const auto append = [&engine, fromSidechain] (const float* samples, int count)
+    {
+        if (fromSidechain)
+            engine.captureSecondSamples (samples, count);
+        else
+            engine.captureSamples (samples, count);
+    };
 
     if (! offline)
     {
-        engine.captureSamples (mix, numSamples);
+        append (mix, numSamples);
         return;
     }
 
@@ -132,11 +203,16 @@ void MarlowickAudioProcessor::captureSlice (const juce::AudioBuffer<float>& buff
     // size, so what it changes is heard from this slice on.
     for (int offset = 0; offset < numSamples;)
     {
-        const auto chunk = std::min (numSamples - offset, Quillmatch::SpectrumController::fftSize - engine.captureWritePos.load (std::memory_order_relaxed));
-        engine.captureSamples (mix + offset, chunk);
+        const auto chunk = std::min (numSamples - offset, engine.samplesToNextWindow (fromSidechain));
+        append (mix + offset, chunk);
         offset += chunk;
         engine.runTurnsNow();
     }
+}
+
+void MarlowickAudioProcessor::openSidechain()
+{
+    spectrumController.openSecondInput (channelsOfSidechain (getBusesLayout()) > 0);
 }
 
 double MarlowickAudioProcessor::getTailLengthSeconds() const { return 0.0; }
@@ -160,5 +236,12 @@ bool MarlowickAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
 {
     const auto in = layouts.inputBuses.isEmpty() ? 0 : layouts.getMainInputChannels();
     const auto out = layouts.outputBuses.isEmpty() ? 0 : layouts.getMainOutputChannels();
-    return (in == 1 && (out == 1 || out == 2)) || (in == 2 && out == 2);
+    const auto sidechain = channelsOfSidechain (layouts);
+    return ((in == 1 && (out == 1 || out == 2)) || (in == 2 && out == 2)) && sidechain <= 2;
+}
+
+// A host turned the sidechain on or off (never while it plays).
+void MarlowickAudioProcessor::processorLayoutsChanged()
+{
+    openSidechain();
 }

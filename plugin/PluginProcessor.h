@@ -39,6 +39,7 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void processorLayoutsChanged() override;
 
     void parameterValueChanged (int parameterIndex, float value) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
@@ -55,7 +56,12 @@ public:
 private:
     const EditorFactory makeEditor;
 
-    void captureSlice (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool sumChannels, bool offline);
+    static BusesProperties buses();
+
+    void captureSlice (const juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels, bool offline);
+    void captureSidechain (const juce::AudioBuffer<float>& sidechain, int mainChannels, bool stereoIn, bool offline);
+    void feedCapture (const float* mix, int numSamples, bool fromSidechain, bool offline);
+    void openSidechain();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarlowickAudioProcessor)
 };

@@ -23,6 +23,9 @@ const char* const rateAttribute = "sampleRate";
 const char* const versionAttribute = "stateVersion";
 constexpr int stateVersion = 2;
 
+// The first parameter added after the twelve every project has listed.
+constexpr int firstAddedParameter = Quillmatch::TargetInput;
+
 // More windows than any capture takes (at one window per 2048 samples, 2^30
 // windows are over a year of audio at 48 kHz and a month at 768 kHz): a count
 // beyond it is made up, and would overflow an int as captures add to it.
@@ -77,7 +80,7 @@ void MarlowickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     // A parameter that a restored project did not list and that has not
     // moved since has no value in the tree yet: it is saved with the one it
-    // has, so every state lists all twelve.
+    // has, so every state lists them all.
     for (const auto* id : ParameterIds)
     {
         auto* element = xml->getChildByAttribute ("id", id);
@@ -136,6 +139,23 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
 
         // The form's number is the blob's, not a property of the parameters.
         xml->removeAttribute (versionAttribute);
+
+        // A project saved before a parameter existed plays as it did then:
+        // the parameter takes its default rather than keeping what this
+        // instance had.
+        for (int index = firstAddedParameter; index < Quillmatch::numParameters; ++index)
+        {
+            const auto* id = ParameterIds[static_cast<size_t> (index)];
+
+            auto* parameter = valueTreeState.getParameter (id);
+
+            if (parameter != nullptr && xml->getChildByAttribute ("id", id) == nullptr)
+            {
+                auto* element = xml->createNewChildElement ("PARAM");
+                element->setAttribute ("id", id);
+                element->setAttribute ("value", parameter->convertFrom0to1 (parameter->getDefaultValue()));
+            }
+        }
 
         if (xml->getTagName().equalsIgnoreCase (valueTreeState.state.getType().toString()))
             valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));

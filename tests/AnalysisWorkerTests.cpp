@@ -354,6 +354,7 @@ TEST (AnalysisWorker, TwoSidesCaptureAtOnceFromTwoInputs)
     };
 
     auto engine = makeManualEngine();
+    engine->openSecondInput (true);
     engine->listenToSecondInput (Side::target, true);
     engine->setCapture (Side::target, true);
     engine->setCapture (Side::source, true);

@@ -70,9 +70,10 @@ TEST (AudioThread, ProcessBlockNeitherAllocatesNorLocksInAnyModeNorDuringASwitch
         const char* name;
         bool captureTarget;
         bool live;
+        bool sidechain = false;
     };
 
-    const Mode modes[] = { { "capture", true, false }, { "live FFT", false, true }, { "audition", false, false } };
+    const Mode modes[] = { { "capture", true, false }, { "live FFT", false, true }, { "audition", false, false }, { "both sides, target from the sidechain", true, false, true } };
     const int blockSizes[] = { 64, 1, 480, 20000, 45000, 333 };
 
     for (const auto& mode : modes)
@@ -80,6 +81,13 @@ TEST (AudioThread, ProcessBlockNeitherAllocatesNorLocksInAnyModeNorDuringASwitch
         SCOPED_TRACE (mode.name);
         auto processor = makeQuietProcessor();
         auto& engine = processor->spectrumController;
+
+        if (mode.sidechain)
+        {
+            ASSERT_TRUE (processor->setBusesLayout ({ { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo() }, { juce::AudioChannelSet::stereo() } }));
+            setParameter (*processor, TargetInput, 1.0f);
+        }
+
         processor->prepareToPlay (44100.0, 512);
         fillResponse (engine.targetResponse, 1, [] (int k)
                       { return 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.01f); });
@@ -87,14 +95,17 @@ TEST (AudioThread, ProcessBlockNeitherAllocatesNorLocksInAnyModeNorDuringASwitch
                       { return 1.0f; });
 
         engine.captureTarget.store (mode.captureTarget);
+        engine.captureSource.store (mode.sidechain);
         engine.live.store (mode.live);
 
         std::vector<juce::AudioBuffer<float>> buffers;
         for (auto size : blockSizes)
         {
-            buffers.emplace_back (2, size);
-            for (int i = 0; i < size; ++i)
-                buffers.back().setSample (0, i, std::sin (static_cast<float> (i) * 0.01f));
+            buffers.emplace_back (mode.sidechain ? 4 : 2, size);
+            buffers.back().clear();
+            for (int c = 0; c < buffers.back().getNumChannels(); c += 2)
+                for (int i = 0; i < size; ++i)
+                    buffers.back().setSample (c, i, std::sin (static_cast<float> (i) * 0.01f));
         }
 
         juce::MidiBuffer midi;

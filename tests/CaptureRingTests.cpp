@@ -107,29 +107,44 @@ TEST (CaptureRing, EveryWindowIsKeptAtEveryBlockSizeInRealTime)
     {
         double rate;
         int block;
+
+        // The target on the sidechain and the source on the main input,
+        // both capturing at once.
+        bool bothSides = false;
     };
 
-    const Case table[] = { { 48000.0, 256 }, { 48000.0, 4096 }, { 48000.0, 16384 }, { 192000.0, 16384 }, { 44100.0, 8192 } };
+    const Case table[] = { { 48000.0, 256 }, { 48000.0, 4096 }, { 48000.0, 16384 }, { 192000.0, 16384 }, { 44100.0, 8192 }, { 44100.0, 256, true }, { 192000.0, 64, true }, { 96000.0, 16384, true } };
     constexpr int length = 5 * window;
     const auto expected = (length - window) / hopSize + 1;
     const auto noise = uniformNoise (length, 5);
 
     for (const auto& c : table)
     {
-        SCOPED_TRACE (juce::String (c.rate) + " Hz, blocks of " + juce::String (c.block));
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, blocks of " + juce::String (c.block) + (c.bothSides ? ", both sides" : ""));
         auto processor = std::make_unique<MarlowickAudioProcessor> (nullptr);
         auto& engine = processor->spectrumController;
+
+        if (c.bothSides)
+        {
+            const auto stereo = juce::AudioChannelSet::stereo();
+            ASSERT_TRUE (processor->setBusesLayout ({ { stereo, stereo }, { stereo } }));
+            processor->valueTreeState.getParameter (ParameterIds[Quillmatch::TargetInput])->setValueNotifyingHost (1.0f);
+        }
+
         processor->prepareToPlay (c.rate, c.block);
         engine.setCapture (Quillmatch::Side::target, true);
 
-        juce::AudioBuffer<float> buffer (2, c.block);
+        if (c.bothSides)
+            engine.setCapture (Quillmatch::Side::source, true);
+
+        juce::AudioBuffer<float> buffer (c.bothSides ? 4 : 2, c.block);
         juce::MidiBuffer midi;
         const auto began = std::chrono::steady_clock::now();
 
         for (int start = 0; start < length; start += c.block)
         {
-            for (int channel = 0; channel < 2; ++channel)
-                buffer.copyFrom (channel, 0, noise.data() + start, c.block, 0.3f);
+            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                buffer.copyFrom (channel, 0, noise.data() + start, c.block, channel < 2 ? 0.3f : 0.2f);
 
             processor->processBlock (buffer, midi);
 
@@ -145,5 +160,10 @@ TEST (CaptureRing, EveryWindowIsKeptAtEveryBlockSizeInRealTime)
         engine.runTurnsNow();
         const std::scoped_lock guard (engine.engineLock);
         EXPECT_EQ (engine.targetResponse.blocksProcessed, expected);
+
+        if (c.bothSides)
+        {
+            EXPECT_EQ (engine.sourceResponse.blocksProcessed, expected);
+        }
     }
 }

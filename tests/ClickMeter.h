@@ -6,6 +6,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -26,7 +27,7 @@ public:
     ClickMeter (MarlowickAudioProcessor& processorToUse, int hostBlockSize)
         : processor (processorToUse),
           blockSize (hostBlockSize),
-          buffer (2, hostBlockSize)
+          buffer (std::max ({ 2, processorToUse.getTotalNumInputChannels(), processorToUse.getTotalNumOutputChannels() }), hostBlockSize)
     {
         for (auto& coefficients : juce::dsp::FilterDesign<double>::designIIRHighpassHighOrderButterworthMethod (2000.0, sampleRate, 4))
             highPass.emplace_back (coefficients);
@@ -54,6 +55,14 @@ public:
                 buffer.setSample (1, i, static_cast<float> (x));
             }
 
+            // The channels after the main input's, when the processor has a
+            // sidechain: what the test plays there, or silence.
+            for (int channel = 2; channel < buffer.getNumChannels(); ++channel)
+                buffer.clear (channel, 0, blockSize);
+
+            if (fillSidechain)
+                fillSidechain (buffer, position);
+
             processor.processBlock (buffer, midi);
             position += blockSize;
 
@@ -80,6 +89,10 @@ public:
 
     // Every output sample of channel 0 so far.
     std::vector<float> output;
+
+    // Writes the sidechain's channels (2 and up) of a block that begins at a
+    // sample position, before the processor takes it.
+    std::function<void (juce::AudioBuffer<float>&, long)> fillSidechain;
 
 private:
     MarlowickAudioProcessor& processor;

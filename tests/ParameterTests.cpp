@@ -30,6 +30,8 @@ TEST (Parameters, AreDeclaredInIndexOrderWithTheirIdsNamesDefaultsAndRange)
         { "GainSource", "Gain Source", 0.5f },
         { "Audition", "Audition", 0.0f },
         { "Live", "Live FFT", 0.0f },
+        { "TargetInput", "Target Input", 0.0f },
+        { "Follow", "Follow", 0.0f },
     };
 
     auto processor = makeQuietProcessor();
@@ -125,6 +127,12 @@ INSTANTIATE_TEST_SUITE_P (
                      TextCase { Audition, 0.5f, 100, "Active" },
                      TextCase { Live, 0.5f, 100, "Active" },
                      TextCase { Live, 0.0f, 100, "Disabled" },
+                     TextCase { TargetInput, 0.4999f, 100, "Main" },
+                     TextCase { TargetInput, 0.5f, 100, "Sidechain" },
+                     TextCase { Follow, 0.0f, 100, "Disabled" },
+                     TextCase { Follow, 0.0001f, 100, "2.0s" },
+                     TextCase { Follow, 0.5f, 100, "11.0s" },
+                     TextCase { Follow, 1.0f, 100, "60.0s" },
                      TextCase { numParameters, 0.5f, 100, "0.50" },
                      TextCase { Lows, 0.0f, 3, "Dis" },
                      TextCase { GainTarget, 0.0f, 4, "-60." },

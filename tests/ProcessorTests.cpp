@@ -83,6 +83,12 @@ TEST (Processor, DeclaresItselfAsAZeroLatencyEffectWithOneProgram)
     EXPECT_EQ (processor->getTotalNumOutputChannels(), 2);
     EXPECT_EQ (processor->getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (processor->getBus (false, 0)->getName(), "Output");
+
+    // The sidechain waits for a host to turn it on.
+    ASSERT_EQ (processor->getBusCount (true), 2);
+    EXPECT_EQ (processor->getBus (true, 1)->getName(), "Sidechain");
+    EXPECT_FALSE (processor->getBus (true, 1)->isEnabled());
+    EXPECT_EQ (processor->getBus (true, 1)->getDefaultLayout(), juce::AudioChannelSet::stereo());
 }
 
 TEST (Processor, AcceptsMonoAndStereoLayoutsButRefusesStereoToMono)
@@ -91,23 +97,22 @@ TEST (Processor, AcceptsMonoAndStereoLayoutsButRefusesStereoToMono)
     {
         int in;
         int out;
+        int sidechain;
         bool supported;
     };
 
-    const Case table[] = { { 1, 1, true }, { 1, 2, true }, { 2, 2, true }, { 2, 1, false }, { 0, 2, false }, { 2, 0, false }, { 0, 1, false }, { 6, 6, false } };
+    const Case table[] = { { 1, 1, 0, true }, { 1, 2, 0, true }, { 2, 2, 0, true }, { 2, 1, 0, false }, { 0, 2, 0, false }, { 2, 0, 0, false }, { 0, 1, 0, false }, { 6, 6, 0, false }, { 2, 2, 2, true }, { 2, 2, 1, true }, { 1, 2, 2, true }, { 1, 1, 2, true }, { 2, 2, 6, false }, { 0, 2, 2, false }, { 2, 1, 2, false } };
 
     auto processor = makeQuietProcessor();
 
     for (const auto& c : table)
     {
         juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in > 0 ? juce::AudioChannelSet::canonicalChannelSet (c.in) : juce::AudioChannelSet::disabled());
+        layout.inputBuses.add (c.sidechain > 0 ? juce::AudioChannelSet::canonicalChannelSet (c.sidechain) : juce::AudioChannelSet::disabled());
+        layout.outputBuses.add (c.out > 0 ? juce::AudioChannelSet::canonicalChannelSet (c.out) : juce::AudioChannelSet::disabled());
 
-        if (c.in > 0)
-            layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (c.in));
-        if (c.out > 0)
-            layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (c.out));
-
-        EXPECT_EQ (processor->checkBusesLayoutSupported (layout), c.supported) << c.in << " in, " << c.out << " out";
+        EXPECT_EQ (processor->checkBusesLayoutSupported (layout), c.supported) << c.in << " in, " << c.out << " out, sidechain " << c.sidechain;
     }
 }
 
@@ -186,7 +191,7 @@ TEST (CaptureRing, StereoInSumsEveryChannelElseTakesChannelZero)
 
         if (c.channels == 1)
         {
-            ASSERT_TRUE (processor->setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } }));
+            ASSERT_TRUE (processor->setBusesLayout ({ { juce::AudioChannelSet::mono(), juce::AudioChannelSet::disabled() }, { juce::AudioChannelSet::mono() } }));
         }
 
         setParameter (*processor, StereoIn, c.stereoIn);
@@ -306,7 +311,7 @@ TEST (SignalPath, ConvolvesAnyBlockSizeWithoutLatencyAcrossSlices)
 TEST (SignalPath, AMonoInputFeedsBothSidesOfAStereoOutput)
 {
     auto processor = makeQuietProcessor();
-    ASSERT_TRUE (processor->setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::stereo() } }));
+    ASSERT_TRUE (processor->setBusesLayout ({ { juce::AudioChannelSet::mono(), juce::AudioChannelSet::disabled() }, { juce::AudioChannelSet::stereo() } }));
     publishAndHear (*processor, { 0.5f });
     setParameter (*processor, Audition, 1.0f);
 

@@ -34,9 +34,14 @@ TEST (StoredForms, AProjectStateReadsBackEveryField)
     ASSERT_TRUE (fixture ("state-v2.bin").loadFileAsData (blob));
     auto processor = makeQuietProcessor();
     processor->prepareToPlay (48000.0, 512);
+
+    // A parameter added after the blob was written takes its default, not
+    // what the instance had.
+    setParameter (*processor, TargetInput, 1.0f);
+    setParameter (*processor, Follow, 0.5f);
     restore (*processor, blob);
 
-    const std::pair<int, float> parameters[] = { { Smooth, 0.25f }, { Lows, 0.3f }, { Highs, 0.6f }, { Amount, 0.8f }, { IrLength, 0.6f }, { Samplerate, 0.0f }, { OutputLevel, 1.0f }, { StereoIn, 0.0f }, { GainTarget, 0.55f }, { GainSource, 0.4625f }, { Audition, 0.0f }, { Live, 0.0f } };
+    const std::pair<int, float> parameters[] = { { Smooth, 0.25f }, { Lows, 0.3f }, { Highs, 0.6f }, { Amount, 0.8f }, { IrLength, 0.6f }, { Samplerate, 0.0f }, { OutputLevel, 1.0f }, { StereoIn, 0.0f }, { GainTarget, 0.55f }, { GainSource, 0.4625f }, { Audition, 0.0f }, { Live, 0.0f }, { TargetInput, 0.0f }, { Follow, 0.0f } };
 
     for (const auto& [index, value] : parameters)
         EXPECT_NEAR (parameter (*processor, index).getValue(), value, 1e-6f) << ParameterIds[index];
@@ -54,8 +59,23 @@ TEST (StoredForms, AProjectStateReadsBackEveryField)
         EXPECT_EQ (engine.targetResponse.magnitudes[static_cast<size_t> (16384 - std::max (k, 1))], engine.targetResponse.magnitudes[static_cast<size_t> (std::max (k, 1))]);
     }
 
-    // Saved again, the blob is the one read.
-    EXPECT_EQ (saveState (*processor), blob);
+    // Saved again, the blob is the one read, with the added parameters
+    // listed at their defaults.
+    const auto resaved = saveState (*processor);
+    const auto read = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+    auto written = juce::AudioProcessor::getXmlFromBinary (resaved.getData(), static_cast<int> (resaved.getSize()));
+    ASSERT_NE (read, nullptr);
+    ASSERT_NE (written, nullptr);
+    for (const auto index : { TargetInput, Follow })
+    {
+        auto* added = written->getChildByAttribute ("id", ParameterIds[index]);
+        ASSERT_NE (added, nullptr) << ParameterIds[index];
+        EXPECT_EQ (added->getDoubleAttribute ("value", -1.0), 0.0) << ParameterIds[index];
+        written->removeChildElement (added, true);
+    }
+
+    EXPECT_TRUE (written->isEquivalentTo (read.get(), false));
+    EXPECT_EQ (written->toString(), read->toString());
 }
 
 TEST (StoredForms, ASpectrumFileReadsBackItsRateAndValues)

@@ -103,11 +103,11 @@ TEST (StreamChanges, BackFromMonoTheRightChannelHoldsNothingOfBefore)
     const auto stereo = juce::AudioChannelSet::stereo();
     ASSERT_GT (play (2, 40, false), 0.1f);
 
-    ASSERT_TRUE (processor->setBusesLayout ({ { mono }, { mono } }));
+    ASSERT_TRUE (processor->setBusesLayout ({ { mono, juce::AudioChannelSet::disabled() }, { mono } }));
     processor->prepareToPlay (48000.0, 512);
     play (1, 40, false);
 
-    ASSERT_TRUE (processor->setBusesLayout ({ { stereo }, { stereo } }));
+    ASSERT_TRUE (processor->setBusesLayout ({ { stereo, juce::AudioChannelSet::disabled() }, { stereo } }));
     processor->prepareToPlay (48000.0, 512);
     EXPECT_EQ (play (2, 20, true), 0.0f);
 }

@@ -41,6 +41,13 @@ TEST (CommandLine, ReadsAFullMatch)
 
     for (int index = 0; index < numParameters; ++index)
     {
+        // A setting of the plug-in's inputs is no option of the matcher.
+        if (index == TargetInput || index == Follow)
+        {
+            EXPECT_FALSE (request.parameters[static_cast<size_t> (index)].has_value());
+            continue;
+        }
+
         ASSERT_TRUE (request.parameters[static_cast<size_t> (index)].has_value()) << index;
         EXPECT_EQ (*request.parameters[static_cast<size_t> (index)], parameterGridValue (expectedSteps[index])) << index;
     }
@@ -82,6 +89,7 @@ TEST (CommandLine, RefusesMalformedCommandsWithAUsageMessageNamingTheProblem)
         { "", "no command given" },
         { "mtach --target a.wav --report", "unknown command 'mtach'" },
         { "match --target a.wav --report --colour red", "unknown option --colour" },
+        { "match --target a.wav --source b.wav --target-input sidechain", "unknown option --target-input" },
         { "match --target a.wav --report extra", "unexpected argument 'extra'" },
         { "match --target a.wav --bits 24 extra --report", "unexpected argument 'extra'" },
         { "match --report --target", "--target needs a value" },

@@ -5,11 +5,24 @@
 #include "files/SpectrumFile.h"
 #include "settings/PluginSettings.h"
 
+#include <map>
+
 namespace
 {
 bool parameterOn (MarlowickAudioProcessor& processor, int index)
 {
     return parameter (processor, index).getValue() >= 0.5f;
+}
+
+// The items of a menu (not of its submenus) by their texts.
+std::map<juce::String, const juce::PopupMenu::Item*> itemsOf (const juce::PopupMenu& menu)
+{
+    std::map<juce::String, const juce::PopupMenu::Item*> items;
+
+    for (juce::PopupMenu::MenuItemIterator iterator (menu); iterator.next();)
+        items[iterator.getItem().text] = &iterator.getItem();
+
+    return items;
 }
 } // namespace
 
@@ -70,6 +83,44 @@ TEST_F (EditorTest, RightClickOnACaptureButtonOpensItsMenuWithoutCapturing)
     EXPECT_FALSE (engine.captureTarget.load());
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     pumpMessages();
+}
+
+// TARGET's menu sets where the target is captured from; both menus set
+// Follow's time constant, and show what is set.
+TEST_F (EditorTest, TheCaptureMenusChooseTheSidechainAndFollow)
+{
+    using namespace Quillmatch;
+    const auto targetMenu = editor->captureMenu (Side::target);
+    const auto targetItems = itemsOf (targetMenu);
+    ASSERT_EQ (targetItems.count ("Capture From Sidechain"), 1u);
+    EXPECT_FALSE (targetItems.at ("Capture From Sidechain")->isTicked);
+    EXPECT_EQ (itemsOf (editor->captureMenu (Side::source)).count ("Capture From Sidechain"), 0u);
+
+    editor->captureMenuChosen (Side::target, targetItems.at ("Capture From Sidechain")->itemID);
+    EXPECT_TRUE (parameterOn (*processor, TargetInput));
+    EXPECT_TRUE (itemsOf (editor->captureMenu (Side::target)).at ("Capture From Sidechain")->isTicked);
+
+    for (const auto side : { Side::target, Side::source })
+    {
+        for (const auto& [text, seconds] : { std::pair { "10 s", 10.0f }, std::pair { "60 s", 60.0f }, std::pair { "Disabled", 0.0f } })
+        {
+            SCOPED_TRACE (text);
+            const auto menu = editor->captureMenu (side);
+            const auto follow = itemsOf (menu);
+            ASSERT_EQ (follow.count ("Follow"), 1u);
+            ASSERT_NE (follow.at ("Follow")->subMenu, nullptr);
+            const auto choices = itemsOf (*follow.at ("Follow")->subMenu);
+            ASSERT_EQ (choices.count (text), 1u);
+
+            editor->captureMenuChosen (side, choices.at (text)->itemID);
+            EXPECT_NEAR (followSecondsFromNormalised (parameter (*processor, Follow).getValue()), seconds, 0.01f);
+
+            const auto again = editor->captureMenu (side);
+            const auto shown = itemsOf (*itemsOf (again).at ("Follow")->subMenu);
+            for (const auto& [choice, item] : shown)
+                EXPECT_EQ (item->isTicked, choice == text) << choice;
+        }
+    }
 }
 
 // The host closes the window while one of its menus is open: the menu goes

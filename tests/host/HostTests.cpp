@@ -38,7 +38,7 @@ void runBlocks (juce::AudioPluginInstance& plugin, int count)
 {
     plugin.enableAllBuses();
     plugin.prepareToPlay (48000.0, 512);
-    juce::AudioBuffer<float> buffer (std::max (2, plugin.getTotalNumOutputChannels()), 512);
+    juce::AudioBuffer<float> buffer (bufferChannels (plugin), 512);
     juce::MidiBuffer midi;
 
     for (int i = 0; i < count; ++i)
@@ -62,6 +62,8 @@ const ExpectedParameter expectedParameters[] = {
     { "Gain Source", 0.5f, "0.0dB" },
     { "Audition", 0.0f, "Disabled" },
     { "Live FFT", 0.0f, "Disabled" },
+    { "Target Input", 0.0f, "Main" },
+    { "Follow", 0.0f, "Disabled" },
 };
 } // namespace
 
@@ -83,7 +85,7 @@ TEST_P (HostedBundle, ScansAsOneStereoEffectByOstrelAudio)
     EXPECT_FALSE (found[0]->isInstrument);
 }
 
-TEST_P (HostedBundle, ExposesTheTwelveParametersWithTheirDefaultsAndTexts)
+TEST_P (HostedBundle, ExposesItsParametersWithTheirDefaultsAndTexts)
 {
     auto plugin = instantiate (GetParam(), 48000.0, 512);
     ASSERT_NE (plugin, nullptr);
@@ -106,31 +108,51 @@ TEST_P (HostedBundle, ExposesTheTwelveParametersWithTheirDefaultsAndTexts)
         EXPECT_EQ (findParameter (*plugin, "Lows")->getText (0.5f, 100), "109Hz");
 }
 
+// Idle, the output is the main input, whatever plays on the sidechain and
+// whether the host connected it (an LV2 host always does).
 TEST_P (HostedBundle, PassesAudioUnchangedWhileIdleWithZeroLatency)
 {
-    auto plugin = instantiate (GetParam(), 48000.0, 512);
-    ASSERT_NE (plugin, nullptr);
-    plugin->enableAllBuses();
-    plugin->prepareToPlay (48000.0, 512);
-    EXPECT_EQ (plugin->getLatencySamples(), 0);
+    const auto isLv2 = juce::String (GetParam().name) == "LV2";
 
-    juce::AudioBuffer<float> buffer (std::max (2, plugin->getTotalNumOutputChannels()), 512);
-    juce::MidiBuffer midi;
-
-    for (int block = 0; block < 20; ++block)
+    for (const auto withSidechain : { true, false })
     {
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 512; ++i)
-                buffer.setSample (c, i, 0.5f * std::sin (static_cast<float> (block * 512 + i) * 0.05f + static_cast<float> (c)));
+        SCOPED_TRACE (withSidechain ? "sidechain connected" : "sidechain off");
+        auto plugin = instantiate (GetParam(), 48000.0, 512);
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_EQ (plugin->getBusCount (true), 2);
 
-        plugin->processBlock (buffer, midi);
+        if (withSidechain)
+            plugin->enableAllBuses();
+        else
+            plugin->disableNonMainBuses();
 
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 512; ++i)
-                ASSERT_FLOAT_EQ (buffer.getSample (c, i), 0.5f * std::sin (static_cast<float> (block * 512 + i) * 0.05f + static_cast<float> (c)));
+        ASSERT_EQ (plugin->getChannelCountOfBus (true, 1), withSidechain || isLv2 ? 2 : 0);
+        auto* targetInput = findParameter (*plugin, "Target Input");
+        ASSERT_NE (targetInput, nullptr);
+        targetInput->setValueNotifyingHost (1.0f);
+        plugin->prepareToPlay (48000.0, 512);
+        EXPECT_EQ (plugin->getLatencySamples(), 0);
+
+        juce::AudioBuffer<float> buffer (bufferChannels (*plugin), 512);
+        juce::MidiBuffer midi;
+        const auto mainSample = [] (int block, int c, int i)
+        { return 0.5f * std::sin (static_cast<float> (block * 512 + i) * 0.05f + static_cast<float> (c)); };
+
+        for (int block = 0; block < 20; ++block)
+        {
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (c, i, c < 2 ? mainSample (block, c, i) : 0.9f * std::sin (static_cast<float> (i) * 0.3f));
+
+            plugin->processBlock (buffer, midi);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    ASSERT_FLOAT_EQ (buffer.getSample (c, i), mainSample (block, c, i)) << "channel " << c << ", sample " << i;
+        }
+
+        plugin->releaseResources();
     }
-
-    plugin->releaseResources();
 }
 
 TEST_P (HostedBundle, RestoresItsParametersFromSavedState)
@@ -217,7 +239,7 @@ TEST_P (HostedBundle, AReopenedProjectPlaysTheCorrectedSoundAndSavesItBack)
     // gain in it is the correction's.
     plugin->enableAllBuses();
     plugin->prepareToPlay (48000.0, 512);
-    juce::AudioBuffer<float> buffer (std::max (2, plugin->getTotalNumOutputChannels()), 512);
+    juce::AudioBuffer<float> buffer (bufferChannels (*plugin), 512);
     juce::MidiBuffer midi;
     const auto sine = [] (int n)
     { return 0.25f * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f * static_cast<float> (n) / 48000.0f); };
@@ -430,7 +452,7 @@ TEST_P (HostedBundle, KeepsPlayingThroughRateAndBlockSizeChanges)
 
             for (const auto size : { blockSize, std::max (1, blockSize / 3), isLv2 ? 4 * blockSize : blockSize })
             {
-                juce::AudioBuffer<float> buffer (std::max (2, plugin->getTotalNumOutputChannels()), size);
+                juce::AudioBuffer<float> buffer (bufferChannels (*plugin), size);
 
                 for (int block = 0; block < std::max (4, 2048 / size); ++block)
                 {
@@ -466,7 +488,7 @@ TEST_P (HostedBundle, OpensAndClosesItsEditorWhileAudioRuns)
 
     std::thread audio ([&]
                        {
-        juce::AudioBuffer<float> buffer (std::max (2, plugin->getTotalNumOutputChannels()), 512);
+        juce::AudioBuffer<float> buffer (bufferChannels (*plugin), 512);
         juce::MidiBuffer midi;
 
         while (running.load())
@@ -526,4 +548,44 @@ int main (int argc, char** argv)
 
     const juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
+}
+
+namespace
+{
+// The statement of the bundle's description that holds a text: from the
+// opening bracket or line before it to the closing one after it.
+juce::String statementHolding (const juce::String& ttl, const juce::String& text)
+{
+    const auto at = ttl.indexOf (text);
+
+    if (at < 0)
+        return {};
+
+    const auto start = std::max (ttl.substring (0, at).lastIndexOf ("["), ttl.substring (0, at).lastIndexOf ("\n\n"));
+    const auto end = ttl.indexOf (at, "]");
+    return ttl.substring (start, end < 0 ? ttl.length() : end);
+}
+} // namespace
+
+// An LV2 host routes a sidechain only into ports marked as one; unmarked, they
+// read as two more main inputs. The marks are written after the framework's
+// own description, and the ports must be connected (the wrapper reads them).
+TEST (Lv2Bundle, MarksItsSidechainPortsForHosts)
+{
+    const auto ttl = juce::File (QUILLMATCH_LV2_BUNDLE).getChildFile ("dsp.ttl").loadFileAsString();
+    ASSERT_TRUE (ttl.isNotEmpty());
+
+    for (const auto* symbol : { "audio_in_3", "audio_in_4" })
+    {
+        const auto port = statementHolding (ttl, juce::String ("lv2:symbol \"") + symbol + "\"");
+        EXPECT_TRUE (port.contains ("lv2:isSideChain")) << port;
+        EXPECT_TRUE (port.contains ("pg:group plug:input_group_2")) << port;
+        EXPECT_FALSE (port.contains ("connectionOptional")) << port;
+    }
+
+    for (const auto* symbol : { "audio_in_1", "audio_in_2" })
+        EXPECT_FALSE (statementHolding (ttl, juce::String ("lv2:symbol \"") + symbol + "\"").contains ("isSideChain")) << symbol;
+
+    const auto group = statementHolding (ttl, "lv2:symbol \"input_group_2\"");
+    EXPECT_TRUE (group.contains ("pg:sideChainOf plug:input_group_1")) << group;
 }

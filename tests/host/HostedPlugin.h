@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
@@ -39,6 +40,12 @@ juce::OwnedArray<juce::PluginDescription> scanBundle (const HostedFormat& format
 // The plug-in from the build folder, or nullptr with a test failure saying
 // why (not found, or another copy of the binary loaded in its place).
 std::unique_ptr<juce::AudioPluginInstance> instantiate (const HostedFormat& format, double sampleRate, int blockSize);
+
+// As many channels as a host's buffer needs for every input and output bus.
+inline int bufferChannels (const juce::AudioProcessor& plugin)
+{
+    return std::max ({ 2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels() });
+}
 
 // The plug-in's own parameters, found by name (hosts may add their own, such
 // as a bypass switch).
