@@ -136,6 +136,22 @@ std::optional<Failure> readOption (const juce::String& name, const juce::String&
         }
     }
 
+    if (name == "export")
+    {
+        request.exports.push_back (workingDirectory.getChildFile (value));
+        return {};
+    }
+
+    if (name == "export-format")
+    {
+        request.exportFormat = curveExportFormatNamed (value);
+
+        if (! request.exportFormat.has_value())
+            return usage ("--export-format: '" + value + "' is not a format; it takes " + curveExportFormats());
+
+        return {};
+    }
+
     if (name == "plot-size")
         return readPlotSize (value, request);
 
@@ -170,7 +186,7 @@ bool takesValue (const juce::String& name)
         if (name == option.name)
             return true;
 
-    return takesFiles (name) || name == "plot-size" || name == "bits" || name == "max-boost" || name == "max-cut" || name == "ceiling"
+    return takesFiles (name) || name == "export" || name == "export-format" || name == "plot-size" || name == "bits" || name == "max-boost" || name == "max-cut" || name == "ceiling"
            || parameterIndexForOption (name).has_value();
 }
 
@@ -236,6 +252,7 @@ std::optional<Failure> checkBatch (const MatchRequest& request)
         { isGiven (request.sourceSpectrum), "--source-spectrum" },
         { isGiven (request.plot), "--plot" },
         { request.report, "--report" },
+        { isGiven (request.exports), "--export" },
     };
 
     for (const auto& [given, option] : single)
@@ -247,6 +264,20 @@ std::optional<Failure> checkBatch (const MatchRequest& request)
             return usage ("--bits 32f cannot go in a FLAC file, which holds integers, and " + source.getFileName() + " would be matched into one");
 
     return checkBatchNames (request);
+}
+
+// Every export's format is known: from --export-format, or from its name.
+std::optional<Failure> checkExports (const MatchRequest& request)
+{
+    if (request.exportFormat.has_value() && ! isGiven (request.exports))
+        return usage ("--export-format needs --export");
+
+    for (const auto& file : request.exports)
+        if (! request.exportFormat.has_value() && ! curveExportFormatForFile (file).has_value())
+            return usage ("--export " + file.getFileName() + ": the format is chosen by the name's ending, or by --export-format: "
+                          + curveExportFormats());
+
+    return {};
 }
 
 std::optional<Failure> checkCombination (const MatchRequest& request)
@@ -278,25 +309,29 @@ std::optional<Failure> checkCombination (const MatchRequest& request)
         return usage ("--save-source-spectrum needs --source or --source-spectrum");
 
     if (! isGiven (request.out) && ! isGiven (request.ir) && ! isGiven (request.saveTargetSpectrum)
-        && ! isGiven (request.saveSourceSpectrum) && ! isGiven (request.plot) && ! request.report)
-        return usage ("nothing to do: give --out, --ir, --save-target-spectrum, --save-source-spectrum, --plot or --report");
+        && ! isGiven (request.saveSourceSpectrum) && ! isGiven (request.plot) && ! request.report && ! isGiven (request.exports))
+        return usage ("nothing to do: give --out, --ir, --save-target-spectrum, --save-source-spectrum, --plot, --export or --report");
 
-    return {};
+    return checkExports (request);
 }
 
 // An output named twice, or over an input, is refused before anything is read.
 std::optional<Failure> checkDistinctFiles (const MatchRequest& request)
 {
-    const std::pair<juce::File, const char*> outputs[] = {
+    std::vector<std::pair<juce::File, const char*>> outputs = {
         { request.out, "--out" },
         { request.ir, "--ir" },
         { request.saveTargetSpectrum, "--save-target-spectrum" },
         { request.saveSourceSpectrum, "--save-source-spectrum" },
         { request.plot, "--plot" },
     };
+
+    for (const auto& file : request.exports)
+        outputs.emplace_back (file, "--export");
+
     const auto inputs = inputsOf (request);
 
-    for (size_t i = 0; i < std::size (outputs); ++i)
+    for (size_t i = 0; i < outputs.size(); ++i)
     {
         const auto& [file, option] = outputs[i];
 
@@ -374,7 +409,7 @@ std::variant<MatchRequest, HelpRequest, Failure> parseCommandLine (const juce::S
         if (value.isEmpty())
             return usage ("--" + name + " needs a value");
 
-        if (seen.contains (name))
+        if (seen.contains (name) && name != "export")
             return usage ("--" + name + " is given twice");
 
         seen.add (name);

@@ -55,6 +55,14 @@ succeeds; a run that fails writes none of them):
                                correction, drawn without a display
   --plot-size WxH              the plot's size in pixels (default 1200x600)
   --report                     print the correction at 1/3-octave centres
+  --export FILE                the correction curve as heard, for other
+                               programs, in the format its name ends with:
+                               .frd (REW text, 1/48 octave), .csv
+                               (frequency,raw) or .graphiceq.txt
+                               (EqualizerAPO, PipeWire, EasyEffects; 1/12
+                               octave); may be given several times
+  --export-format FORMAT       rew, csv or graphiceq for every --export,
+                               whatever its name
 
 Parameters (the plug-in's knobs, written as the plug-in shows them; case,
 blanks and units are loose, so 9300hz reads as 9.3kHz):

@@ -154,6 +154,16 @@ private:
             *slot = std::get<AtomicFile*> (file);
         }
 
+        for (const auto& destination : request.exports)
+        {
+            auto file = outputs.stage (destination, OutputNames::curve);
+
+            if (const auto* failure = std::get_if<Failure> (&file))
+                return *failure;
+
+            staged.exports.push_back (std::get<AtomicFile*> (file));
+        }
+
         return {};
     }
 
@@ -231,6 +241,10 @@ private:
 
         if (isGiven (request.plot))
             if (auto failure = drawPlot())
+                return failure;
+
+        if (isGiven (request.exports))
+            if (auto failure = exportCurves())
                 return failure;
 
         return {};
@@ -359,9 +373,30 @@ private:
         return {};
     }
 
+    // The curve as heard, in each --export's format.
+    std::optional<Failure> exportCurves()
+    {
+        const auto snapshot = engine.takeSnapshot();
+
+        if (! snapshot.deltaValid)
+            return Failure { ExitCode::nothingToMatch, "the correction curve could not be built: " + correctionFailure (engine) };
+
+        for (size_t index = 0; index < request.exports.size(); ++index)
+        {
+            const auto& destination = request.exports[index];
+            const auto format = request.exportFormat.value_or (curveExportFormatForFile (destination).value_or (CurveExportFormat::rew));
+            const auto text = curveExportText (format, snapshot);
+            staged.exports[index]->write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+            notes.add (noteLine (OutputNames::curve, destination, describe (format)));
+        }
+
+        return {};
+    }
+
     struct StagedFiles
     {
         AtomicFile *out = nullptr, *ir = nullptr, *targetSpectrum = nullptr, *sourceSpectrum = nullptr, *plot = nullptr;
+        std::vector<AtomicFile*> exports;
     };
 
     const MatchRequest& request;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/CurveExport.h"
 #include "engine/ParameterRules.h"
 
 #include <juce_core/juce_core.h>
@@ -35,6 +36,11 @@ struct MatchRequest
     int plotWidth = 1200;
     int plotHeight = 600;
     bool report = false;
+
+    // The correction curve in other programs' formats, one file each, in the
+    // format its name asks for or, for every one, exportFormat.
+    std::vector<juce::File> exports;
+    std::optional<CurveExportFormat> exportFormat;
 
     OutputBits bits = OutputBits::int24;
     // Whether --bits was given: an --ir takes it as it stands, and otherwise

@@ -8,4 +8,5 @@ inline constexpr const char* impulseResponse = "impulse response";
 inline constexpr const char* targetSpectrum = "target spectrum";
 inline constexpr const char* sourceSpectrum = "source spectrum";
 inline constexpr const char* plot = "plot";
+inline constexpr const char* curve = "correction curve";
 } // namespace OutputNames

@@ -83,6 +83,24 @@ TEST (CommandLine, AsksForHelpFromAnywhere)
         EXPECT_TRUE (std::holds_alternative<HelpRequest> (parse (line))) << line;
 }
 
+// --export may be given for several files, each in the format its name ends
+// with, or every one in the format --export-format names.
+TEST (CommandLine, ReadsEveryExportWithItsFormat)
+{
+    const auto byName = parse ("match --target a.wav --source b.wav --export c.frd --export D.CSV --export e.GraphicEQ.txt");
+    ASSERT_TRUE (std::holds_alternative<MatchRequest> (byName)) << std::get<Failure> (byName).message;
+    const auto& exports = std::get<MatchRequest> (byName).exports;
+    ASSERT_EQ (exports.size(), 3u);
+    EXPECT_EQ (curveExportFormatForFile (exports[0]), CurveExportFormat::rew);
+    EXPECT_EQ (curveExportFormatForFile (exports[1]), CurveExportFormat::csv);
+    EXPECT_EQ (curveExportFormatForFile (exports[2]), CurveExportFormat::graphicEq);
+    EXPECT_FALSE (std::get<MatchRequest> (byName).exportFormat.has_value());
+
+    const auto forced = parse ("match --target a.wav --export-format GraphicEQ --export curve.txt");
+    ASSERT_TRUE (std::holds_alternative<MatchRequest> (forced)) << std::get<Failure> (forced).message;
+    EXPECT_EQ (std::get<MatchRequest> (forced).exportFormat, CurveExportFormat::graphicEq);
+}
+
 TEST (CommandLine, RefusesMalformedCommandsWithAUsageMessageNamingTheProblem)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -112,6 +130,13 @@ TEST (CommandLine, RefusesMalformedCommandsWithAUsageMessageNamingTheProblem)
         { "match --target a.wav --source b.wav --out c.wav --ir c.wav", "--out and --ir name the same file" },
         { "match --target a.wav --source b.wav --out b.wav", "--out would overwrite the input" },
         { "match --target-spectrum t.spectrum --save-target-spectrum t.spectrum", "--save-target-spectrum would overwrite the input" },
+        { "match --target a.wav --source b.wav --export curve.txt", "--export curve.txt: the format is chosen by the name's ending, or by --export-format: graphiceq (.graphiceq.txt), rew (.frd), csv (.csv)" },
+        { "match --target a.wav --source b.wav --export .csv", "--export .csv: the format is chosen" },
+        { "match --target a.wav --source b.wav --export c.frd --export-format apo", "--export-format: 'apo' is not a format; it takes graphiceq" },
+        { "match --target a.wav --report --export-format csv", "--export-format needs --export" },
+        { "match --target a.wav --source b.wav --export c.frd --export c.frd", "--export and --export name the same file" },
+        { "match --target a.wav --source b.wav --export b.wav --export-format csv", "--export would overwrite the input" },
+        { "match --target a.wav --source b.wav c.wav --out-dir out --export c.frd", "--export names one file and cannot go with --out-dir" },
     };
 
     for (const auto& [line, message] : cases)

@@ -1,0 +1,60 @@
+#include "engine/CurvePoints.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Quillmatch
+{
+namespace
+{
+constexpr double lowest = 20.0;
+constexpr double highest = 20000.0;
+
+double decibels (double power)
+{
+    return 10.0 * std::log10 (power);
+}
+} // namespace
+
+std::vector<CurvePoint> curvePoints (const std::array<float, fftSize>& curve, int sampleRate, int pointsPerOctave)
+{
+    std::vector<CurvePoint> points;
+
+    if (sampleRate <= 0 || pointsPerOctave <= 0)
+        return points;
+
+    const auto binWidth = static_cast<double> (sampleRate) / fftSize;
+    const auto top = std::min (highest, 0.5 * sampleRate - binWidth);
+    const auto halfStep = std::pow (2.0, 0.5 / pointsPerOctave);
+
+    for (int n = 0;; ++n)
+    {
+        const auto hz = lowest * std::pow (2.0, static_cast<double> (n) / pointsPerOctave);
+
+        if (hz > top)
+            break;
+
+        const auto first = static_cast<int> (std::ceil (hz / halfStep / binWidth));
+        const auto last = std::min (static_cast<int> (std::floor (hz * halfStep / binWidth)), fftSize / 2);
+        auto power = 0.0;
+
+        for (int k = first; k <= last; ++k)
+            power += static_cast<double> (curve[static_cast<size_t> (k)]) * curve[static_cast<size_t> (k)];
+
+        if (last >= first)
+        {
+            points.push_back ({ hz, decibels (power / (last - first + 1)) });
+            continue;
+        }
+
+        const auto position = hz / binWidth;
+        const auto bin = static_cast<size_t> (position);
+        const auto fraction = position - static_cast<double> (bin);
+        const auto gain = (1.0 - fraction) * curve[bin] + fraction * curve[bin + 1];
+        points.push_back ({ hz, decibels (gain * gain) });
+    }
+
+    return points;
+}
+
+} // namespace Quillmatch

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/TransformSize.h"
+
+#include <array>
+#include <vector>
+
+namespace Quillmatch
+{
+
+// The correction at one frequency, in dB.
+struct CurvePoint
+{
+    double hz;
+    double db;
+};
+
+// The correction curve (a linear gain per bin of the host rate's transform)
+// at frequencies spaced 1/pointsPerOctave octave from 20 Hz up to 20 kHz, or
+// to just below the rate's Nyquist frequency. Each point is what a listener
+// hears of the curve around it: the power average of the bins within half a
+// step either side, or the curve between bins where no bin lies that close.
+std::vector<CurvePoint> curvePoints (const std::array<float, fftSize>& curve, int sampleRate, int pointsPerOctave);
+
+} // namespace Quillmatch
