@@ -9,6 +9,8 @@
 #include "engine/ParameterText.h"
 #include "engine/ParameterTextParsing.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int smallestPlotSide = 200;
@@ -144,10 +146,10 @@ std::optional<Failure> readOption (const juce::String& name, const juce::String&
 
     if (name == "export-format")
     {
-        request.exportFormat = curveExportFormatNamed (value);
+        request.exportFormat = exportFormatNamed (value);
 
         if (! request.exportFormat.has_value())
-            return usage ("--export-format: '" + value + "' is not a format; it takes " + curveExportFormats());
+            return usage ("--export-format: '" + value + "' is not a format; it takes " + exportFormats());
 
         return {};
     }
@@ -273,9 +275,9 @@ std::optional<Failure> checkExports (const MatchRequest& request)
         return usage ("--export-format needs --export");
 
     for (const auto& file : request.exports)
-        if (! request.exportFormat.has_value() && ! curveExportFormatForFile (file).has_value())
+        if (! request.exportFormat.has_value() && ! exportFormatForFile (file).has_value())
             return usage ("--export " + file.getFileName() + ": the format is chosen by the name's ending, or by --export-format: "
-                          + curveExportFormats());
+                          + exportFormats());
 
     return {};
 }
@@ -429,8 +431,11 @@ std::variant<MatchRequest, HelpRequest, Failure> parseCommandLine (const juce::S
 
     request.bitsGiven = seen.contains ("bits");
 
-    if (request.bitsGiven && ! isGiven (request.out) && ! isGiven (request.outDir) && ! isGiven (request.ir))
-        return usage ("--bits needs --out, --out-dir or --ir");
+    const auto exportsIr = std::any_of (request.exports.begin(), request.exports.end(), [&request] (const juce::File& file)
+                                        { return request.exportFormat.value_or (exportFormatForFile (file).value_or (ExportFormat::rew)) == ExportFormat::stereoIr; });
+
+    if (request.bitsGiven && ! isGiven (request.out) && ! isGiven (request.outDir) && ! isGiven (request.ir) && ! exportsIr)
+        return usage ("--bits needs --out, --out-dir, --ir or an --export .wav");
 
     if (auto failure = checkDistinctFiles (request))
         return *failure;

@@ -55,13 +55,15 @@ succeeds; a run that fails writes none of them):
                                correction, drawn without a display
   --plot-size WxH              the plot's size in pixels (default 1200x600)
   --report                     print the correction at 1/3-octave centres
-  --export FILE                the correction curve as heard, for other
-                               programs, in the format its name ends with:
-                               .frd (REW text, 1/48 octave), .csv
+  --export FILE                the correction for other programs, in the
+                               format its name ends with: the curve as heard
+                               as .frd (REW text, 1/48 octave), .csv
                                (frequency,raw) or .graphiceq.txt
                                (EqualizerAPO, PipeWire, EasyEffects; 1/12
-                               octave); may be given several times
-  --export-format FORMAT       rew, csv or graphiceq for every --export,
+                               octave), or .wav, the impulse response on two
+                               channels (as --ir, with --bits); may be given
+                               several times
+  --export-format FORMAT       rew, csv, graphiceq or wav for every --export,
                                whatever its name
 
 Parameters (the plug-in's knobs, written as the plug-in shows them; case,

@@ -330,8 +330,15 @@ private:
 
     std::optional<Failure> exportIr()
     {
+        return writeIr (*staged.ir, request.ir, 1, OutputNames::impulseResponse);
+    }
+
+    // The impulse response as --ir writes it, on one channel or on two alike
+    // (for convolvers that take only stereo).
+    std::optional<Failure> writeIr (AtomicFile& file, const juce::File& destination, int channels, const char* role)
+    {
         const auto chosen = request.bitsGiven ? std::optional (irFormat (request.bits)) : std::nullopt;
-        const auto encoded = IrWavFile::encodeExport (engine, chosen);
+        const auto encoded = IrWavFile::encodeExport (engine, chosen, channels);
 
         if (! encoded.has_value())
             return Failure { ExitCode::nothingToMatch, "the impulse response could not be built: " + correctionFailure (engine) };
@@ -339,7 +346,7 @@ private:
         const auto peakText = "+" + juce::String (juce::Decibels::gainToDecibels (encoded->peak), 1) + " dBFS";
         const auto clips = encoded->peak > 1.0f;
         auto description = juce::String (engine.irLength.load()) + " samples at " + juce::String (engine.irSampleRate.load()) + " Hz, "
-                           + IrWavFile::describe (encoded->format) + " mono";
+                           + IrWavFile::describe (encoded->format) + (channels == 1 ? " mono" : " stereo");
 
         if (clips && encoded->format == IrWavFile::SampleFormat::float32 && ! chosen.has_value())
             description << ", as it peaks at " << peakText << ", above what 24 bits hold";
@@ -347,8 +354,8 @@ private:
             warnings.add ("the impulse response peaks at " + peakText + " and is clipped in the " + IrWavFile::describe (encoded->format)
                           + " file; use --bits 32f, or --output-level Normalized");
 
-        staged.ir->write (encoded->bytes.getData(), encoded->bytes.getSize());
-        notes.add (noteLine (OutputNames::impulseResponse, request.ir, description));
+        file.write (encoded->bytes.getData(), encoded->bytes.getSize());
+        notes.add (noteLine (role, destination, description));
         return {};
     }
 
@@ -373,7 +380,7 @@ private:
         return {};
     }
 
-    // The curve as heard, in each --export's format.
+    // The curve as heard in each --export's format, or the stereo response.
     std::optional<Failure> exportCurves()
     {
         const auto snapshot = engine.takeSnapshot();
@@ -384,8 +391,17 @@ private:
         for (size_t index = 0; index < request.exports.size(); ++index)
         {
             const auto& destination = request.exports[index];
-            const auto format = request.exportFormat.value_or (curveExportFormatForFile (destination).value_or (CurveExportFormat::rew));
-            const auto text = curveExportText (format, snapshot);
+            const auto format = request.exportFormat.value_or (exportFormatForFile (destination).value_or (ExportFormat::rew));
+
+            if (format == ExportFormat::stereoIr)
+            {
+                if (auto failure = writeIr (*staged.exports[index], destination, 2, OutputNames::stereoImpulseResponse))
+                    return failure;
+
+                continue;
+            }
+
+            const auto text = curveText (format, snapshot);
             staged.exports[index]->write (text.toRawUTF8(), text.getNumBytesAsUTF8());
             notes.add (noteLine (OutputNames::curve, destination, describe (format)));
         }

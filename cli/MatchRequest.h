@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/CurveExport.h"
+#include "cli/ExportFormat.h"
 #include "engine/ParameterRules.h"
 
 #include <juce_core/juce_core.h>
@@ -40,7 +40,7 @@ struct MatchRequest
     // The correction curve in other programs' formats, one file each, in the
     // format its name asks for or, for every one, exportFormat.
     std::vector<juce::File> exports;
-    std::optional<CurveExportFormat> exportFormat;
+    std::optional<ExportFormat> exportFormat;
 
     OutputBits bits = OutputBits::int24;
     // Whether --bits was given: an --ir takes it as it stands, and otherwise

@@ -9,4 +9,5 @@ inline constexpr const char* targetSpectrum = "target spectrum";
 inline constexpr const char* sourceSpectrum = "source spectrum";
 inline constexpr const char* plot = "plot";
 inline constexpr const char* curve = "correction curve";
+inline constexpr const char* stereoImpulseResponse = "stereo impulse response";
 } // namespace OutputNames

@@ -41,12 +41,14 @@ juce::String describe (SampleFormat format)
     return "24-bit";
 }
 
-juce::MemoryBlock encode (const std::vector<float>& samples, int sampleRate, SampleFormat format)
+juce::MemoryBlock encode (const std::vector<float>& samples, int sampleRate, SampleFormat format, int channels)
 {
     const auto isFloat = format == SampleFormat::float32;
     const auto bytesPerSample = format == SampleFormat::int16 ? 2u : format == SampleFormat::int24 ? 3u
                                                                                                    : 4u;
-    const auto dataBytes = static_cast<juce::uint32> (bytesPerSample * samples.size());
+    const auto numChannels = static_cast<juce::uint32> (std::max (channels, 1));
+    const auto bytesPerFrame = bytesPerSample * numChannels;
+    const auto dataBytes = static_cast<juce::uint32> (bytesPerFrame * samples.size());
     // A float file's format chunk carries an (empty) extension size, and a
     // fact chunk gives its length in frames.
     const auto formatBytes = isFloat ? 18u : 16u;
@@ -60,10 +62,10 @@ juce::MemoryBlock encode (const std::vector<float>& samples, int sampleRate, Sam
     out.write ("fmt ", 4);
     writeLittleEndian (out, formatBytes, 4);
     writeLittleEndian (out, isFloat ? 3 : 1, 2);
-    writeLittleEndian (out, 1, 2);
+    writeLittleEndian (out, numChannels, 2);
     writeLittleEndian (out, static_cast<juce::uint32> (sampleRate), 4);
-    writeLittleEndian (out, static_cast<juce::uint32> (bytesPerSample * static_cast<juce::uint32> (sampleRate)), 4);
-    writeLittleEndian (out, bytesPerSample, 2);
+    writeLittleEndian (out, static_cast<juce::uint32> (bytesPerFrame * static_cast<juce::uint32> (sampleRate)), 4);
+    writeLittleEndian (out, bytesPerFrame, 2);
     writeLittleEndian (out, 8 * bytesPerSample, 2);
 
     if (isFloat)
@@ -79,15 +81,18 @@ juce::MemoryBlock encode (const std::vector<float>& samples, int sampleRate, Sam
 
     for (auto sample : samples)
     {
-        if (isFloat)
+        for (juce::uint32 channel = 0; channel < numChannels; ++channel)
         {
-            out.writeFloat (sample);
-            continue;
-        }
+            if (isFloat)
+            {
+                out.writeFloat (sample);
+                continue;
+            }
 
-        const auto scale = format == SampleFormat::int16 ? 32767.0f : 8388607.0f;
-        const auto value = std::lround (std::clamp (sample, -1.0f, 1.0f) * scale);
-        writeLittleEndian (out, static_cast<juce::uint32> (value), static_cast<int> (bytesPerSample));
+            const auto scale = format == SampleFormat::int16 ? 32767.0f : 8388607.0f;
+            const auto value = std::lround (std::clamp (sample, -1.0f, 1.0f) * scale);
+            writeLittleEndian (out, static_cast<juce::uint32> (value), static_cast<int> (bytesPerSample));
+        }
     }
 
     out.flush();
@@ -104,7 +109,7 @@ float peakOf (const std::vector<float>& samples)
     return peak;
 }
 
-std::optional<EncodedIr> encodeExport (Quillmatch::SpectrumController& engine, std::optional<SampleFormat> chosen)
+std::optional<EncodedIr> encodeExport (Quillmatch::SpectrumController& engine, std::optional<SampleFormat> chosen, int channels)
 {
     std::vector<float> response;
     const auto sampleRate = engine.irSampleRate.load();
@@ -122,7 +127,7 @@ std::optional<EncodedIr> encodeExport (Quillmatch::SpectrumController& engine, s
 
     const auto peak = peakOf (response);
     const auto format = chosen.value_or (peak > 1.0f ? SampleFormat::float32 : SampleFormat::int24);
-    return EncodedIr { encode (response, sampleRate, format), format, peak };
+    return EncodedIr { encode (response, sampleRate, format, channels), format, peak };
 }
 
 ExportResult exportIr (Quillmatch::SpectrumController& engine, const juce::File& file)

@@ -34,11 +34,11 @@ enum class SampleFormat
 // "24-bit", "32-bit float".
 juce::String describe (SampleFormat format);
 
-// A mono WAV. Integers: the canonical 44-byte header and the samples, each
-// clamped to +-1 and scaled by 32767 or 8388607, little-endian. Float: the
-// IEEE float form (an 18-byte format chunk and a fact chunk) with the samples
-// as they are.
-juce::MemoryBlock encode (const std::vector<float>& samples, int sampleRate, SampleFormat format = SampleFormat::int24);
+// A WAV of the samples on every channel (mono by default). Integers: the
+// canonical 44-byte header and the samples, each clamped to +-1 and scaled by
+// 32767 or 8388607, little-endian. Float: the IEEE float form (an 18-byte
+// format chunk and a fact chunk) with the samples as they are.
+juce::MemoryBlock encode (const std::vector<float>& samples, int sampleRate, SampleFormat format = SampleFormat::int24, int channels = 1);
 
 // The largest magnitude of the samples: above 1 they clip in an integer file.
 float peakOf (const std::vector<float>& samples);
@@ -70,7 +70,7 @@ struct ExportResult
 // engine's exportedIr) and encodes it in the chosen format, or, when none is
 // chosen, in 24 bits unless a sample would clip there, and then as 32-bit
 // float; nothing when there is no response.
-std::optional<EncodedIr> encodeExport (Quillmatch::SpectrumController& engine, std::optional<SampleFormat> chosen = std::nullopt);
+std::optional<EncodedIr> encodeExport (Quillmatch::SpectrumController& engine, std::optional<SampleFormat> chosen = std::nullopt, int channels = 1);
 
 // encodeExport, written whole or not at all: a failed write (a full disk)
 // leaves any earlier file as it was, and the result says why. A written

@@ -149,3 +149,31 @@ TEST (CliExport, AFormatGivenByNameAndNoCurveWithoutACorrection)
     EXPECT_EQ (silent.exitCode, 5) << silent.err;
     EXPECT_FALSE (scratch["none.frd"].exists());
 }
+
+// A .wav export is --ir's response on two identical channels, at every sample
+// format --bits gives, for convolvers that take only stereo.
+TEST (CliExport, AWavExportIsTheImpulseResponseOnTwoChannels)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 3.0);
+
+    for (const auto* bits : { "16", "24", "32f" })
+    {
+        SCOPED_TRACE (bits);
+        const auto run = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--ir",
+                                          scratch.path ("mono.wav"), "--export", scratch.path ("stereo.wav"), "--bits", bits });
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+        EXPECT_TRUE (run.out.contains ("Stereo impulse response: " + scratch.path ("stereo.wav"))) << run.out;
+
+        const auto mono = readWav (scratch["mono.wav"]);
+        const auto stereo = readWav (scratch["stereo.wav"]);
+        ASSERT_EQ (mono.channels.size(), 1u);
+        ASSERT_EQ (stereo.channels.size(), 2u);
+        EXPECT_EQ (stereo.sampleRate, mono.sampleRate);
+        EXPECT_EQ (stereo.bitsPerSample, mono.bitsPerSample);
+        EXPECT_EQ (stereo.floatingPoint, mono.floatingPoint);
+        EXPECT_GT (mono.channels[0].size(), 1000u);
+        EXPECT_TRUE (stereo.channels[0] == mono.channels[0]);
+        EXPECT_TRUE (stereo.channels[1] == mono.channels[0]);
+    }
+}

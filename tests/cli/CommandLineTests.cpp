@@ -87,18 +87,19 @@ TEST (CommandLine, AsksForHelpFromAnywhere)
 // with, or every one in the format --export-format names.
 TEST (CommandLine, ReadsEveryExportWithItsFormat)
 {
-    const auto byName = parse ("match --target a.wav --source b.wav --export c.frd --export D.CSV --export e.GraphicEQ.txt");
+    const auto byName = parse ("match --target a.wav --source b.wav --export c.frd --export D.CSV --export e.GraphicEQ.txt --export ir.wav --bits 16");
     ASSERT_TRUE (std::holds_alternative<MatchRequest> (byName)) << std::get<Failure> (byName).message;
     const auto& exports = std::get<MatchRequest> (byName).exports;
-    ASSERT_EQ (exports.size(), 3u);
-    EXPECT_EQ (curveExportFormatForFile (exports[0]), CurveExportFormat::rew);
-    EXPECT_EQ (curveExportFormatForFile (exports[1]), CurveExportFormat::csv);
-    EXPECT_EQ (curveExportFormatForFile (exports[2]), CurveExportFormat::graphicEq);
+    ASSERT_EQ (exports.size(), 4u);
+    EXPECT_EQ (exportFormatForFile (exports[0]), ExportFormat::rew);
+    EXPECT_EQ (exportFormatForFile (exports[1]), ExportFormat::csv);
+    EXPECT_EQ (exportFormatForFile (exports[2]), ExportFormat::graphicEq);
+    EXPECT_EQ (exportFormatForFile (exports[3]), ExportFormat::stereoIr);
     EXPECT_FALSE (std::get<MatchRequest> (byName).exportFormat.has_value());
 
     const auto forced = parse ("match --target a.wav --export-format GraphicEQ --export curve.txt");
     ASSERT_TRUE (std::holds_alternative<MatchRequest> (forced)) << std::get<Failure> (forced).message;
-    EXPECT_EQ (std::get<MatchRequest> (forced).exportFormat, CurveExportFormat::graphicEq);
+    EXPECT_EQ (std::get<MatchRequest> (forced).exportFormat, ExportFormat::graphicEq);
 }
 
 TEST (CommandLine, RefusesMalformedCommandsWithAUsageMessageNamingTheProblem)
@@ -126,11 +127,12 @@ TEST (CommandLine, RefusesMalformedCommandsWithAUsageMessageNamingTheProblem)
         { "match --target a.wav --save-source-spectrum s.spectrum", "--save-source-spectrum needs --source or --source-spectrum" },
         { "match --target a.wav --source b.wav", "nothing to do" },
         { "match --target a.wav --report --plot-size 800x400", "--plot-size needs --plot" },
-        { "match --target a.wav --report --bits 16", "--bits needs --out, --out-dir or --ir" },
+        { "match --target a.wav --report --bits 16", "--bits needs --out, --out-dir, --ir or an --export .wav" },
+        { "match --target a.wav --bits 16 --export c.csv", "--bits needs --out, --out-dir, --ir or an --export .wav" },
         { "match --target a.wav --source b.wav --out c.wav --ir c.wav", "--out and --ir name the same file" },
         { "match --target a.wav --source b.wav --out b.wav", "--out would overwrite the input" },
         { "match --target-spectrum t.spectrum --save-target-spectrum t.spectrum", "--save-target-spectrum would overwrite the input" },
-        { "match --target a.wav --source b.wav --export curve.txt", "--export curve.txt: the format is chosen by the name's ending, or by --export-format: graphiceq (.graphiceq.txt), rew (.frd), csv (.csv)" },
+        { "match --target a.wav --source b.wav --export curve.txt", "--export curve.txt: the format is chosen by the name's ending, or by --export-format: graphiceq (.graphiceq.txt), rew (.frd), csv (.csv), wav (.wav)" },
         { "match --target a.wav --source b.wav --export .csv", "--export .csv: the format is chosen" },
         { "match --target a.wav --source b.wav --export c.frd --export-format apo", "--export-format: 'apo' is not a format; it takes graphiceq" },
         { "match --target a.wav --report --export-format csv", "--export-format needs --export" },

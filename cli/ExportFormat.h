@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/EngineSnapshot.h"
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+// The formats --export writes the correction in: the curve as text other
+// programs read, or the impulse response on two channels.
+enum class ExportFormat
+{
+    rew,
+    csv,
+    graphicEq,
+    stereoIr
+};
+
+// The format a file's name asks for (".frd", ".csv", ".graphiceq.txt",
+// ".wav", whatever the case), if any.
+std::optional<ExportFormat> exportFormatForFile (const juce::File& file);
+
+// The format --export-format names ("rew", "csv", "graphiceq", "wav").
+std::optional<ExportFormat> exportFormatNamed (const juce::String& name);
+
+// Every format with its file ending, for messages and the help.
+juce::String exportFormats();
+
+// The text of a curve format: the curve as heard, at 1/48 octave (1/12 for
+// the GraphicEQ line, which other programs draw as one control per point).
+juce::String curveText (ExportFormat format, const Quillmatch::EngineSnapshot& snapshot);
+
+// How messages describe a format ("REW frequency response").
+juce::String describe (ExportFormat format);
