@@ -105,8 +105,9 @@ void MarlowickAudioProcessorEditor::setCaptureState (bool targetOn, bool sourceO
     targetButton.setToggleState (targetOn, juce::dontSendNotification);
     sourceButton.setToggleState (sourceOn, juce::dontSendNotification);
 
+    // With Follow set, the correction is heard while the sides capture.
     const auto idle = ! targetOn && ! sourceOn;
-    auditionButton.setEnabled (idle);
+    auditionButton.setEnabled (idle || audioProcessor.spectrumController.followSeconds.load() > 0.0f);
     liveButton.setEnabled (idle);
 }
 
@@ -123,13 +124,17 @@ void MarlowickAudioProcessorEditor::onCaptureClicked (Side side)
         return;
     }
 
-    switchOff (audioProcessor.valueTreeState, "Audition");
-    switchOff (audioProcessor.valueTreeState, "Live");
-
     auto& engine = audioProcessor.spectrumController;
 
+    if (engine.followSeconds.load() <= 0.0f)
+        switchOff (audioProcessor.valueTreeState, "Audition");
+
+    switchOff (audioProcessor.valueTreeState, "Live");
+
+    // Sides listening to different inputs capture at once: the buttons show
+    // what the engine runs.
     engine.setCapture (side, on);
-    setCaptureState (side == Side::target && on, side == Side::source && on);
+    setCaptureState (engine.captureTarget.load(), engine.captureSource.load());
     plotViewButton.setToggleState (false, juce::dontSendNotification);
 }
 

@@ -85,6 +85,35 @@ TEST_F (EditorTest, RightClickOnACaptureButtonOpensItsMenuWithoutCapturing)
     pumpMessages();
 }
 
+// With the target on the sidechain both sides capture at once, and the
+// buttons show both; with Follow set, the correction stays heard meanwhile.
+TEST_F (EditorTest, BothCaptureButtonsStayOnWhenTheTargetListensToTheSidechain)
+{
+    using namespace Quillmatch;
+    auto& engine = processor->spectrumController;
+    const auto stereo = juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (processor->setBusesLayout ({ { stereo, stereo }, { stereo } }));
+    setParameter (*processor, TargetInput, 1.0f);
+    setParameter (*processor, Follow, followNormalisedFromSeconds (10.0f));
+    setParameter (*processor, Audition, 1.0f);
+
+    click (editor->targetButton);
+    click (editor->sourceButton);
+    EXPECT_TRUE (engine.captureTarget.load() && engine.captureSource.load());
+    EXPECT_TRUE (editor->targetButton.getToggleState());
+    EXPECT_TRUE (editor->sourceButton.getToggleState());
+    EXPECT_TRUE (parameterOn (*processor, Audition));
+    EXPECT_TRUE (editor->auditionButton.isEnabled());
+
+    // Without Follow a capture is heard dry, as it always was.
+    click (editor->sourceButton);
+    setParameter (*processor, Follow, 0.0f);
+    click (editor->sourceButton);
+    EXPECT_TRUE (engine.captureTarget.load() && engine.captureSource.load());
+    EXPECT_FALSE (parameterOn (*processor, Audition));
+    EXPECT_FALSE (editor->auditionButton.isEnabled());
+}
+
 // TARGET's menu sets where the target is captured from; both menus set
 // Follow's time constant, and show what is set.
 TEST_F (EditorTest, TheCaptureMenusChooseTheSidechainAndFollow)
