@@ -432,7 +432,7 @@ std::variant<MatchRequest, HelpRequest, Failure> parseCommandLine (const juce::S
     request.bitsGiven = seen.contains ("bits");
 
     const auto exportsIr = std::any_of (request.exports.begin(), request.exports.end(), [&request] (const juce::File& file)
-                                        { return request.exportFormat.value_or (exportFormatForFile (file).value_or (ExportFormat::rew)) == ExportFormat::stereoIr; });
+                                        { return exportFormatOf (request, file) == ExportFormat::stereoIr; });
 
     if (request.bitsGiven && ! isGiven (request.out) && ! isGiven (request.outDir) && ! isGiven (request.ir) && ! exportsIr)
         return usage ("--bits needs --out, --out-dir, --ir or an --export .wav");

@@ -53,6 +53,12 @@ int bitsPerSample (OutputBits bits)
     return 24;
 }
 
+// How messages name an export: a curve, or the stereo response.
+const char* exportRole (ExportFormat format)
+{
+    return format == ExportFormat::stereoIr ? OutputNames::stereoImpulseResponse : OutputNames::curve;
+}
+
 // A line of the closing summary: "Matched audio: /path (details)".
 juce::String noteLine (const char* name, const juce::File& file, const juce::String& details = {})
 {
@@ -156,7 +162,7 @@ private:
 
         for (const auto& destination : request.exports)
         {
-            auto file = outputs.stage (destination, OutputNames::curve);
+            auto file = outputs.stage (destination, exportRole (exportFormatOf (request, destination)));
 
             if (const auto* failure = std::get_if<Failure> (&file))
                 return *failure;
@@ -391,11 +397,11 @@ private:
         for (size_t index = 0; index < request.exports.size(); ++index)
         {
             const auto& destination = request.exports[index];
-            const auto format = request.exportFormat.value_or (exportFormatForFile (destination).value_or (ExportFormat::rew));
+            const auto format = exportFormatOf (request, destination);
 
             if (format == ExportFormat::stereoIr)
             {
-                if (auto failure = writeIr (*staged.exports[index], destination, 2, OutputNames::stereoImpulseResponse))
+                if (auto failure = writeIr (*staged.exports[index], destination, 2, exportRole (format)))
                     return failure;
 
                 continue;
@@ -403,7 +409,7 @@ private:
 
             const auto text = curveText (format, snapshot);
             staged.exports[index]->write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-            notes.add (noteLine (OutputNames::curve, destination, describe (format)));
+            notes.add (noteLine (exportRole (format), destination, describe (format)));
         }
 
         return {};

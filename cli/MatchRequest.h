@@ -58,6 +58,13 @@ struct MatchRequest
     std::array<std::optional<float>, Quillmatch::numParameters> parameters;
 };
 
+// The format an --export is written in: --export-format's, or its name's.
+// The command line refuses an export with neither.
+inline ExportFormat exportFormatOf (const MatchRequest& request, const juce::File& file)
+{
+    return request.exportFormat.value_or (exportFormatForFile (file).value_or (ExportFormat::rew));
+}
+
 // Whether a file option was given.
 inline bool isGiven (const juce::File& file)
 {

@@ -20,15 +20,22 @@ void switchOff (juce::AudioProcessorValueTreeState& state, const char* parameter
         parameter->setValueNotifyingHost (0.0f);
 }
 
-// A switch the user flips from a menu, told to the host as one gesture.
+// A value the user chooses from a menu, told to the host as one gesture.
+void choose (juce::RangedAudioParameter* parameter, float value)
+{
+    if (parameter == nullptr)
+        return;
+
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (value);
+    parameter->endChangeGesture();
+}
+
+// A switch the user flips from a menu.
 void flip (juce::AudioProcessorValueTreeState& state, const char* parameterId)
 {
     if (auto* parameter = state.getParameter (parameterId))
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (parameter->getValue() >= 0.5f ? 0.0f : 1.0f);
-        parameter->endChangeGesture();
-    }
+        choose (parameter, parameter->getValue() >= 0.5f ? 0.0f : 1.0f);
 }
 
 bool isOn (juce::AudioProcessorValueTreeState& state, const char* parameterId)
@@ -62,12 +69,8 @@ void setFollow (juce::AudioProcessorValueTreeState& state, int item)
 {
     const auto index = item - firstFollowItem;
 
-    if (auto* parameter = state.getParameter (ParameterIds[Quillmatch::Follow]); parameter != nullptr && index >= 0 && index < static_cast<int> (std::size (followChoices)))
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (Quillmatch::followNormalisedFromSeconds (followChoices[index]));
-        parameter->endChangeGesture();
-    }
+    if (index >= 0 && index < static_cast<int> (std::size (followChoices)))
+        choose (state.getParameter (ParameterIds[Quillmatch::Follow]), Quillmatch::followNormalisedFromSeconds (followChoices[index]));
 }
 } // namespace
 
