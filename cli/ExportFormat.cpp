@@ -62,6 +62,26 @@ juce::String exportFormats()
     return list.joinIntoString (", ");
 }
 
+juce::StringArray exportFormatNames()
+{
+    juce::StringArray names;
+
+    for (const auto& entry : formats)
+        names.add (entry.name);
+
+    return names;
+}
+
+juce::StringArray exportFormatEndings()
+{
+    juce::StringArray endings;
+
+    for (const auto& entry : formats)
+        endings.add (entry.ending);
+
+    return endings;
+}
+
 juce::String curveText (ExportFormat format, const Quillmatch::EngineSnapshot& snapshot)
 {
     const auto points = Quillmatch::curvePoints (snapshot.deltaResponse, snapshot.hostSampleRate, entryOf (format).pointsPerOctave);

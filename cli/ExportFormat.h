@@ -26,6 +26,10 @@ std::optional<ExportFormat> exportFormatNamed (const juce::String& name);
 // Every format with its file ending, for messages and the help.
 juce::String exportFormats();
 
+// The names --export-format takes, and the endings that choose a format.
+juce::StringArray exportFormatNames();
+juce::StringArray exportFormatEndings();
+
 // The text of a curve format: the curve as heard, at 1/48 octave (1/12 for
 // the GraphicEQ line, which other programs draw as one control per point).
 juce::String curveText (ExportFormat format, const Quillmatch::EngineSnapshot& snapshot);

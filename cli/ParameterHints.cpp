@@ -15,7 +15,7 @@ bool isWord (const juce::String& text)
 }
 } // namespace
 
-juce::String acceptedTexts (int parameterIndex)
+juce::StringArray parameterTexts (int parameterIndex)
 {
     juce::StringArray texts;
 
@@ -26,6 +26,13 @@ juce::String acceptedTexts (int parameterIndex)
         if (texts.isEmpty() || texts[texts.size() - 1] != text)
             texts.add (text);
     }
+
+    return texts;
+}
+
+juce::String acceptedTexts (int parameterIndex)
+{
+    auto texts = parameterTexts (parameterIndex);
 
     if (texts.size() <= shortListLength)
     {

@@ -1,0 +1,60 @@
+#include "cli/BashCompletion.h"
+#include "cli/HelpText.h"
+#include "cli/ManualPage.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::String helpWithOneOption (const juce::String& row)
+{
+    return "Usage:\n  quillmatch match --one X\n\nOptions:\n" + row + "\n";
+}
+} // namespace
+
+TEST (ManualPage, KeepsTheHelpsTextAsTextInTheManualsMarkup)
+{
+    struct Case
+    {
+        const char* description;
+        const char* printed;
+        const char* written;
+    };
+
+    const Case cases[] = {
+        { "a line that would read as a request", ".spectrum files", "\\&.spectrum files" },
+        { "a line that would read as a request (quote)", "'quoted' words", "\\&'quoted' words" },
+        { "a backslash", "C:\\music", "C:\\emusic" },
+        { "a negative number", "for example -1", "for example \\-1" },
+        { "an option named in the text", "with --bits, or", "with \\-\\-bits, or" },
+        { "a hyphen inside a word", "plug-in", "plug-in" },
+        { "a character beyond ASCII", "\xc2\xb1 24 dB", "\\[u00B1] 24 dB" },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        const auto help = helpWithOneOption ("  --one X                      " + juce::String (juce::CharPointer_UTF8 (testCase.printed)));
+        const auto page = manualPage (help, "1.0");
+        EXPECT_TRUE (page.contains ("\n" + juce::String (testCase.written) + "\n")) << testCase.description << ":\n"
+                                                                                    << page;
+    }
+}
+
+TEST (ManualPage, GivesEveryOptionItsNamesAndArgument)
+{
+    const auto page = manualPage (helpText(), "1.0");
+
+    EXPECT_TRUE (page.contains (".TP\n\\fB\\-q\\fR, \\fB\\-\\-quiet\\fR\n"));
+    EXPECT_TRUE (page.contains (".TP\n\\fB\\-\\-target\\fR \\fIFILE...\\fR\n"));
+    EXPECT_TRUE (page.contains (".TP\n\\fB\\-\\-bits\\fR \\fI16|24|32f\\fR\n"));
+    EXPECT_TRUE (page.contains (".TH QUILLMATCH 1 \"\" \"quillmatch 1.0\""));
+    EXPECT_TRUE (page.contains (".SS Inputs\nOne target is required.\n"));
+}
+
+TEST (BashCompletion, RefusesAFileOptionWhoseFilesItDoesNotKnow)
+{
+    EXPECT_FALSE (bashCompletion (helpWithOneOption ("  --new-output FILE            where it goes")).has_value());
+    EXPECT_FALSE (bashCompletion (helpWithOneOption ("  --new-folder DIR             where they go")).has_value());
+    EXPECT_TRUE (bashCompletion (helpWithOneOption ("  --plot FILE.png              the plot")).has_value());
+    EXPECT_TRUE (bashCompletion (helpText()).has_value());
+}
