@@ -1,5 +1,7 @@
 #include "cli/CurveReport.h"
 
+#include "engine/CurvePoints.h"
+
 #include <cmath>
 
 namespace
@@ -40,14 +42,6 @@ constexpr const char* nominalCentres[] = {
 };
 constexpr int firstBand = -17;
 
-// The curve between bins, linearly interpolated.
-double gainAt (const Quillmatch::EngineSnapshot& snapshot, double hz)
-{
-    const auto position = hz * static_cast<double> (snapshot.deltaResponse.size()) / snapshot.hostSampleRate;
-    const auto bin = static_cast<size_t> (position);
-    const auto fraction = position - static_cast<double> (bin);
-    return (1.0 - fraction) * snapshot.deltaResponse[bin] + fraction * snapshot.deltaResponse[bin + 1];
-}
 juce::String decibelText (double db)
 {
     if (std::isnan (db))
@@ -75,7 +69,7 @@ juce::String curveReport (const Quillmatch::EngineSnapshot& snapshot)
         if (hz >= nyquist)
             break;
 
-        const auto db = 20.0 * std::log10 (gainAt (snapshot, hz));
+        const auto db = 20.0 * std::log10 (Quillmatch::curveGainAt (snapshot.deltaResponse, snapshot.hostSampleRate, hz));
         report << (juce::String (name) + " Hz").paddedLeft (' ', 8) << decibelText (db).paddedLeft (' ', 8) << " dB\n";
     }
 

@@ -16,6 +16,14 @@ double decibels (double power)
 }
 } // namespace
 
+double curveGainAt (const std::array<float, fftSize>& curve, int sampleRate, double hz)
+{
+    const auto position = hz * static_cast<double> (fftSize) / sampleRate;
+    const auto bin = static_cast<size_t> (position);
+    const auto fraction = position - static_cast<double> (bin);
+    return (1.0 - fraction) * curve[bin] + fraction * curve[bin + 1];
+}
+
 std::vector<CurvePoint> curvePoints (const std::array<float, fftSize>& curve, int sampleRate, int pointsPerOctave)
 {
     std::vector<CurvePoint> points;
@@ -47,10 +55,7 @@ std::vector<CurvePoint> curvePoints (const std::array<float, fftSize>& curve, in
             continue;
         }
 
-        const auto position = hz / binWidth;
-        const auto bin = static_cast<size_t> (position);
-        const auto fraction = position - static_cast<double> (bin);
-        const auto gain = (1.0 - fraction) * curve[bin] + fraction * curve[bin + 1];
+        const auto gain = curveGainAt (curve, sampleRate, hz);
         points.push_back ({ hz, decibels (gain * gain) });
     }
 

@@ -15,6 +15,10 @@ struct CurvePoint
     double db;
 };
 
+// The curve's linear gain at a frequency below the rate's Nyquist frequency,
+// interpolated between the two bins either side.
+double curveGainAt (const std::array<float, fftSize>& curve, int sampleRate, double hz);
+
 // The correction curve (a linear gain per bin of the host rate's transform)
 // at frequencies spaced 1/pointsPerOctave octave from 20 Hz up to 20 kHz, or
 // to just below the rate's Nyquist frequency. Each point is what a listener
