@@ -21,9 +21,29 @@ struct Outcome
     juce::String err;
 };
 
+// The targets' engines: the first correction's, and the second's in Mid/Side
+// and Left/Right.
+struct TargetEngines
+{
+    std::unique_ptr<SpectrumController> first;
+    std::unique_ptr<SpectrumController> second;
+};
+
+std::unique_ptr<SpectrumController> targetEngine (const MatchRequest& request, int rate)
+{
+    auto engine = std::make_unique<SpectrumController> (false);
+    const auto values = resolveParameters (request.parameters, rate);
+
+    for (size_t index = 0; index < values.size(); ++index)
+        engine->paramValues[index].store (values[index]);
+
+    engine->hostSampleRate.store (rate);
+    engine->ReapplyAllParams();
+    return engine;
+}
+
 // The targets, analysed once as a single run analyses them.
-std::variant<std::unique_ptr<SpectrumController>, Failure> analyseTargets (const MatchRequest& request, Progress& progress, juce::StringArray& notes,
-                                                                           juce::StringArray& warnings)
+std::variant<TargetEngines, Failure> analyseTargets (const MatchRequest& request, Progress& progress, juce::StringArray& notes, juce::StringArray& warnings)
 {
     std::vector<std::unique_ptr<AudioInput>> targets;
     std::vector<AudioInput*> analysed;
@@ -39,23 +59,19 @@ std::variant<std::unique_ptr<SpectrumController>, Failure> analyseTargets (const
         analysed.push_back (targets.back().get());
     }
 
-    auto engine = std::make_unique<SpectrumController> (false);
     const auto rate = targets.front()->sampleRate();
-    const auto values = resolveParameters (request.parameters, rate);
+    TargetEngines engines { targetEngine (request, rate), nullptr };
 
-    for (size_t index = 0; index < values.size(); ++index)
-        engine->paramValues[index].store (values[index]);
+    if (request.matchMode != Quillmatch::MatchMode::stereo)
+        engines.second = targetEngine (request, rate);
 
-    engine->hostSampleRate.store (rate);
-    engine->ReapplyAllParams();
-
-    if (auto failure = analyseSides (*engine, analysed, nullptr, progress, notes))
+    if (auto failure = analyseSides ({ *engines.first, engines.second.get(), request.matchMode }, analysed, nullptr, progress, notes))
         return *failure;
 
     for (const auto& target : targets)
         warnings.addArray (target->warnings());
 
-    return engine;
+    return engines;
 }
 
 // Frames the whole batch will go through: each target once, each source
@@ -97,7 +113,7 @@ std::optional<Failure> runBatch (const MatchRequest& request, Console& console)
     Progress progress (console.out, ! request.quiet && console.outIsTerminal, batchFrames (request));
     progress.fixPhase ("Matching " + juce::String (static_cast<int> (sources.size())) + (sources.size() == 1 ? " file" : " files"));
 
-    std::promise<const Quillmatch::FrequencyResponse*> target;
+    std::promise<TargetResponses> target;
     SharedTarget shared { target.get_future().share(), progress };
     std::vector<Outcome> outcomes (sources.size());
     std::atomic<size_t> next { 0 };
@@ -130,8 +146,12 @@ std::optional<Failure> runBatch (const MatchRequest& request, Console& console)
     // to build their corrections.
     juce::StringArray notes, warnings;
     auto analysed = analyseTargets (request, progress, notes, warnings);
-    const auto* engine = std::get_if<std::unique_ptr<SpectrumController>> (&analysed);
-    target.set_value (engine != nullptr ? &(*engine)->targetResponse : nullptr);
+    const auto* engines = std::get_if<TargetEngines> (&analysed);
+
+    if (engines == nullptr)
+        target.set_value ({});
+    else
+        target.set_value ({ &engines->first->targetResponse, engines->second != nullptr ? &engines->second->targetResponse : nullptr });
 
     for (auto& worker : workers)
         worker.join();

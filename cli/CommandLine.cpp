@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/FileIdentity.h"
+#include "cli/MatchModeOption.h"
 #include "cli/OutputContainer.h"
 #include "cli/ParameterHints.h"
 #include "cli/ParameterOptions.h"
@@ -101,6 +102,48 @@ std::optional<Failure> readLimit (const juce::String& name, const juce::String& 
     return {};
 }
 
+std::optional<Failure> readMatchMode (const juce::String& value, MatchRequest& request)
+{
+    const auto mode = matchModeNamed (value);
+
+    if (! mode.has_value())
+        return usage ("--match-mode takes " + juce::StringArray (matchModeNames.data(), static_cast<int> (matchModeNames.size())).joinIntoString (", ") + ", not '" + value + "'");
+
+    request.matchMode = *mode;
+    return {};
+}
+
+// Mid/Side and Left/Right build two corrections, which the matched audio
+// plays; the files that describe one correction, or hold one spectrum, have
+// no place there.
+std::optional<Failure> checkMatchMode (const MatchRequest& request)
+{
+    if (request.matchMode == Quillmatch::MatchMode::stereo)
+        return {};
+
+    const std::pair<bool, const char*> single[] = {
+        { isGiven (request.targetSpectrum), "--target-spectrum" },
+        { isGiven (request.sourceSpectrum), "--source-spectrum" },
+        { isGiven (request.ir), "--ir" },
+        { isGiven (request.saveTargetSpectrum), "--save-target-spectrum" },
+        { isGiven (request.saveSourceSpectrum), "--save-source-spectrum" },
+        { isGiven (request.plot), "--plot" },
+        { request.report, "--report" },
+        { isGiven (request.exports), "--export" },
+    };
+
+    const auto mode = matchModeName (request.matchMode);
+
+    for (const auto& [given, option] : single)
+        if (given)
+            return usage (juce::String (option) + " holds one spectrum or correction, and --match-mode " + mode + " has two; it matches audio into --out or --out-dir");
+
+    if (! isGiven (request.out) && ! isGiven (request.outDir))
+        return usage ("--match-mode " + juce::String (mode) + " needs --out or --out-dir, the audio it matches");
+
+    return {};
+}
+
 // A bare number between 0 and 1 for a setting shown in percent (--amount
 // 0.8) is far more likely a fraction meant than 0.8 %.
 bool isFractionForPercent (int index, const juce::String& value)
@@ -154,6 +197,9 @@ std::optional<Failure> readOption (const juce::String& name, const juce::String&
         return {};
     }
 
+    if (name == "match-mode")
+        return readMatchMode (value, request);
+
     if (name == "plot-size")
         return readPlotSize (value, request);
 
@@ -188,7 +234,7 @@ bool takesValue (const juce::String& name)
         if (name == option.name)
             return true;
 
-    return takesFiles (name) || name == "export" || name == "export-format" || name == "plot-size" || name == "bits" || name == "max-boost" || name == "max-cut" || name == "ceiling"
+    return takesFiles (name) || name == "export" || name == "export-format" || name == "match-mode" || name == "plot-size" || name == "bits" || name == "max-boost" || name == "max-cut" || name == "ceiling"
            || parameterIndexForOption (name).has_value();
 }
 
@@ -286,6 +332,9 @@ std::optional<Failure> checkCombination (const MatchRequest& request)
 {
     if (isGiven (request.targets) == isGiven (request.targetSpectrum))
         return usage ("give the target as either --target FILE... or --target-spectrum FILE.spectrum");
+
+    if (auto failure = checkMatchMode (request))
+        return failure;
 
     if (request.sources.size() > 1 || isGiven (request.outDir))
         return checkBatch (request);

@@ -71,6 +71,14 @@ blanks and units are loose, so 9300hz reads as 9.3kHz):
 )";
 
 const char* const closing = R"(
+Matching:
+  --match-mode stereo|mid-side|left-right
+                               one correction for both channels (stereo,
+                               the default), or one for the mid and one for
+                               the side, or one for each channel; mid-side
+                               and left-right write --out or --out-dir only,
+                               and a mono source takes the first correction
+
 Safety (all off by default, so the match is the plug-in's own):
   --max-boost DB               the largest boost the correction may apply
                                (a positive number of decibels)

@@ -126,15 +126,71 @@ public:
     }
 
 private:
+    // In Mid/Side and Left/Right a second engine builds the second
+    // correction, unless the source is mono: it plays through the first.
     void configureEngine()
     {
         const auto values = resolveParameters (request.parameters, inputs.hostSampleRate);
+        const auto stereoSource = inputs.source == nullptr || inputs.source->numChannels() == 2;
 
-        for (size_t index = 0; index < values.size(); ++index)
-            engine.paramValues[index].store (values[index]);
+        if (request.matchMode != Quillmatch::MatchMode::stereo && stereoSource)
+            secondEngine = std::make_unique<SpectrumController> (false);
 
-        engine.hostSampleRate.store (inputs.hostSampleRate);
-        engine.ReapplyAllParams();
+        for (auto* configured : { &engine, secondEngine.get() })
+        {
+            if (configured == nullptr)
+                continue;
+
+            for (size_t index = 0; index < values.size(); ++index)
+                configured->paramValues[index].store (values[index]);
+
+            configured->hostSampleRate.store (inputs.hostSampleRate);
+            configured->ReapplyAllParams();
+        }
+    }
+
+    MatchEngines engines()
+    {
+        return { engine, secondEngine.get(), request.matchMode };
+    }
+
+    // Builds each engine's correction, and warns of an extreme one; in
+    // Mid/Side and Left/Right, messages name the correction's channel.
+    std::optional<Failure> buildCorrections()
+    {
+        const auto listeners = engines().listeners();
+
+        for (size_t index = 0; index < listeners.size(); ++index)
+        {
+            auto& built = *listeners[index].engine;
+            const auto name = request.matchMode == Quillmatch::MatchMode::stereo ? juce::String() : juce::String (signalName (listeners[index].signal)) + " ";
+            setCorrectionLimits (built, request.maxBoostDb, request.maxCutDb);
+            built.recompute();
+
+            if (built.liveIr.empty())
+                return Failure { ExitCode::nothingToMatch, "the " + name + "correction could not be built: " + correctionFailure (built) };
+
+            if (const auto extreme = extremeCorrectionWarning (built); extreme.isNotEmpty())
+                warnings.add (extreme.replace ("the correction", "the " + name + "correction"));
+        }
+
+        return {};
+    }
+
+    // A batch's run takes the target the batch analysed.
+    std::optional<Failure> takeSharedTarget()
+    {
+        const auto target = shared->responses.get();
+
+        if (target.first == nullptr || (secondEngine != nullptr && target.second == nullptr))
+            return Failure { ExitCode::badInput, "the target could not be analysed" };
+
+        engine.targetResponse = *target.first;
+
+        if (secondEngine != nullptr)
+            secondEngine->targetResponse = *target.second;
+
+        return {};
     }
 
     std::optional<Failure> stageOutputs()
@@ -205,27 +261,15 @@ private:
         for (const auto& target : inputs.targets)
             targets.push_back (target.get());
 
-        if (auto failure = analyseSides (engine, targets, analysesSource() ? inputs.source.get() : nullptr, *progress, notes))
+        if (auto failure = analyseSides (engines(), targets, analysesSource() ? inputs.source.get() : nullptr, *progress, notes))
             return failure;
 
         if (shared != nullptr)
-        {
-            const auto* target = shared->response.get();
+            if (auto failure = takeSharedTarget())
+                return failure;
 
-            if (target == nullptr)
-                return Failure { ExitCode::badInput, "the target could not be analysed" };
-
-            engine.targetResponse = *target;
-        }
-
-        setCorrectionLimits (engine, request.maxBoostDb, request.maxCutDb);
-        engine.recompute();
-
-        if (engine.liveIr.empty())
-            return Failure { ExitCode::nothingToMatch, "the correction could not be built: " + correctionFailure (engine) };
-
-        if (const auto extreme = extremeCorrectionWarning (engine); extreme.isNotEmpty())
-            warnings.add (extreme);
+        if (auto failure = buildCorrections())
+            return failure;
 
         if (isGiven (request.out))
             if (auto failure = render())
@@ -276,6 +320,15 @@ private:
         return writer;
     }
 
+    // What the matched audio plays: nothing with Audition off.
+    RenderCorrection correction() const
+    {
+        if (! engine.audition.load())
+            return { request.matchMode };
+
+        return { request.matchMode, &engine.liveIr, secondEngine != nullptr ? &secondEngine->liveIr : nullptr };
+    }
+
     // The one gain that keeps the matched audio's peak under --ceiling,
     // found by rendering it once without writing; 1 without --ceiling.
     std::variant<float, Failure> ceilingGain()
@@ -284,7 +337,7 @@ private:
             return 1.0f;
 
         progress->setPhase ("Measuring the matched audio's peak");
-        const auto measured = renderFile (engine, *inputs.source, engine.audition.load(), nullptr, 1.0f, *progress);
+        const auto measured = renderFile (correction(), *inputs.source, nullptr, 1.0f, *progress);
 
         if (const auto* failure = std::get_if<Failure> (&measured))
             return *failure;
@@ -315,7 +368,7 @@ private:
             return *failure;
 
         progress->setPhase ("Rendering the matched audio");
-        const auto rendered = renderFile (engine, source, engine.audition.load(), writer.get(), std::get<float> (gain), *progress);
+        const auto rendered = renderFile (correction(), source, writer.get(), std::get<float> (gain), *progress);
         writer.reset();
 
         if (const auto* failure = std::get_if<Failure> (&rendered))
@@ -330,8 +383,18 @@ private:
         notes.add (noteLine (OutputNames::audio, request.out,
                              juce::String (source.sampleRate()) + " Hz, " + (source.numChannels() == 1 ? "mono" : "stereo") + ", "
                                  + (request.bits == OutputBits::float32 ? "32-bit float" : juce::String (bits) + "-bit") + ", "
-                                 + juce::String (static_cast<double> (source.length()) / source.sampleRate(), 2) + " s"));
+                                 + juce::String (static_cast<double> (source.length()) / source.sampleRate(), 2) + " s" + matchedAs()));
         return {};
+    }
+
+    // How the audio line names a match of two corrections.
+    juce::String matchedAs()
+    {
+        if (secondEngine == nullptr)
+            return {};
+
+        const auto listeners = Quillmatch::listenersFor (engine, secondEngine.get(), request.matchMode);
+        return juce::String (", ") + signalName (listeners[0].signal) + " and " + signalName (listeners[1].signal) + " matched apart";
     }
 
     std::optional<Failure> exportIr()
@@ -425,6 +488,7 @@ private:
     Console& console;
     const SharedTarget* shared;
     SpectrumController engine { false };
+    std::unique_ptr<SpectrumController> secondEngine;
     MatchInputs inputs;
     StagedOutputs outputs;
     StagedFiles staged;

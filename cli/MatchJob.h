@@ -20,11 +20,18 @@ struct Console
 
 // What a batch gives each of its runs: the target it analyses once, while
 // the runs already analyse their sources, and the one progress bar of the
-// whole batch. The response becomes ready as a valid pointer, or as null when
-// the target could not be analysed.
+// whole batch. The responses become ready as valid pointers (the second in
+// Mid/Side and Left/Right only), or as null when the target could not be
+// analysed.
+struct TargetResponses
+{
+    const Quillmatch::FrequencyResponse* first = nullptr;
+    const Quillmatch::FrequencyResponse* second = nullptr;
+};
+
 struct SharedTarget
 {
-    std::shared_future<const Quillmatch::FrequencyResponse*> response;
+    std::shared_future<TargetResponses> responses;
     Progress& progress;
 };
 

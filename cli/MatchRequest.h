@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ExportFormat.h"
+#include "engine/MatchMode.h"
 #include "engine/ParameterRules.h"
 
 #include <juce_core/juce_core.h>
@@ -56,6 +57,10 @@ struct MatchRequest
     std::optional<float> ceilingDbfs;
 
     std::array<std::optional<float>, Quillmatch::numParameters> parameters;
+
+    // One correction for both channels, or one for each of mid and side, or
+    // of left and right (--match-mode).
+    Quillmatch::MatchMode matchMode = Quillmatch::MatchMode::stereo;
 };
 
 // The format an --export is written in: --export-format's, or its name's.

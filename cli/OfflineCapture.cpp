@@ -1,10 +1,10 @@
 #include "cli/OfflineCapture.h"
 
-std::variant<Quillmatch::RecordingAnalysis, Failure> captureFile (Quillmatch::SpectrumController& engine, AudioInput& input, Quillmatch::Side side, Progress& progress)
+std::variant<Quillmatch::RecordingAnalysis, Failure> captureFile (const MatchEngines& engines, AudioInput& input, Quillmatch::Side side, Progress& progress)
 {
     juce::int64 reported = 0;
     const auto analysed = Quillmatch::analyseRecording (
-        engine, side, input.sampleRate(), input.numChannels(), input.length(),
+        engines.listeners(), side, input.sampleRate(), input.numChannels(), input.length(),
         [&input] (juce::AudioBuffer<float>& buffer, juce::int64 start, int numFrames)
         { return input.read (buffer, start, numFrames); },
         [&progress, &reported] (juce::int64 done)

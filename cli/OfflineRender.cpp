@@ -1,5 +1,7 @@
 #include "cli/OfflineRender.h"
 
+#include "engine/ConvolverPair.h"
+
 #include <array>
 #include <thread>
 
@@ -18,14 +20,24 @@ int blockLength (const AudioInput& source, juce::int64 start)
 {
     return static_cast<int> (std::min<juce::int64> (renderBlockSize, source.length() - start));
 }
+
+std::unique_ptr<Quillmatch::ConvolverPair> makePair (const RenderCorrection& correction)
+{
+    if (correction.first == nullptr)
+        return nullptr;
+
+    const auto* second = correction.second != nullptr && correction.mode != Quillmatch::MatchMode::stereo ? correction.second : correction.first;
+    return Quillmatch::makeConvolverPair (*correction.first, *second, convolverBlockSize);
+}
 } // namespace
 
-std::variant<RenderResult, Failure> renderFile (Quillmatch::SpectrumController& engine, AudioInput& source, bool convolve, juce::AudioFormatWriter* writer,
-                                                float gain, Progress& progress)
+std::variant<RenderResult, Failure> renderFile (const RenderCorrection& correction, AudioInput& source, juce::AudioFormatWriter* writer, float gain,
+                                                Progress& progress)
 {
-    // The response the plug-in would play, from the start of the file.
-    const auto pair = convolve ? Quillmatch::makeConvolverPair (engine.liveIr, convolverBlockSize) : nullptr;
+    // The responses the plug-in would play, from the start of the file.
+    const auto pair = makePair (correction);
     const auto numChannels = source.numChannels();
+    const auto midSide = pair != nullptr && pair->ready && numChannels == 2 && correction.mode == Quillmatch::MatchMode::midSide;
 
     // Two of each, so one block can be read and the one before written while
     // the current one is convolved.
@@ -59,6 +71,9 @@ std::variant<RenderResult, Failure> renderFile (Quillmatch::SpectrumController& 
         const auto next = start + renderBlockSize;
         numRead = 0;
 
+        if (midSide)
+            Quillmatch::encodeMidSide (inputs[slot].getWritePointer (0), inputs[slot].getWritePointer (1), numSamples);
+
         // One core renders the right channel and writes the block before;
         // this one renders the left channel and reads the block after.
         std::thread helper ([&]
@@ -75,6 +90,9 @@ std::variant<RenderResult, Failure> renderFile (Quillmatch::SpectrumController& 
             numRead = source.read (inputs[1 - slot], next, blockLength (source, next));
 
         helper.join();
+
+        if (midSide)
+            Quillmatch::decodeMidSide (outputs[slot].getWritePointer (0), outputs[slot].getWritePointer (1), numSamples);
 
         if (gain != 1.0f)
             outputs[slot].applyGain (0, numSamples, gain);

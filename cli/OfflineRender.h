@@ -3,14 +3,25 @@
 #include "cli/AudioInput.h"
 #include "cli/ExitCode.h"
 #include "cli/Progress.h"
-#include "engine/SpectrumController.h"
+#include "engine/MatchMode.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <variant>
+#include <vector>
 
-// Renders the whole source through the engine's published convolvers, as
-// the audio thread does while Audition is on: channel 0 through the left
-// one, channel 1 through the right one, no latency. With convolve false the
-// source passes unchanged, as with Audition off.
+// The corrections a render plays, as the audio thread does while Audition is
+// on, with no latency: none, and the source passes unchanged (as with Audition
+// off); one on both channels (Stereo); or the first on the mid or left
+// channel and the second on the side or right one. A mono source plays
+// through the first.
+struct RenderCorrection
+{
+    Quillmatch::MatchMode mode = Quillmatch::MatchMode::stereo;
+    const std::vector<float>* first = nullptr;
+    const std::vector<float>* second = nullptr;
+};
+
 struct RenderResult
 {
     float peak = 0.0f;
@@ -19,5 +30,5 @@ struct RenderResult
 // Every output sample is multiplied by gain (left alone when it is 1). With
 // no writer the audio is only measured. Fails with the reason when the
 // source cannot be read or the output written.
-std::variant<RenderResult, Failure> renderFile (Quillmatch::SpectrumController& engine, AudioInput& source, bool convolve, juce::AudioFormatWriter* writer,
-                                                float gain, Progress& progress);
+std::variant<RenderResult, Failure> renderFile (const RenderCorrection& correction, AudioInput& source, juce::AudioFormatWriter* writer, float gain,
+                                                Progress& progress);

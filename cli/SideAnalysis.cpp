@@ -6,7 +6,8 @@ namespace
 {
 using Quillmatch::SpectrumController;
 
-std::optional<Failure> checkCapture (const std::variant<Quillmatch::RecordingAnalysis, Failure>& captured, const AudioInput& input, Quillmatch::Side side, juce::StringArray& notes)
+std::optional<Failure> checkCapture (const std::variant<Quillmatch::RecordingAnalysis, Failure>& captured, const MatchEngines& engines, const AudioInput& input,
+                                     Quillmatch::Side side, juce::StringArray& notes)
 {
     if (const auto* failure = std::get_if<Failure> (&captured))
         return *failure;
@@ -22,38 +23,52 @@ std::optional<Failure> checkCapture (const std::variant<Quillmatch::RecordingAna
     if (count.accepted == 0)
         return Failure { ExitCode::nothingToMatch, "nothing in the " + name + " passed the level gate (it is silent, or quieter than -90 dBFS): nothing to match" };
 
-    notes.add (juce::String (Quillmatch::sideTitle (side)) + " " + input.file().getFullPathName() + ": " + juce::String (count.windows)
-               + " windows analysed, " + juce::String (count.accepted) + " passed the level gate");
+    auto passed = juce::String (count.accepted) + " passed the level gate";
+
+    if (engines.second != nullptr)
+    {
+        const auto listeners = engines.listeners();
+        const juce::String first (signalName (listeners[0].signal));
+        const juce::String second (signalName (listeners[1].signal));
+
+        if (count.secondAccepted == 0)
+            return Failure { ExitCode::nothingToMatch, "nothing in the " + second + " of the " + name + " passed the level gate (it is silent"
+                                                           + (input.numChannels() == 1 && second == "side" ? ", as a mono file's side is" : "") + "): nothing to match" };
+
+        passed << " in the " << first << " and " << count.secondAccepted << " in the " << second;
+    }
+
+    notes.add (juce::String (Quillmatch::sideTitle (side)) + " " + input.file().getFullPathName() + ": " + juce::String (count.windows) + " windows analysed, " + passed);
     return {};
 }
 } // namespace
 
-std::optional<Failure> analyseSides (SpectrumController& engine, const std::vector<AudioInput*>& targets, AudioInput* source, Progress& progress,
+std::optional<Failure> analyseSides (const MatchEngines& engines, const std::vector<AudioInput*>& targets, AudioInput* source, Progress& progress,
                                      juce::StringArray& notes)
 {
     if (targets.size() == 1 && source != nullptr)
     {
         progress.setPhase ("Analysing the target and the source");
-        const auto both = captureBothSides (engine, *targets.front(), *source, progress);
+        const auto both = captureBothSides (engines, *targets.front(), *source, progress);
 
-        if (auto failure = checkCapture (both.target, *targets.front(), Quillmatch::Side::target, notes))
+        if (auto failure = checkCapture (both.target, engines, *targets.front(), Quillmatch::Side::target, notes))
             return failure;
 
-        return checkCapture (both.source, *source, Quillmatch::Side::source, notes);
+        return checkCapture (both.source, engines, *source, Quillmatch::Side::source, notes);
     }
 
     for (auto* target : targets)
     {
         progress.setPhase (targets.size() == 1 ? juce::String ("Analysing the target") : "Analysing the target " + target->file().getFileName());
 
-        if (auto failure = checkCapture (captureFile (engine, *target, Quillmatch::Side::target, progress), *target, Quillmatch::Side::target, notes))
+        if (auto failure = checkCapture (captureFile (engines, *target, Quillmatch::Side::target, progress), engines, *target, Quillmatch::Side::target, notes))
             return failure;
     }
 
     if (source != nullptr)
     {
         progress.setPhase ("Analysing the source");
-        return checkCapture (captureFile (engine, *source, Quillmatch::Side::source, progress), *source, Quillmatch::Side::source, notes);
+        return checkCapture (captureFile (engines, *source, Quillmatch::Side::source, progress), engines, *source, Quillmatch::Side::source, notes);
     }
 
     return {};

@@ -23,13 +23,18 @@ void ConvolverPair::consume (const InputHistory& history, std::uint64_t upTo, in
 
 std::unique_ptr<ConvolverPair> makeConvolverPair (const std::vector<float>& response, size_t blockSize)
 {
+    return makeConvolverPair (response, response, blockSize);
+}
+
+std::unique_ptr<ConvolverPair> makeConvolverPair (const std::vector<float>& left, const std::vector<float>& right, size_t blockSize)
+{
     static constexpr float unitImpulse[] = { 1.0f };
-    const auto* samples = response.empty() ? unitImpulse : response.data();
-    const auto length = response.empty() ? size_t { 1 } : response.size();
+    const auto init = [blockSize] (fftconvolver::FFTConvolver& convolver, const std::vector<float>& response)
+    { return response.empty() ? convolver.init (blockSize, unitImpulse, 1) : convolver.init (blockSize, response.data(), response.size()); };
 
     auto pair = std::make_unique<ConvolverPair>();
-    const auto leftReady = pair->leftConvolver.init (blockSize, samples, length);
-    const auto rightReady = pair->rightConvolver.init (blockSize, samples, length);
+    const auto leftReady = init (pair->leftConvolver, left);
+    const auto rightReady = init (pair->rightConvolver, right);
     pair->ready = leftReady && rightReady;
     return pair;
 }

@@ -44,6 +44,10 @@ struct ConvolverPair
 // callback to fit into, is faster with larger blocks.
 std::unique_ptr<ConvolverPair> makeConvolverPair (const std::vector<float>& response, size_t blockSize = ConvolverPair::blockSize);
 
+// A pair running one response on each channel (mid and side, or left and
+// right), each a unit impulse when empty.
+std::unique_ptr<ConvolverPair> makeConvolverPair (const std::vector<float>& left, const std::vector<float>& right, size_t blockSize = ConvolverPair::blockSize);
+
 // Gives a new pair the recent input it needs: at least the last historyLength
 // samples of the history, then whatever the audio thread wrote meanwhile. The
 // stream starts half a cycle away from the one that began at anchorOrigin,

@@ -67,19 +67,35 @@ std::unique_ptr<SpectrumController> engineWithSettingsOf (const SpectrumControll
 RecordingAnalysis analyseRecording (SpectrumController& engine, Side side, int sampleRate, int numChannels, juce::int64 length,
                                     const FrameReader& read, const AnalysisProgress& progress)
 {
-    auto& response = engine.response (side);
-    const auto countBefore = response.blocksProcessed;
-    const auto stereoIn = engine.stereoIn.load();
-    const auto sumChannels = stereoIn && numChannels >= 2;
+    return analyseRecording (listenersFor (engine, nullptr, MatchMode::stereo), side, sampleRate, numChannels, length, read, progress);
+}
 
-    // A mono recording plays on both channels of a stereo track, and Stereo
-    // In hears their sum: twice the one channel, as its dual-mono copy gives.
-    const auto doubleMono = stereoIn && numChannels == 1;
+std::vector<Listener> listenersFor (SpectrumController& first, SpectrumController* second, MatchMode mode)
+{
+    std::vector<Listener> listeners { { &first, heardSignal (mode, 0, first.stereoIn.load()) } };
 
-    const AtRecordingRate atRecordingRate (engine, sampleRate);
-    const Capturing capturing (engine, side);
+    if (second != nullptr)
+        listeners.push_back ({ second, heardSignal (mode, 1, second->stereoIn.load()) });
+
+    return listeners;
+}
+
+RecordingAnalysis analyseRecording (const std::vector<Listener>& listeners, Side side, int sampleRate, int numChannels, juce::int64 length,
+                                    const FrameReader& read, const AnalysisProgress& progress)
+{
+    std::vector<int> countsBefore;
+    std::vector<std::unique_ptr<AtRecordingRate>> atRecordingRate;
+    std::vector<std::unique_ptr<Capturing>> capturing;
+
+    for (const auto& listener : listeners)
+    {
+        countsBefore.push_back (listener.engine->response (side).blocksProcessed);
+        atRecordingRate.push_back (std::make_unique<AtRecordingRate> (*listener.engine, sampleRate));
+        capturing.push_back (std::make_unique<Capturing> (*listener.engine, side));
+    }
+
     juce::AudioBuffer<float> block (numChannels, readBlockSize);
-    std::vector<float> mix (static_cast<size_t> (readBlockSize));
+    std::vector<float> scratch (static_cast<size_t> (readBlockSize));
     RecordingAnalysis result;
 
     for (juce::int64 start = 0; start < length; start += readBlockSize)
@@ -93,35 +109,24 @@ RecordingAnalysis analyseRecording (SpectrumController& engine, Side side, int s
             break;
         }
 
-        const float* samples = block.getReadPointer (0);
-
-        if (sumChannels)
+        for (size_t index = 0; index < listeners.size(); ++index)
         {
-            juce::FloatVectorOperations::copy (mix.data(), block.getReadPointer (0), numSamples);
+            auto& engine = *listeners[index].engine;
+            const auto* samples = hear (listeners[index].signal, block, numSamples, scratch.data());
 
-            for (int channel = 1; channel < block.getNumChannels(); ++channel)
-                juce::FloatVectorOperations::add (mix.data(), block.getReadPointer (channel), numSamples);
+            // Feeding no further than a window's last sample and analysing it
+            // at once keeps the capture ring from ever filling, whatever the
+            // size of the blocks read.
+            for (int offset = 0; offset < numSamples;)
+            {
+                const auto untilWindow = SpectrumController::fftSize - engine.captureWritePos.load();
+                const auto chunk = std::min (numSamples - offset, untilWindow);
+                engine.captureSamples (samples + offset, chunk);
+                offset += chunk;
 
-            samples = mix.data();
-        }
-        else if (doubleMono)
-        {
-            juce::FloatVectorOperations::multiply (mix.data(), block.getReadPointer (0), 2.0f, numSamples);
-            samples = mix.data();
-        }
-
-        // Feeding no further than a window's last sample and analysing it at
-        // once keeps the capture ring from ever filling, whatever the size of
-        // the blocks read.
-        for (int offset = 0; offset < numSamples;)
-        {
-            const auto untilWindow = SpectrumController::fftSize - engine.captureWritePos.load();
-            const auto chunk = std::min (numSamples - offset, untilWindow);
-            engine.captureSamples (samples + offset, chunk);
-            offset += chunk;
-
-            if (engine.analyseNextWindow())
-                ++result.windows;
+                if (engine.analyseNextWindow() && index == 0)
+                    ++result.windows;
+            }
         }
 
         if (! progress (start + numSamples))
@@ -134,7 +139,11 @@ RecordingAnalysis analyseRecording (SpectrumController& engine, Side side, int s
             break;
     }
 
-    result.accepted = response.blocksProcessed - countBefore;
+    result.accepted = listeners.front().engine->response (side).blocksProcessed - countsBefore.front();
+
+    if (listeners.size() > 1)
+        result.secondAccepted = listeners[1].engine->response (side).blocksProcessed - countsBefore[1];
+
     return result;
 }
 

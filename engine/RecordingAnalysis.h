@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/MatchMode.h"
 #include "engine/SpectrumController.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Quillmatch
 {
@@ -20,7 +22,11 @@ using AnalysisProgress = std::function<bool (juce::int64 framesDone)>;
 struct RecordingAnalysis
 {
     int windows = 0;
+
+    // Windows that passed the level gate: the first listener's, and the
+    // second's when there is one.
     int accepted = 0;
+    int secondAccepted = 0;
 
     // Not one frame could be read, though the recording claimed some.
     bool readFailed = false;
@@ -37,6 +43,23 @@ struct RecordingAnalysis
 // file's length is an estimate) is used as far as it goes. The side comes
 // out standing for the recording's rate.
 RecordingAnalysis analyseRecording (SpectrumController& engine, Side side, int sampleRate, int numChannels, juce::int64 length,
+                                    const FrameReader& read, const AnalysisProgress& progress);
+
+// An engine that hears one signal of a recording: in Mid/Side and Left/Right
+// each correction has its own engine, and both hear the recording at once.
+struct Listener
+{
+    SpectrumController* engine = nullptr;
+    HeardSignal signal = HeardSignal::mid;
+};
+
+// The engines of a match, each with what its mode has it hear: the first
+// alone in Stereo (by its Stereo In), both when second is given.
+std::vector<Listener> listenersFor (SpectrumController& first, SpectrumController* second, MatchMode mode);
+
+// The same, for one or two listeners reading the recording once. The
+// recording's frames are read once for all of them.
+RecordingAnalysis analyseRecording (const std::vector<Listener>& listeners, Side side, int sampleRate, int numChannels, juce::int64 length,
                                     const FrameReader& read, const AnalysisProgress& progress);
 
 // A new engine without a worker, with another's parameters and host rate, to

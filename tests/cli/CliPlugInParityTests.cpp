@@ -165,7 +165,7 @@ TEST (CliPlugInParity, AFileAnalysedInThePlugInIsTheMatchersSpectrum)
         auto opened = AudioInput::open (scratch["target.wav"], "target");
         auto& input = *std::get<std::unique_ptr<AudioInput>> (opened);
         Progress progress (std::cout, false, 0);
-        ASSERT_TRUE (std::holds_alternative<Quillmatch::RecordingAnalysis> (captureFile (engine, input, Quillmatch::Side::target, progress)));
+        ASSERT_TRUE (std::holds_alternative<Quillmatch::RecordingAnalysis> (captureFile ({ engine }, input, Quillmatch::Side::target, progress)));
 
         const auto& inPlugIn = processor->spectrumController.targetResponse;
         EXPECT_EQ (inPlugIn.blocksProcessed, engine.targetResponse.blocksProcessed) << "Stereo In " << stereoIn;

@@ -102,6 +102,23 @@ TEST (CommandLine, ReadsEveryExportWithItsFormat)
     EXPECT_EQ (std::get<MatchRequest> (forced).exportFormat, ExportFormat::graphicEq);
 }
 
+TEST (CommandLine, ReadsTheMatchModeInAnyCase)
+{
+    const std::pair<const char*, MatchMode> cases[] = {
+        { "", MatchMode::stereo },
+        { "--match-mode stereo", MatchMode::stereo },
+        { "--match-mode Mid-Side", MatchMode::midSide },
+        { "--match-mode=left-right", MatchMode::leftRight },
+    };
+
+    for (const auto& [option, mode] : cases)
+    {
+        const auto parsed = parse ((juce::String ("match --target a.wav --source b.wav c.wav --out-dir out ") + option).trim());
+        ASSERT_TRUE (std::holds_alternative<MatchRequest> (parsed)) << option << ": " << std::get<Failure> (parsed).message;
+        EXPECT_EQ (std::get<MatchRequest> (parsed).matchMode, mode) << option;
+    }
+}
+
 TEST (CommandLine, RefusesMalformedCommandsWithAUsageMessageNamingTheProblem)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -139,6 +156,11 @@ TEST (CommandLine, RefusesMalformedCommandsWithAUsageMessageNamingTheProblem)
         { "match --target a.wav --source b.wav --export c.frd --export c.frd", "--export and --export name the same file" },
         { "match --target a.wav --source b.wav --export b.wav --export-format csv", "--export would overwrite the input" },
         { "match --target a.wav --source b.wav c.wav --out-dir out --export c.frd", "--export names one file and cannot go with --out-dir" },
+        { "match --target a.wav --source b.wav --out c.wav --match-mode diagonal", "--match-mode takes stereo, mid-side, left-right, not 'diagonal'" },
+        { "match --target a.wav --source b.wav --out c.wav --ir i.wav --match-mode mid-side", "--ir holds one spectrum or correction, and --match-mode mid-side has two" },
+        { "match --target-spectrum t.spectrum --source b.wav --out c.wav --match-mode left-right", "--target-spectrum holds one spectrum or correction" },
+        { "match --target a.wav --source b.wav c.wav --out-dir out --report --match-mode mid-side", "--report holds one spectrum or correction" },
+        { "match --target a.wav --source b.wav --out c.wav --export c.csv --match-mode mid-side", "--export holds one spectrum or correction" },
     };
 
     for (const auto& [line, message] : cases)
