@@ -113,6 +113,17 @@ std::optional<Failure> readMatchMode (const juce::String& value, MatchRequest& r
     return {};
 }
 
+std::optional<Failure> readBands (const juce::String& value, MatchRequest& request)
+{
+    const auto text = value.trim();
+
+    if (! text.containsOnly ("0123456789") || text.isEmpty() || text.length() > 2 || text.getIntValue() < Quillmatch::minBands || text.getIntValue() > Quillmatch::maxBands)
+        return usage ("--bands takes a whole number of filters from " + juce::String (Quillmatch::minBands) + " to " + juce::String (Quillmatch::maxBands) + ", not '" + value + "'");
+
+    request.bands = text.getIntValue();
+    return {};
+}
+
 // Mid/Side and Left/Right build two corrections, which the matched audio
 // plays; the files that describe one correction, or hold one spectrum, have
 // no place there.
@@ -200,6 +211,9 @@ std::optional<Failure> readOption (const juce::String& name, const juce::String&
     if (name == "match-mode")
         return readMatchMode (value, request);
 
+    if (name == "bands")
+        return readBands (value, request);
+
     if (name == "plot-size")
         return readPlotSize (value, request);
 
@@ -234,7 +248,7 @@ bool takesValue (const juce::String& name)
         if (name == option.name)
             return true;
 
-    return takesFiles (name) || name == "export" || name == "export-format" || name == "match-mode" || name == "plot-size" || name == "bits" || name == "max-boost" || name == "max-cut" || name == "ceiling"
+    return takesFiles (name) || name == "export" || name == "export-format" || name == "bands" || name == "match-mode" || name == "plot-size" || name == "bits" || name == "max-boost" || name == "max-cut" || name == "ceiling"
            || parameterIndexForOption (name).has_value();
 }
 
@@ -482,6 +496,12 @@ std::variant<MatchRequest, HelpRequest, Failure> parseCommandLine (const juce::S
 
     const auto exportsIr = std::any_of (request.exports.begin(), request.exports.end(), [&request] (const juce::File& file)
                                         { return exportFormatOf (request, file) == ExportFormat::stereoIr; });
+
+    const auto exportsBands = std::any_of (request.exports.begin(), request.exports.end(), [&request] (const juce::File& file)
+                                           { return exportFormatOf (request, file) == ExportFormat::apoParametric; });
+
+    if (seen.contains ("bands") && ! exportsBands)
+        return usage ("--bands needs a parametric --export (.apo.txt)");
 
     if (request.bitsGiven && ! isGiven (request.out) && ! isGiven (request.outDir) && ! isGiven (request.ir) && ! exportsIr)
         return usage ("--bits needs --out, --out-dir, --ir or an --export .wav");

@@ -2,6 +2,7 @@
 
 #include "engine/CurvePoints.h"
 #include "files/CurveText.h"
+#include "files/ParametricText.h"
 
 namespace
 {
@@ -14,9 +15,10 @@ struct FormatEntry
     int pointsPerOctave;
 };
 
-// The GraphicEQ line comes first: its ending also ends in ".txt".
+// The ".txt" endings come first: no other format's ending ends theirs.
 constexpr FormatEntry formats[] = {
     { ExportFormat::graphicEq, "graphiceq", ".graphiceq.txt", "EqualizerAPO GraphicEQ line", 12 },
+    { ExportFormat::apoParametric, "apo", ".apo.txt", "EqualizerAPO parametric EQ", 48 },
     { ExportFormat::rew, "rew", ".frd", "REW frequency response", 48 },
     { ExportFormat::csv, "csv", ".csv", "comma-separated curve", 48 },
     { ExportFormat::stereoIr, "wav", ".wav", "stereo impulse response", 0 },
@@ -82,26 +84,29 @@ juce::StringArray exportFormatEndings()
     return endings;
 }
 
-juce::String curveText (ExportFormat format, const Quillmatch::EngineSnapshot& snapshot)
+ExportText exportText (ExportFormat format, const Quillmatch::EngineSnapshot& snapshot, int numBands)
 {
-    const auto points = Quillmatch::curvePoints (snapshot.deltaResponse, snapshot.hostSampleRate, entryOf (format).pointsPerOctave);
+    const auto& entry = entryOf (format);
+    const auto points = Quillmatch::curvePoints (snapshot.deltaResponse, snapshot.hostSampleRate, entry.pointsPerOctave);
 
     switch (format)
     {
         case ExportFormat::rew:
-            return CurveText::rew (points);
+            return { CurveText::rew (points), entry.description };
         case ExportFormat::csv:
-            return CurveText::csv (points);
+            return { CurveText::csv (points), entry.description };
         case ExportFormat::graphicEq:
-            return CurveText::graphicEq (points);
+            return { CurveText::graphicEq (points), entry.description };
+        case ExportFormat::apoParametric:
+        {
+            const auto fit = Quillmatch::fitParametric (points, snapshot.hostSampleRate, numBands);
+            return { ParametricText::equalizerApo (fit), juce::String (entry.description) + ", " + juce::String (static_cast<int> (fit.bands.size())) + (fit.bands.size() == 1 ? " band" : " bands")
+                                                             + ", fit within " + juce::String (fit.rmsErrorDb, 2) + " dB RMS and " + juce::String (fit.maxErrorDb, 2)
+                                                             + " dB at most from 20 Hz to 20 kHz, preamp " + juce::String (fit.preampDb, 2) + " dB" };
+        }
         case ExportFormat::stereoIr:
             break;
     }
 
-    return {};
-}
-
-juce::String describe (ExportFormat format)
-{
-    return entryOf (format).description;
+    return { {}, entry.description };
 }

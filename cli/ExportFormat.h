@@ -13,6 +13,7 @@ enum class ExportFormat
     rew,
     csv,
     graphicEq,
+    apoParametric,
     stereoIr
 };
 
@@ -30,9 +31,14 @@ juce::String exportFormats();
 juce::StringArray exportFormatNames();
 juce::StringArray exportFormatEndings();
 
-// The text of a curve format: the curve as heard, at 1/48 octave (1/12 for
-// the GraphicEQ line, which other programs draw as one control per point).
-juce::String curveText (ExportFormat format, const Quillmatch::EngineSnapshot& snapshot);
+// The text of a text format, and how the message of its file describes it.
+// A curve is the curve as heard, at 1/48 octave (1/12 for the GraphicEQ
+// line, which other programs draw as one control per point); a parametric
+// one is numBands bands fitted to that curve, described with the fit error.
+struct ExportText
+{
+    juce::String text;
+    juce::String description;
+};
 
-// How messages describe a format ("REW frequency response").
-juce::String describe (ExportFormat format);
+ExportText exportText (ExportFormat format, const Quillmatch::EngineSnapshot& snapshot, int numBands);

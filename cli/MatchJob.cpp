@@ -470,9 +470,9 @@ private:
                 continue;
             }
 
-            const auto text = curveText (format, snapshot);
-            staged.exports[index]->write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-            notes.add (noteLine (exportRole (format), destination, describe (format)));
+            const auto written = exportText (format, snapshot, request.bands);
+            staged.exports[index]->write (written.text.toRawUTF8(), written.text.getNumBytesAsUTF8());
+            notes.add (noteLine (exportRole (format), destination, written.description));
         }
 
         return {};

@@ -3,6 +3,7 @@
 #include "cli/ExportFormat.h"
 #include "engine/MatchMode.h"
 #include "engine/ParameterRules.h"
+#include "engine/ParametricFit.h"
 
 #include <juce_core/juce_core.h>
 
@@ -42,6 +43,9 @@ struct MatchRequest
     // format its name asks for or, for every one, exportFormat.
     std::vector<juce::File> exports;
     std::optional<ExportFormat> exportFormat;
+
+    // How many bands a parametric export is fitted with (--bands).
+    int bands = Quillmatch::defaultBands;
 
     OutputBits bits = OutputBits::int24;
     // Whether --bits was given: an --ir takes it as it stands, and otherwise
