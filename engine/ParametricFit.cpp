@@ -72,7 +72,8 @@ std::vector<FitPoint> fitPoints (const std::vector<CurvePoint>& curve, double sa
     for (auto hz = lowestHz; hz <= top * 1.0001; hz *= std::exp2 (1.0 / pointsPerOctave))
     {
         // The curve between its points, on a logarithmic frequency axis.
-        const auto after = std::lower_bound (curve.begin(), curve.end(), hz, [] (const CurvePoint& point, double value) { return point.hz < value; });
+        const auto after = std::lower_bound (curve.begin(), curve.end(), hz, [] (const CurvePoint& point, double value)
+                                             { return point.hz < value; });
         double db = 0.0;
 
         if (after == curve.begin())
