@@ -42,7 +42,7 @@ public:
             }
             else if (startsWith ("<?"))
             {
-                if (! skipPast ("<?", "?>"))
+                if (! skipPast ("<?", "?>") || (depth > 0 && ! tagFollows()))
                     return false;
             }
             else if (startsWith ("<!"))
@@ -103,6 +103,34 @@ private:
         }
 
         return false;
+    }
+
+    // Whether, past blanks, comments and processing instructions, the text
+    // goes on with a tag or ends. Inside an element the XML reader steps
+    // back onto a processing instruction followed by text, without end.
+    bool tagFollows() noexcept
+    {
+        const auto start = position;
+        auto follows = true;
+
+        for (;;)
+        {
+            skipSpace();
+
+            if (startsWith ("<!--"))
+                follows = skipPast ("<!--", "-->");
+            else if (startsWith ("<?"))
+                follows = skipPast ("<?", "?>");
+            else
+                break;
+
+            if (! follows)
+                break;
+        }
+
+        follows = follows && (position >= length || text[position] == '<');
+        position = start;
+        return follows;
     }
 
     bool skipName() noexcept

@@ -10,6 +10,7 @@
 // instructions and the five named or numeric character references, nested
 // no deeper than the limit. DOCTYPE and every other declaration, unknown
 // entities, a '<' inside an attribute value and anything unterminated are
-// refused. Nesting is counted on the tags alone, never on "/>" in text or in
+// refused, and so is a processing instruction inside an element that text
+// follows. Nesting is counted on the tags alone, never on "/>" in text or in
 // a quoted value.
 bool isSafeStateXml (const char* text, std::size_t length, int deepestNesting);

@@ -300,6 +300,12 @@ TEST (PluginStateDeathTest, CraftedBlobsAreRefusedWithoutACrash)
         "<Quillmatch>&#x110000;</Quillmatch>",
         "<Quillmatch>&#99999999999;</Quillmatch>",
         "<Quillmatch><!-- never closed </Quillmatch>",
+        // A processing instruction inside an element, followed by text: the
+        // XML reader stepped back onto the instruction without end (found by
+        // fuzzing).
+        "<Quillmatch><?pi?>text</Quillmatch>",
+        "<Quillmatch><a/><?pi?> <!-- c --> <?pi?> text</Quillmatch>",
+        "<Quillmatch>" + juce::String::repeatedString ("/>", 100) + "<?xml version=\"1.0\"?>" + juce::String::repeatedString ("/>", 100),
     };
 
     for (const auto& xml : crafted)
@@ -324,6 +330,7 @@ TEST (PluginState, WellFormedStatesStillRead)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<Quillmatch a=\"1\" b='2'>\n  <PARAM id=\"Smooth\" value=\"0.5\"/>\n</Quillmatch>\n",
         "<Quillmatch note=\"a /> b &amp; &lt;c&gt; &quot;d&quot; &apos;e&apos; &#10;&#x41;\"/>",
         "<Quillmatch><!-- a comment with <a> and /> in it --><?pi data?><![CDATA[<a><a><a>]]>text /> more</Quillmatch>",
+        "<Quillmatch><?pi?> <!-- c --> <a/><?pi?></Quillmatch>",
         "<Quillmatch>" + juce::String::repeatedString ("<a>", 31) + juce::String::repeatedString ("</a>", 31) + "</Quillmatch>",
         "<Quillmatch>" + juce::String::repeatedString ("<a x=\"1\"/>", 30000) + "</Quillmatch>",
     };
