@@ -32,13 +32,7 @@ struct TargetEngines
 std::unique_ptr<SpectrumController> targetEngine (const MatchRequest& request, int rate)
 {
     auto engine = std::make_unique<SpectrumController> (false);
-    const auto values = resolveParameters (request.parameters, rate);
-
-    for (size_t index = 0; index < values.size(); ++index)
-        engine->paramValues[index].store (values[index]);
-
-    engine->hostSampleRate.store (rate);
-    engine->ReapplyAllParams();
+    applyParameters (*engine, request.parameters, rate);
     return engine;
 }
 

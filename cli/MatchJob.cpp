@@ -130,22 +130,13 @@ private:
     // correction, unless the source is mono: it plays through the first.
     void configureEngine()
     {
-        const auto values = resolveParameters (request.parameters, inputs.hostSampleRate);
         const auto stereoSource = inputs.source == nullptr || inputs.source->numChannels() == 2;
+        applyParameters (engine, request.parameters, inputs.hostSampleRate);
 
         if (request.matchMode != Quillmatch::MatchMode::stereo && stereoSource)
-            secondEngine = std::make_unique<SpectrumController> (false);
-
-        for (auto* configured : { &engine, secondEngine.get() })
         {
-            if (configured == nullptr)
-                continue;
-
-            for (size_t index = 0; index < values.size(); ++index)
-                configured->paramValues[index].store (values[index]);
-
-            configured->hostSampleRate.store (inputs.hostSampleRate);
-            configured->ReapplyAllParams();
+            secondEngine = std::make_unique<SpectrumController> (false);
+            applyParameters (*secondEngine, request.parameters, inputs.hostSampleRate);
         }
     }
 
@@ -393,7 +384,7 @@ private:
         if (secondEngine == nullptr)
             return {};
 
-        const auto listeners = Quillmatch::listenersFor (engine, secondEngine.get(), request.matchMode);
+        const auto listeners = engines().listeners();
         return juce::String (", ") + signalName (listeners[0].signal) + " and " + signalName (listeners[1].signal) + " matched apart";
     }
 

@@ -1,6 +1,7 @@
 #include "cli/ParameterOptions.h"
 
 #include "engine/ParameterTable.h"
+#include "engine/SpectrumController.h"
 
 juce::String parameterOptionName (int parameterIndex)
 {
@@ -32,4 +33,15 @@ ParameterValues resolveParameters (const std::array<std::optional<float>, Quillm
             values[index] = *given[index];
 
     return values;
+}
+
+void applyParameters (Quillmatch::SpectrumController& engine, const std::array<std::optional<float>, Quillmatch::numParameters>& given, int hostSampleRate)
+{
+    const auto values = resolveParameters (given, hostSampleRate);
+
+    for (size_t index = 0; index < values.size(); ++index)
+        engine.paramValues[index].store (values[index]);
+
+    engine.hostSampleRate.store (hostSampleRate);
+    engine.ReapplyAllParams();
 }

@@ -4,6 +4,11 @@
 
 #include <juce_core/juce_core.h>
 
+namespace Quillmatch
+{
+class SpectrumController;
+}
+
 #include <array>
 #include <optional>
 
@@ -18,3 +23,7 @@ std::optional<int> parameterIndexForOption (const juce::String& optionName);
 // auditioning the correction.
 using ParameterValues = std::array<float, Quillmatch::numParameters>;
 ParameterValues resolveParameters (const std::array<std::optional<float>, Quillmatch::numParameters>& given, int hostSampleRate);
+
+// Sets a worker-less engine to those values at the host rate and derives
+// every setting from them.
+void applyParameters (Quillmatch::SpectrumController& engine, const std::array<std::optional<float>, Quillmatch::numParameters>& given, int hostSampleRate);

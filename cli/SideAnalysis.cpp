@@ -30,10 +30,11 @@ std::optional<Failure> checkCapture (const std::variant<Quillmatch::RecordingAna
         const auto listeners = engines.listeners();
         const juce::String first (signalName (listeners[0].signal));
         const juce::String second (signalName (listeners[1].signal));
+        const auto monoSide = input.numChannels() == 1 && listeners[1].signal == Quillmatch::HeardSignal::side;
 
         if (count.secondAccepted == 0)
             return Failure { ExitCode::nothingToMatch, "nothing in the " + second + " of the " + name + " passed the level gate (it is silent"
-                                                           + (input.numChannels() == 1 && second == "side" ? ", as a mono file's side is" : "") + "): nothing to match" };
+                                                           + (monoSide ? ", as a mono file's side is" : "") + "): nothing to match" };
 
         passed << " in the " << first << " and " << count.secondAccepted << " in the " << second;
     }

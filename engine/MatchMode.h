@@ -15,12 +15,6 @@ enum class MatchMode
     leftRight
 };
 
-// 1 in Stereo, 2 otherwise: how many corrections a mode derives.
-constexpr int matchedChannels (MatchMode mode) noexcept
-{
-    return mode == MatchMode::stereo ? 1 : 2;
-}
-
 // The one signal an analysis hears of a recording's or an input's channels.
 // Mid is their sum, as Stereo In hears them, and side the left less the
 // right; a mono recording is heard as on both channels of a stereo track, so

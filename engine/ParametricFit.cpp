@@ -21,6 +21,12 @@ constexpr int finalSteps = 80;
 // z^-1 and z^-2 on the unit circle.
 constexpr int pointsPerOctave = 24;
 
+// The highest frequency fitted: 20 kHz, or just below Nyquist at lower rates.
+double topHz (double sampleRate)
+{
+    return std::min (highestHz, 0.45 * sampleRate);
+}
+
 struct FitPoint
 {
     double hz;
@@ -67,9 +73,8 @@ double gainDbAt (const Biquad& biquad, std::complex<double> z1, std::complex<dou
 std::vector<FitPoint> fitPoints (const std::vector<CurvePoint>& curve, double sampleRate)
 {
     std::vector<FitPoint> points;
-    const auto top = std::min (highestHz, 0.45 * sampleRate);
 
-    for (auto hz = lowestHz; hz <= top * 1.0001; hz *= std::exp2 (1.0 / pointsPerOctave))
+    for (auto hz = lowestHz; hz <= topHz (sampleRate) * 1.0001; hz *= std::exp2 (1.0 / pointsPerOctave))
     {
         // The curve between its points, on a logarithmic frequency axis.
         const auto after = std::lower_bound (curve.begin(), curve.end(), hz, [] (const CurvePoint& point, double value)
@@ -100,7 +105,7 @@ class Fitter
 {
 public:
     Fitter (std::vector<FitPoint> fitted, double rate)
-        : points (std::move (fitted)), sampleRate (rate), top (std::min (highestHz, 0.45 * rate))
+        : points (std::move (fitted)), sampleRate (rate), top (topHz (rate))
     {
     }
 
@@ -191,7 +196,7 @@ public:
         return response;
     }
 
-    const std::vector<FitPoint>& fitPoints() const noexcept { return points; }
+    const std::vector<FitPoint>& pointsFitted() const noexcept { return points; }
 
 private:
     ParametricBand clamped (ParametricBand band) const
@@ -342,7 +347,7 @@ double rounded (double value, double step)
 // anywhere up to Nyquist, at 0 dB.
 void measure (ParametricFit& fit, const Fitter& fitter, double sampleRate)
 {
-    const auto& points = fitter.fitPoints();
+    const auto& points = fitter.pointsFitted();
     std::vector<double> difference (points.size(), 0.0);
 
     for (const auto& band : fit.bands)
