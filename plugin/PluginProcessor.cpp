@@ -1,6 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include "engine/ParameterTables.h"
+#include "engine/RecordingRates.h"
 #include "plugin/ParameterLayout.h"
 #include "settings/PluginSettings.h"
 
@@ -55,10 +56,10 @@ void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
     if (sampleRate == static_cast<double> (engine.hostSampleRate.load()))
         return;
 
-    // A broken host's rate (zero, negative, not a number, beyond any audio
-    // interface) becomes 0, for which nothing is synthesised: the audio
-    // passes through.
-    const auto usable = sampleRate > 0.0 && sampleRate <= 10'000'000.0;
+    // A broken host's rate (zero, negative, not a number, outside the rates
+    // audio is recorded at) becomes 0, for which nothing is synthesised: the
+    // audio passes through.
+    const auto usable = sampleRate >= Quillmatch::lowestRecordingRate && sampleRate <= Quillmatch::highestRecordingRate;
     engine.hostSampleRate.store (usable ? static_cast<int> (sampleRate) : 0);
     engine.player.setSampleRate (usable ? sampleRate : 0.0);
     engine.ReapplyAllParams();

@@ -458,11 +458,12 @@ TEST (SignalPath, APairThatCouldNotBePreparedPassesTheAudioThrough)
     EXPECT_TRUE (processor->spectrumController.player.isSettled());
 }
 
-// A broken host's rate leaves nothing to synthesise from: no correction is
-// built, nothing is read outside the curve, and Audition passes the audio.
+// A broken host's rate, or one no audio is recorded at, leaves nothing to
+// synthesise from: no correction is built, nothing is read outside the curve,
+// and Audition passes the audio.
 TEST (SampleRateFollowUp, AHostRateOfZeroOrNonsenseSynthesisesNothingAndPassesTheAudioThrough)
 {
-    for (const auto rate : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1.0e12 })
+    for (const auto rate : { 0.0, -48000.0, 1.0, 7999.0, 768001.0, 1.0e7, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1.0e12 })
     {
         SCOPED_TRACE (rate);
         auto processor = makeQuietProcessor();
