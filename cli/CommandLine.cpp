@@ -498,10 +498,10 @@ std::variant<MatchRequest, HelpRequest, Failure> parseCommandLine (const juce::S
                                         { return exportFormatOf (request, file) == ExportFormat::stereoIr; });
 
     const auto exportsBands = std::any_of (request.exports.begin(), request.exports.end(), [&request] (const juce::File& file)
-                                           { return exportFormatOf (request, file) == ExportFormat::apoParametric; });
+                                           { return isParametric (exportFormatOf (request, file)); });
 
     if (seen.contains ("bands") && ! exportsBands)
-        return usage ("--bands needs a parametric --export (.apo.txt)");
+        return usage ("--bands needs a parametric --export (.apo.txt, .pipewire.conf or .camilladsp.yml)");
 
     if (request.bitsGiven && ! isGiven (request.out) && ! isGiven (request.outDir) && ! isGiven (request.ir) && ! exportsIr)
         return usage ("--bits needs --out, --out-dir, --ir or an --export .wav");

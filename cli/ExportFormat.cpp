@@ -13,15 +13,18 @@ struct FormatEntry
     const char* ending;
     const char* description;
     int pointsPerOctave;
+    bool parametric;
 };
 
 // The ".txt" endings come first: no other format's ending ends theirs.
 constexpr FormatEntry formats[] = {
-    { ExportFormat::graphicEq, "graphiceq", ".graphiceq.txt", "EqualizerAPO GraphicEQ line", 12 },
-    { ExportFormat::apoParametric, "apo", ".apo.txt", "EqualizerAPO parametric EQ", 48 },
-    { ExportFormat::rew, "rew", ".frd", "REW frequency response", 48 },
-    { ExportFormat::csv, "csv", ".csv", "comma-separated curve", 48 },
-    { ExportFormat::stereoIr, "wav", ".wav", "stereo impulse response", 0 },
+    { ExportFormat::graphicEq, "graphiceq", ".graphiceq.txt", "EqualizerAPO GraphicEQ line", 12, false },
+    { ExportFormat::apoParametric, "apo", ".apo.txt", "EqualizerAPO parametric EQ", 48, true },
+    { ExportFormat::pipeWire, "pipewire", ".pipewire.conf", "PipeWire filter-chain", 48, true },
+    { ExportFormat::camillaDsp, "camilladsp", ".camilladsp.yml", "CamillaDSP configuration", 48, true },
+    { ExportFormat::rew, "rew", ".frd", "REW frequency response", 48, false },
+    { ExportFormat::csv, "csv", ".csv", "comma-separated curve", 48, false },
+    { ExportFormat::stereoIr, "wav", ".wav", "stereo impulse response", 0, false },
 };
 
 const FormatEntry& entryOf (ExportFormat format)
@@ -32,7 +35,39 @@ const FormatEntry& entryOf (ExportFormat format)
 
     return formats[0];
 }
+
+juce::String parametricText (ExportFormat format, const Quillmatch::ParametricFit& fit, int sampleRate)
+{
+    switch (format)
+    {
+        case ExportFormat::pipeWire:
+            return ParametricText::pipeWireFilterChain (fit);
+        case ExportFormat::camillaDsp:
+            return ParametricText::camillaDsp (fit, sampleRate);
+        case ExportFormat::apoParametric:
+        case ExportFormat::rew:
+        case ExportFormat::csv:
+        case ExportFormat::graphicEq:
+        case ExportFormat::stereoIr:
+            break;
+    }
+
+    return ParametricText::equalizerApo (fit);
+}
+
+// "10 bands, fit within 0.75 dB RMS and 3.37 dB at most from 20 Hz to
+// 20 kHz, preamp -9.48 dB", after the format's description.
+juce::String fitDescription (const Quillmatch::ParametricFit& fit)
+{
+    return juce::String (static_cast<int> (fit.bands.size())) + (fit.bands.size() == 1 ? " band" : " bands") + ", fit within " + juce::String (fit.rmsErrorDb, 2)
+           + " dB RMS and " + juce::String (fit.maxErrorDb, 2) + " dB at most from 20 Hz to 20 kHz, preamp " + juce::String (fit.preampDb, 2) + " dB";
+}
 } // namespace
+
+bool isParametric (ExportFormat format)
+{
+    return entryOf (format).parametric;
+}
 
 std::optional<ExportFormat> exportFormatForFile (const juce::File& file)
 {
@@ -89,6 +124,12 @@ ExportText exportText (ExportFormat format, const Quillmatch::EngineSnapshot& sn
     const auto& entry = entryOf (format);
     const auto points = Quillmatch::curvePoints (snapshot.deltaResponse, snapshot.hostSampleRate, entry.pointsPerOctave);
 
+    if (entry.parametric)
+    {
+        const auto fit = Quillmatch::fitParametric (points, snapshot.hostSampleRate, numBands);
+        return { parametricText (format, fit, snapshot.hostSampleRate), juce::String (entry.description) + ", " + fitDescription (fit) };
+    }
+
     switch (format)
     {
         case ExportFormat::rew:
@@ -98,12 +139,8 @@ ExportText exportText (ExportFormat format, const Quillmatch::EngineSnapshot& sn
         case ExportFormat::graphicEq:
             return { CurveText::graphicEq (points), entry.description };
         case ExportFormat::apoParametric:
-        {
-            const auto fit = Quillmatch::fitParametric (points, snapshot.hostSampleRate, numBands);
-            return { ParametricText::equalizerApo (fit), juce::String (entry.description) + ", " + juce::String (static_cast<int> (fit.bands.size())) + (fit.bands.size() == 1 ? " band" : " bands")
-                                                             + ", fit within " + juce::String (fit.rmsErrorDb, 2) + " dB RMS and " + juce::String (fit.maxErrorDb, 2)
-                                                             + " dB at most from 20 Hz to 20 kHz, preamp " + juce::String (fit.preampDb, 2) + " dB" };
-        }
+        case ExportFormat::pipeWire:
+        case ExportFormat::camillaDsp:
         case ExportFormat::stereoIr:
             break;
     }

@@ -14,14 +14,22 @@ enum class ExportFormat
     csv,
     graphicEq,
     apoParametric,
+    pipeWire,
+    camillaDsp,
     stereoIr
 };
 
+// Whether a format writes parametric bands fitted to the curve (and so takes
+// --bands), rather than the curve or the response.
+bool isParametric (ExportFormat format);
+
 // The format a file's name asks for (".frd", ".csv", ".graphiceq.txt",
-// ".wav", whatever the case), if any.
+// ".apo.txt", ".pipewire.conf", ".camilladsp.yml", ".wav", whatever the
+// case), if any.
 std::optional<ExportFormat> exportFormatForFile (const juce::File& file);
 
-// The format --export-format names ("rew", "csv", "graphiceq", "wav").
+// The format --export-format names ("rew", "csv", "graphiceq", "apo",
+// "pipewire", "camilladsp", "wav").
 std::optional<ExportFormat> exportFormatNamed (const juce::String& name);
 
 // Every format with its file ending, for messages and the help.

@@ -60,13 +60,17 @@ succeeds; a run that fails writes none of them):
                                as .frd (REW text, 1/48 octave), .csv
                                (frequency,raw) or .graphiceq.txt
                                (EqualizerAPO, PipeWire, EasyEffects; 1/12
-                               octave); .apo.txt, parametric bands fitted to
-                               it (EqualizerAPO, PipeWire, EasyEffects,
-                               JamesDSP), its fit error printed; or .wav, the
-                               impulse response on two channels (as --ir,
-                               with --bits); may be given several times
-  --export-format FORMAT       rew, csv, graphiceq, apo or wav for every
-                               --export, whatever its name
+                               octave); parametric bands fitted to it, its
+                               fit error printed, as .apo.txt (EqualizerAPO,
+                               PipeWire, EasyEffects, JamesDSP),
+                               .pipewire.conf (a PipeWire filter-chain sink)
+                               or .camilladsp.yml (a CamillaDSP
+                               configuration); or .wav, the impulse response
+                               on two channels (as --ir, with --bits); may be
+                               given several times
+  --export-format FORMAT       rew, csv, graphiceq, apo, pipewire,
+                               camilladsp or wav for every --export, whatever
+                               its name
   --bands N                    the bands of a parametric export, 1 to 20
                                (default 10): shelves and peaking filters
 

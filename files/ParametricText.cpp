@@ -18,6 +18,62 @@ const char* typeName (Quillmatch::BandType type)
 
     return "PK";
 }
+
+const char* pipeWireLabel (Quillmatch::BandType type)
+{
+    switch (type)
+    {
+        case Quillmatch::BandType::lowShelf:
+            return "bq_lowshelf";
+        case Quillmatch::BandType::highShelf:
+            return "bq_highshelf";
+        case Quillmatch::BandType::peaking:
+            break;
+    }
+
+    return "bq_peaking";
+}
+
+const char* camillaType (Quillmatch::BandType type)
+{
+    switch (type)
+    {
+        case Quillmatch::BandType::lowShelf:
+            return "Lowshelf";
+        case Quillmatch::BandType::highShelf:
+            return "Highshelf";
+        case Quillmatch::BandType::peaking:
+            break;
+    }
+
+    return "Peaking";
+}
+
+juce::String hertz (const Quillmatch::ParametricBand& band)
+{
+    return juce::String (band.hz, 2);
+}
+
+juce::String decibels (double db)
+{
+    return juce::String (db, 2);
+}
+
+juce::String quality (const Quillmatch::ParametricBand& band)
+{
+    return juce::String (band.q, 3);
+}
+
+juce::String pipeWireNode (const juce::String& name, const char* label, const juce::String& hz, const juce::String& q, const juce::String& gainDb)
+{
+    return "                    { type = builtin name = " + name + " label = " + label + " control = { \"Freq\" = " + hz + " \"Q\" = " + q + " \"Gain\" = "
+           + gainDb + " } }\n";
+}
+
+juce::String bandName (size_t index)
+{
+    return "band_" + juce::String (static_cast<int> (index + 1));
+}
 } // namespace
 
 juce::String equalizerApo (const Quillmatch::ParametricFit& fit)
@@ -28,10 +84,108 @@ juce::String equalizerApo (const Quillmatch::ParametricFit& fit)
     for (size_t index = 0; index < fit.bands.size(); ++index)
     {
         const auto& band = fit.bands[index];
-        text << "Filter " << static_cast<int> (index + 1) << ": ON " << typeName (band.type) << " Fc " << juce::String (band.hz, 2) << " Hz Gain "
-             << juce::String (band.gainDb, 2) << " dB Q " << juce::String (band.q, 3) << "\n";
+        text << "Filter " << static_cast<int> (index + 1) << ": ON " << typeName (band.type) << " Fc " << hertz (band) << " Hz Gain " << decibels (band.gainDb)
+             << " dB Q " << quality (band) << "\n";
     }
 
     return text;
+}
+
+juce::String pipeWireFilterChain (const Quillmatch::ParametricFit& fit)
+{
+    juce::String nodes = pipeWireNode ("preamp", "bq_highshelf", "0", "1.0", decibels (fit.preampDb));
+    juce::String links;
+    juce::String previous = "preamp";
+
+    for (size_t index = 0; index < fit.bands.size(); ++index)
+    {
+        const auto& band = fit.bands[index];
+        const auto name = bandName (index);
+        nodes << pipeWireNode (name, pipeWireLabel (band.type), hertz (band), quality (band), decibels (band.gainDb));
+        links << "                    { output = \"" << previous << ":Out\" input = \"" << name << ":In\" }\n";
+        previous = name;
+    }
+
+    return "# The Quillmatch correction as a PipeWire sink: put this file in\n"
+           "# ~/.config/pipewire/pipewire.conf.d/, restart PipeWire and play into\n"
+           "# \"Quillmatch correction\".\n"
+           "context.modules = [\n"
+           "    {   name = libpipewire-module-filter-chain\n"
+           "        args = {\n"
+           "            node.description = \"Quillmatch correction\"\n"
+           "            media.name       = \"Quillmatch correction\"\n"
+           "            filter.graph = {\n"
+           "                nodes = [\n"
+           + nodes
+           + "                ]\n"
+             "                links = [\n"
+           + links
+           + "                ]\n"
+             "            }\n"
+             "            audio.channels = 2\n"
+             "            audio.position = [ FL FR ]\n"
+             "            capture.props = {\n"
+             "                node.name   = \"effect_input.quillmatch\"\n"
+             "                media.class = Audio/Sink\n"
+             "            }\n"
+             "            playback.props = {\n"
+             "                node.name    = \"effect_output.quillmatch\"\n"
+             "                node.passive = true\n"
+             "            }\n"
+             "        }\n"
+             "    }\n"
+             "]\n";
+}
+
+juce::String camillaDsp (const Quillmatch::ParametricFit& fit, int sampleRate)
+{
+    juce::String filters = "  preamp:\n"
+                           "    type: Gain\n"
+                           "    parameters:\n"
+                           "      gain: "
+                           + decibels (fit.preampDb)
+                           + "\n"
+                             "      scale: dB\n";
+    juce::StringArray names { "preamp" };
+
+    for (size_t index = 0; index < fit.bands.size(); ++index)
+    {
+        const auto& band = fit.bands[index];
+        const auto name = bandName (index);
+        filters << "  " << name << ":\n"
+                << "    type: Biquad\n"
+                << "    parameters:\n"
+                << "      type: " << camillaType (band.type) << "\n"
+                << "      freq: " << hertz (band) << "\n"
+                << "      gain: " << decibels (band.gainDb) << "\n"
+                << "      q: " << quality (band) << "\n";
+        names.add (name);
+    }
+
+    return "# The Quillmatch correction for CamillaDSP 3. The devices pipe raw\n"
+           "# audio from standard input to standard output; change them for yours.\n"
+           "---\n"
+           "devices:\n"
+           "  samplerate: "
+           + juce::String (sampleRate)
+           + "\n"
+             "  chunksize: 1024\n"
+             "  capture:\n"
+             "    type: Stdin\n"
+             "    channels: 2\n"
+             "    format: S32_LE\n"
+             "  playback:\n"
+             "    type: Stdout\n"
+             "    channels: 2\n"
+             "    format: S32_LE\n"
+             "\n"
+             "filters:\n"
+           + filters
+           + "\n"
+             "pipeline:\n"
+             "  - type: Filter\n"
+             "    channels: [0, 1]\n"
+             "    names: ["
+           + names.joinIntoString (", ") + "]\n";
 }
 } // namespace ParametricText

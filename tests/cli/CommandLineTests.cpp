@@ -149,7 +149,7 @@ TEST (CommandLine, RefusesMalformedCommandsWithAUsageMessageNamingTheProblem)
         { "match --target a.wav --source b.wav --out c.wav --ir c.wav", "--out and --ir name the same file" },
         { "match --target a.wav --source b.wav --out b.wav", "--out would overwrite the input" },
         { "match --target-spectrum t.spectrum --save-target-spectrum t.spectrum", "--save-target-spectrum would overwrite the input" },
-        { "match --target a.wav --source b.wav --export curve.txt", "--export curve.txt: the format is chosen by the name's ending, or by --export-format: graphiceq (.graphiceq.txt), apo (.apo.txt), rew (.frd), csv (.csv), wav (.wav)" },
+        { "match --target a.wav --source b.wav --export curve.txt", "--export curve.txt: the format is chosen by the name's ending, or by --export-format: graphiceq (.graphiceq.txt), apo (.apo.txt), pipewire (.pipewire.conf), camilladsp (.camilladsp.yml), rew (.frd), csv (.csv), wav (.wav)" },
         { "match --target a.wav --source b.wav --export .csv", "--export .csv: the format is chosen" },
         { "match --target a.wav --source b.wav --export c.frd --export-format camilla", "--export-format: 'camilla' is not a format; it takes graphiceq" },
         { "match --target a.wav --report --export-format csv", "--export-format needs --export" },
