@@ -392,7 +392,12 @@ std::optional<Failure> checkDistinctFiles (const MatchRequest& request)
     };
 
     for (const auto& file : request.exports)
+    {
         outputs.emplace_back (file, "--export");
+
+        if (playsResponseFile (exportFormatOf (request, file)))
+            outputs.emplace_back (responseFileOf (file), "--export's impulse response");
+    }
 
     const auto inputs = inputsOf (request);
 
@@ -495,7 +500,7 @@ std::variant<MatchRequest, HelpRequest, Failure> parseCommandLine (const juce::S
     request.bitsGiven = seen.contains ("bits");
 
     const auto exportsIr = std::any_of (request.exports.begin(), request.exports.end(), [&request] (const juce::File& file)
-                                        { return exportFormatOf (request, file) == ExportFormat::stereoIr; });
+                                        { return exportFormatOf (request, file) == ExportFormat::stereoIr || playsResponseFile (exportFormatOf (request, file)); });
 
     const auto exportsBands = std::any_of (request.exports.begin(), request.exports.end(), [&request] (const juce::File& file)
                                            { return isParametric (exportFormatOf (request, file)); });
@@ -504,7 +509,7 @@ std::variant<MatchRequest, HelpRequest, Failure> parseCommandLine (const juce::S
         return usage ("--bands needs a parametric --export (.apo.txt, .pipewire.conf or .camilladsp.yml)");
 
     if (request.bitsGiven && ! isGiven (request.out) && ! isGiven (request.outDir) && ! isGiven (request.ir) && ! exportsIr)
-        return usage ("--bits needs --out, --out-dir, --ir or an --export .wav");
+        return usage ("--bits needs --out, --out-dir, --ir or an --export that writes a response (.wav, .ir.pipewire.conf, .ir.camilladsp.yml)");
 
     if (auto failure = checkDistinctFiles (request))
         return *failure;

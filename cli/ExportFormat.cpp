@@ -1,6 +1,7 @@
 #include "cli/ExportFormat.h"
 
 #include "engine/CurvePoints.h"
+#include "files/ConvolverText.h"
 #include "files/CurveText.h"
 #include "files/ParametricText.h"
 
@@ -14,17 +15,21 @@ struct FormatEntry
     const char* description;
     int pointsPerOctave;
     bool parametric;
+    bool playsResponse;
 };
 
-// The ".txt" endings come first: no other format's ending ends theirs.
+// An ending that ends another's comes after it: the ".txt" endings before
+// any plain ".txt", the convolvers' ".ir." endings before the bands'.
 constexpr FormatEntry formats[] = {
-    { ExportFormat::graphicEq, "graphiceq", ".graphiceq.txt", "EqualizerAPO GraphicEQ line", 12, false },
-    { ExportFormat::apoParametric, "apo", ".apo.txt", "EqualizerAPO parametric EQ", 48, true },
-    { ExportFormat::pipeWire, "pipewire", ".pipewire.conf", "PipeWire filter-chain", 48, true },
-    { ExportFormat::camillaDsp, "camilladsp", ".camilladsp.yml", "CamillaDSP configuration", 48, true },
-    { ExportFormat::rew, "rew", ".frd", "REW frequency response", 48, false },
-    { ExportFormat::csv, "csv", ".csv", "comma-separated curve", 48, false },
-    { ExportFormat::stereoIr, "wav", ".wav", "stereo impulse response", 0, false },
+    { ExportFormat::graphicEq, "graphiceq", ".graphiceq.txt", "EqualizerAPO GraphicEQ line", 12, false, false },
+    { ExportFormat::apoParametric, "apo", ".apo.txt", "EqualizerAPO parametric EQ", 48, true, false },
+    { ExportFormat::pipeWireConvolver, "pipewire-ir", ".ir.pipewire.conf", "PipeWire filter-chain convolver", 0, false, true },
+    { ExportFormat::pipeWire, "pipewire", ".pipewire.conf", "PipeWire filter-chain", 48, true, false },
+    { ExportFormat::camillaDspConvolver, "camilladsp-ir", ".ir.camilladsp.yml", "CamillaDSP convolver configuration", 0, false, true },
+    { ExportFormat::camillaDsp, "camilladsp", ".camilladsp.yml", "CamillaDSP configuration", 48, true, false },
+    { ExportFormat::rew, "rew", ".frd", "REW frequency response", 48, false, false },
+    { ExportFormat::csv, "csv", ".csv", "comma-separated curve", 48, false, false },
+    { ExportFormat::stereoIr, "wav", ".wav", "stereo impulse response", 0, false, false },
 };
 
 const FormatEntry& entryOf (ExportFormat format)
@@ -45,6 +50,8 @@ juce::String parametricText (ExportFormat format, const Quillmatch::ParametricFi
         case ExportFormat::camillaDsp:
             return ParametricText::camillaDsp (fit, sampleRate);
         case ExportFormat::apoParametric:
+        case ExportFormat::pipeWireConvolver:
+        case ExportFormat::camillaDspConvolver:
         case ExportFormat::rew:
         case ExportFormat::csv:
         case ExportFormat::graphicEq:
@@ -67,6 +74,16 @@ juce::String fitDescription (const Quillmatch::ParametricFit& fit)
 bool isParametric (ExportFormat format)
 {
     return entryOf (format).parametric;
+}
+
+bool playsResponseFile (ExportFormat format)
+{
+    return entryOf (format).playsResponse;
+}
+
+juce::File responseFileOf (const juce::File& configuration)
+{
+    return configuration.withFileExtension ("wav");
 }
 
 std::optional<ExportFormat> exportFormatForFile (const juce::File& file)
@@ -119,9 +136,16 @@ juce::StringArray exportFormatEndings()
     return endings;
 }
 
-ExportText exportText (ExportFormat format, const Quillmatch::EngineSnapshot& snapshot, int numBands)
+ExportText exportText (ExportFormat format, const Quillmatch::EngineSnapshot& snapshot, int numBands, const juce::File& destination)
 {
     const auto& entry = entryOf (format);
+
+    if (format == ExportFormat::pipeWireConvolver)
+        return { ConvolverText::pipeWireFilterChain (responseFileOf (destination)), entry.description };
+
+    if (format == ExportFormat::camillaDspConvolver)
+        return { ConvolverText::camillaDsp (responseFileOf (destination), snapshot.irSampleRate), entry.description };
+
     const auto points = Quillmatch::curvePoints (snapshot.deltaResponse, snapshot.hostSampleRate, entry.pointsPerOctave);
 
     if (entry.parametric)
@@ -141,6 +165,8 @@ ExportText exportText (ExportFormat format, const Quillmatch::EngineSnapshot& sn
         case ExportFormat::apoParametric:
         case ExportFormat::pipeWire:
         case ExportFormat::camillaDsp:
+        case ExportFormat::pipeWireConvolver:
+        case ExportFormat::camillaDspConvolver:
         case ExportFormat::stereoIr:
             break;
     }

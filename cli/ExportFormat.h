@@ -16,6 +16,8 @@ enum class ExportFormat
     apoParametric,
     pipeWire,
     camillaDsp,
+    pipeWireConvolver,
+    camillaDspConvolver,
     stereoIr
 };
 
@@ -23,13 +25,22 @@ enum class ExportFormat
 // --bands), rather than the curve or the response.
 bool isParametric (ExportFormat format);
 
+// Whether a format is a configuration that plays the impulse response from a
+// WAV file, which the run writes beside it (responseFileOf).
+bool playsResponseFile (ExportFormat format);
+
+// The impulse response a convolver configuration plays: the same name with
+// .wav as its last extension ("room.ir.pipewire.conf" plays
+// "room.ir.pipewire.wav").
+juce::File responseFileOf (const juce::File& configuration);
+
 // The format a file's name asks for (".frd", ".csv", ".graphiceq.txt",
-// ".apo.txt", ".pipewire.conf", ".camilladsp.yml", ".wav", whatever the
-// case), if any.
+// ".apo.txt", ".pipewire.conf", ".ir.pipewire.conf", ".camilladsp.yml",
+// ".ir.camilladsp.yml", ".wav", whatever the case), if any.
 std::optional<ExportFormat> exportFormatForFile (const juce::File& file);
 
 // The format --export-format names ("rew", "csv", "graphiceq", "apo",
-// "pipewire", "camilladsp", "wav").
+// "pipewire", "camilladsp", "pipewire-ir", "camilladsp-ir", "wav").
 std::optional<ExportFormat> exportFormatNamed (const juce::String& name);
 
 // Every format with its file ending, for messages and the help.
@@ -39,14 +50,16 @@ juce::String exportFormats();
 juce::StringArray exportFormatNames();
 juce::StringArray exportFormatEndings();
 
-// The text of a text format, and how the message of its file describes it.
-// A curve is the curve as heard, at 1/48 octave (1/12 for the GraphicEQ
-// line, which other programs draw as one control per point); a parametric
-// one is numBands bands fitted to that curve, described with the fit error.
+// The text of a text format written to destination, and how the message of
+// its file describes it. A curve is the curve as heard, at 1/48 octave (1/12
+// for the GraphicEQ line, which other programs draw as one control per
+// point); a parametric one is numBands bands fitted to that curve, described
+// with the fit error; a convolver configuration plays destination's
+// response file.
 struct ExportText
 {
     juce::String text;
     juce::String description;
 };
 
-ExportText exportText (ExportFormat format, const Quillmatch::EngineSnapshot& snapshot, int numBands);
+ExportText exportText (ExportFormat format, const Quillmatch::EngineSnapshot& snapshot, int numBands, const juce::File& destination);

@@ -65,12 +65,15 @@ succeeds; a run that fails writes none of them):
                                PipeWire, EasyEffects, JamesDSP),
                                .pipewire.conf (a PipeWire filter-chain sink)
                                or .camilladsp.yml (a CamillaDSP
-                               configuration); or .wav, the impulse response
-                               on two channels (as --ir, with --bits); may be
-                               given several times
+                               configuration); a configuration playing the
+                               impulse response, written beside it as .wav
+                               (as --ir, with --bits): .ir.pipewire.conf or
+                               .ir.camilladsp.yml; or .wav, the impulse
+                               response on two channels (as --ir, with
+                               --bits); may be given several times
   --export-format FORMAT       rew, csv, graphiceq, apo, pipewire,
-                               camilladsp or wav for every --export, whatever
-                               its name
+                               pipewire-ir, camilladsp, camilladsp-ir or wav
+                               for every --export, whatever its name
   --bands N                    the bands of a parametric export, 1 to 20
                                (default 10): shelves and peaking filters
 

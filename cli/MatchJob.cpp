@@ -209,12 +209,24 @@ private:
 
         for (const auto& destination : request.exports)
         {
-            auto file = outputs.stage (destination, exportRole (exportFormatOf (request, destination)));
+            const auto format = exportFormatOf (request, destination);
+            auto file = outputs.stage (destination, exportRole (format));
 
             if (const auto* failure = std::get_if<Failure> (&file))
                 return *failure;
 
             staged.exports.push_back (std::get<AtomicFile*> (file));
+            staged.exportResponses.push_back (nullptr);
+
+            if (! playsResponseFile (format))
+                continue;
+
+            auto response = outputs.stage (responseFileOf (destination), OutputNames::impulseResponse);
+
+            if (const auto* failure = std::get_if<Failure> (&response))
+                return *failure;
+
+            staged.exportResponses.back() = std::get<AtomicFile*> (response);
         }
 
         return {};
@@ -461,7 +473,11 @@ private:
                 continue;
             }
 
-            const auto written = exportText (format, snapshot, request.bands);
+            if (auto* response = staged.exportResponses[index])
+                if (auto failure = writeIr (*response, responseFileOf (destination), 1, OutputNames::impulseResponse))
+                    return failure;
+
+            const auto written = exportText (format, snapshot, request.bands, destination);
             staged.exports[index]->write (written.text.toRawUTF8(), written.text.getNumBytesAsUTF8());
             notes.add (noteLine (exportRole (format), destination, written.description));
         }
@@ -473,6 +489,9 @@ private:
     {
         AtomicFile *out = nullptr, *ir = nullptr, *targetSpectrum = nullptr, *sourceSpectrum = nullptr, *plot = nullptr;
         std::vector<AtomicFile*> exports;
+
+        // The response each export plays, for the convolver configurations.
+        std::vector<AtomicFile*> exportResponses;
     };
 
     const MatchRequest& request;

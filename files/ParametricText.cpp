@@ -1,5 +1,7 @@
 #include "files/ParametricText.h"
 
+#include "files/ConfigurationText.h"
+
 namespace ParametricText
 {
 namespace
@@ -106,35 +108,7 @@ juce::String pipeWireFilterChain (const Quillmatch::ParametricFit& fit)
         previous = name;
     }
 
-    return "# The Quillmatch correction as a PipeWire sink: put this file in\n"
-           "# ~/.config/pipewire/pipewire.conf.d/, restart PipeWire and play into\n"
-           "# \"Quillmatch correction\".\n"
-           "context.modules = [\n"
-           "    {   name = libpipewire-module-filter-chain\n"
-           "        args = {\n"
-           "            node.description = \"Quillmatch correction\"\n"
-           "            media.name       = \"Quillmatch correction\"\n"
-           "            filter.graph = {\n"
-           "                nodes = [\n"
-           + nodes
-           + "                ]\n"
-             "                links = [\n"
-           + links
-           + "                ]\n"
-             "            }\n"
-             "            audio.channels = 2\n"
-             "            audio.position = [ FL FR ]\n"
-             "            capture.props = {\n"
-             "                node.name   = \"effect_input.quillmatch\"\n"
-             "                media.class = Audio/Sink\n"
-             "            }\n"
-             "            playback.props = {\n"
-             "                node.name    = \"effect_output.quillmatch\"\n"
-             "                node.passive = true\n"
-             "            }\n"
-             "        }\n"
-             "    }\n"
-             "]\n";
+    return ConfigurationText::pipeWireSink (nodes, links);
 }
 
 juce::String camillaDsp (const Quillmatch::ParametricFit& fit, int sampleRate)
@@ -162,30 +136,6 @@ juce::String camillaDsp (const Quillmatch::ParametricFit& fit, int sampleRate)
         names.add (name);
     }
 
-    return "# The Quillmatch correction for CamillaDSP 3. The devices pipe raw\n"
-           "# audio from standard input to standard output; change them for yours.\n"
-           "---\n"
-           "devices:\n"
-           "  samplerate: "
-           + juce::String (sampleRate)
-           + "\n"
-             "  chunksize: 1024\n"
-             "  capture:\n"
-             "    type: Stdin\n"
-             "    channels: 2\n"
-             "    format: S32_LE\n"
-             "  playback:\n"
-             "    type: Stdout\n"
-             "    channels: 2\n"
-             "    format: S32_LE\n"
-             "\n"
-             "filters:\n"
-           + filters
-           + "\n"
-             "pipeline:\n"
-             "  - type: Filter\n"
-             "    channels: [0, 1]\n"
-             "    names: ["
-           + names.joinIntoString (", ") + "]\n";
+    return ConfigurationText::camillaDsp (sampleRate, filters, names);
 }
 } // namespace ParametricText

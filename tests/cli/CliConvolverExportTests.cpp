@@ -1,0 +1,140 @@
+#include "AudioFiles.h"
+#include "CliFixture.h"
+#include "CliProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using namespace CliFixture;
+
+namespace
+{
+// A double-quoted string as PipeWire's configuration and YAML read it.
+juce::String unquote (const std::string& quoted)
+{
+    EXPECT_TRUE (quoted.size() >= 2 && quoted.front() == '"' && quoted.back() == '"') << quoted;
+    juce::String text;
+
+    for (size_t i = 1; i + 1 < quoted.size(); ++i)
+    {
+        if (quoted[i] != '\\')
+        {
+            text += juce::String::fromUTF8 (&quoted[i], 1);
+            continue;
+        }
+
+        const auto escaped = quoted[++i];
+
+        if (escaped == 'n')
+            text << "\n";
+        else if (escaped == 't')
+            text << "\t";
+        else if (escaped == 'u')
+        {
+            text += juce::String::charToString (static_cast<juce::juce_wchar> (std::stoi (quoted.substr (i + 1, 4), nullptr, 16)));
+            i += 4;
+        }
+        else
+            text += juce::String::charToString (static_cast<juce::juce_wchar> (escaped));
+    }
+
+    return text;
+}
+
+std::smatch search (const std::string& text, const char* pattern)
+{
+    std::smatch match;
+    EXPECT_TRUE (std::regex_search (text, match, std::regex (pattern))) << pattern << "\nin\n" << text;
+    return match;
+}
+
+// The file a PipeWire filter-chain's one builtin convolver plays, on a
+// stereo sink.
+juce::File pipeWireResponse (const juce::String& configuration)
+{
+    const auto text = configuration.toStdString();
+    EXPECT_TRUE (configuration.contains ("audio.channels = 2")) << configuration;
+    EXPECT_FALSE (configuration.contains ("links")) << "one node needs no links";
+    const auto node = search (text, R"(\{ type = builtin name = (\w+) label = convolver config = \{ filename = ("(?:[^"\\]|\\.)*") channel = 0 \} \})");
+    return juce::File (unquote (node[2].str()));
+}
+
+// The file a CamillaDSP configuration's one Conv filter plays on both
+// channels, and the rate its devices run at.
+std::pair<juce::File, int> camillaResponse (const juce::String& configuration)
+{
+    const auto text = configuration.toStdString();
+    const auto filter = search (text, R"(\n  (\w+):\n    type: Conv\n    parameters:\n      type: Wav\n      filename: ("(?:[^"\\]|\\.)*")\n      channel: 0\n)");
+    const auto pipeline = search (text, R"(pipeline:\n  - type: Filter\n    channels: \[0, 1\]\n    names: \[(\w+)\]\n)");
+    EXPECT_EQ (pipeline[1].str(), filter[1].str());
+    return { juce::File (unquote (filter[2].str())), std::stoi (search (text, R"(\n  samplerate: (\d+)\n)")[1].str()) };
+}
+} // namespace
+
+// Each convolver configuration plays the impulse response the run writes
+// beside it, named by its full path however odd the folder's name, and that
+// response is --ir's, in --ir's sample format; CamillaDSP's devices run at
+// the response's rate.
+TEST (CliExport, AConvolverConfigurationPlaysTheResponseWrittenBesideIt)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 3.0);
+    const auto folder = scratch["a \"quoted\" back\\slash folder"];
+    ASSERT_TRUE (folder.createDirectory());
+
+    for (const auto& [bits, exportRate] : { std::pair { "24", 48000 }, std::pair { "32f", 96000 } })
+    {
+        SCOPED_TRACE (bits);
+        const auto pipeWire = folder.getChildFile ("room.ir.pipewire.conf");
+        const auto camilla = folder.getChildFile ("room.ir.camilladsp.yml");
+        const auto run = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--ir", scratch.path ("mono.wav"), "--export",
+                                          pipeWire.getFullPathName(), "--export", camilla.getFullPathName(), "--bits", bits, "--samplerate", juce::String (exportRate) });
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+        EXPECT_TRUE (run.out.contains ("Impulse response: " + folder.getChildFile ("room.ir.pipewire.wav").getFullPathName())) << run.out;
+
+        const auto [camillaPlays, camillaRate] = camillaResponse (camilla.loadFileAsString());
+        const auto mono = readWav (scratch["mono.wav"]);
+        EXPECT_EQ (camillaRate, exportRate);
+        EXPECT_EQ (mono.sampleRate, exportRate);
+
+        for (const auto& [played, expected] : { std::pair { pipeWireResponse (pipeWire.loadFileAsString()), folder.getChildFile ("room.ir.pipewire.wav") },
+                                                std::pair { camillaPlays, folder.getChildFile ("room.ir.camilladsp.wav") } })
+        {
+            ASSERT_EQ (played, expected);
+            const auto response = readWav (played);
+            ASSERT_EQ (response.channels.size(), 1u);
+            EXPECT_EQ (response.sampleRate, mono.sampleRate);
+            EXPECT_EQ (response.bitsPerSample, mono.bitsPerSample);
+            EXPECT_EQ (response.floatingPoint, mono.floatingPoint);
+            EXPECT_GT (response.channels[0].size(), 1000u);
+            EXPECT_TRUE (response.channels[0] == mono.channels[0]);
+        }
+    }
+}
+
+// The response a configuration writes is an output like any other: it never
+// lands on an input, nor on another output.
+TEST (CliExport, AConvolverConfigurationsResponseNeverOverwritesAnotherFile)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 2.0);
+    ASSERT_TRUE (scratch["target.wav"].copyFileTo (scratch["ref.ir.pipewire.wav"]));
+
+    for (const auto& [arguments, message] :
+         { std::pair { juce::StringArray { "--target", scratch.path ("ref.ir.pipewire.wav"), "--export", scratch.path ("ref.ir.pipewire.conf") },
+                       "--export's impulse response would overwrite the input " + scratch.path ("ref.ir.pipewire.wav") },
+           std::pair { juce::StringArray { "--target", scratch.path ("target.wav"), "--ir", scratch.path ("c.ir.camilladsp.wav"), "--export", scratch.path ("c.ir.camilladsp.yml") },
+                       "--ir and --export's impulse response name the same file " + scratch.path ("c.ir.camilladsp.wav") } })
+    {
+        auto command = juce::StringArray { "match", "--source", scratch.path ("source.wav") };
+        command.addArray (arguments);
+        const auto run = runQuillmatch (command);
+        EXPECT_EQ (run.exitCode, 2);
+        EXPECT_TRUE (run.err.contains (message)) << run.err;
+    }
+
+    EXPECT_EQ (scratch["ref.ir.pipewire.wav"].loadFileAsString(), scratch["target.wav"].loadFileAsString());
+    EXPECT_FALSE (scratch["ref.ir.pipewire.conf"].exists());
+    EXPECT_FALSE (scratch["c.ir.camilladsp.yml"].exists());
+}
