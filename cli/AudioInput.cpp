@@ -32,7 +32,16 @@ AudioInput::AudioInput (const juce::File& file, const juce::String& role, std::u
 
 int AudioInput::read (juce::AudioBuffer<float>& buffer, juce::int64 start, int numSamples)
 {
-    return decoder->read (buffer, start, numSamples);
+    const auto numRead = decoder->read (buffer, start, numSamples);
+
+    // A block read again, or out of order, was heard already or out of turn.
+    if (meter != nullptr && start == meteredFrames)
+    {
+        meter->add (buffer, numRead);
+        meteredFrames += numRead;
+    }
+
+    return numRead;
 }
 
 juce::StringArray AudioInput::warnings() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ExitCode.h"
+#include "cli/LoudnessMeter.h"
 #include "files/AudioFileDecoder.h"
 
 #include <memory>
@@ -29,10 +30,17 @@ public:
     // What the user should know about the file, each naming it by role.
     juce::StringArray warnings() const;
 
+    // Has every frame read from here on, in order from the next one the
+    // meter has not heard, measured by meter as well (none stops it): the
+    // reading an analysis does anyway gives the file's loudness.
+    void meterReadsWith (LoudnessMeter* readsMeter) noexcept { meter = readsMeter; }
+
 private:
     AudioInput (const juce::File& file, const juce::String& role, std::unique_ptr<AudioFileDecoder> fileDecoder);
 
     juce::File source;
     juce::String name;
     std::unique_ptr<AudioFileDecoder> decoder;
+    LoudnessMeter* meter = nullptr;
+    juce::int64 meteredFrames = 0;
 };

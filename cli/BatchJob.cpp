@@ -4,6 +4,7 @@
 #include "cli/OutputContainer.h"
 #include "cli/ParameterOptions.h"
 #include "cli/SideAnalysis.h"
+#include "cli/TargetLoudness.h"
 
 #include <atomic>
 #include <future>
@@ -27,6 +28,7 @@ struct TargetEngines
 {
     std::unique_ptr<SpectrumController> first;
     std::unique_ptr<SpectrumController> second;
+    std::optional<double> loudnessLufs;
 };
 
 std::unique_ptr<SpectrumController> targetEngine (const MatchRequest& request, int rate)
@@ -54,13 +56,23 @@ std::variant<TargetEngines, Failure> analyseTargets (const MatchRequest& request
     }
 
     const auto rate = targets.front()->sampleRate();
-    TargetEngines engines { targetEngine (request, rate), nullptr };
+    TargetEngines engines { targetEngine (request, rate), nullptr, std::nullopt };
 
     if (request.matchMode != Quillmatch::MatchMode::stereo)
         engines.second = targetEngine (request, rate);
 
-    if (auto failure = analyseSides ({ *engines.first, engines.second.get(), request.matchMode }, analysed, nullptr, progress, notes))
-        return *failure;
+    {
+        std::optional<TargetLoudness> metering;
+
+        if (request.loudness.has_value() && request.loudness->matchTarget)
+            metering.emplace (analysed);
+
+        if (auto failure = analyseSides ({ *engines.first, engines.second.get(), request.matchMode }, analysed, nullptr, progress, notes))
+            return *failure;
+
+        if (metering.has_value())
+            engines.loudnessLufs = metering->integratedLufs();
+    }
 
     for (const auto& target : targets)
         warnings.addArray (target->warnings());
@@ -69,11 +81,11 @@ std::variant<TargetEngines, Failure> analyseTargets (const MatchRequest& request
 }
 
 // Frames the whole batch will go through: each target once, each source
-// analysed and rendered (twice with --ceiling).
+// analysed and rendered (twice with --ceiling or --loudness).
 juce::int64 batchFrames (const MatchRequest& request)
 {
     juce::int64 frames = 0;
-    const auto passes = request.ceilingDbfs.has_value() ? 3 : 2;
+    const auto passes = request.ceilingDbfs.has_value() || request.loudness.has_value() ? 3 : 2;
 
     for (const auto& [files, times] : { std::pair { &request.targets, 1 }, std::pair { &request.sources, passes } })
         for (const auto& file : *files)
@@ -145,7 +157,7 @@ std::optional<Failure> runBatch (const MatchRequest& request, Console& console)
     if (engines == nullptr)
         target.set_value ({});
     else
-        target.set_value ({ &engines->first->targetResponse, engines->second != nullptr ? &engines->second->targetResponse : nullptr });
+        target.set_value ({ &engines->first->targetResponse, engines->second != nullptr ? &engines->second->targetResponse : nullptr, engines->loudnessLufs });
 
     for (auto& worker : workers)
         worker.join();

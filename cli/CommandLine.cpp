@@ -223,6 +223,16 @@ std::optional<Failure> readOption (const juce::String& name, const juce::String&
     if (name == "max-boost" || name == "max-cut" || name == "ceiling")
         return readLimit (name, value, request);
 
+    if (name == "loudness")
+    {
+        request.loudness = loudnessGoalNamed (value);
+
+        if (! request.loudness.has_value())
+            return usage ("--loudness takes match (the target's integrated loudness) or a level from -70 to 0 LUFS, not '" + value + "'");
+
+        return {};
+    }
+
     // Every other option takesValue() accepts is a parameter.
     const auto index = *parameterIndexForOption (name);
 
@@ -249,7 +259,7 @@ bool takesValue (const juce::String& name)
             return true;
 
     return takesFiles (name) || name == "export" || name == "export-format" || name == "bands" || name == "match-mode" || name == "plot-size" || name == "bits" || name == "max-boost" || name == "max-cut" || name == "ceiling"
-           || parameterIndexForOption (name).has_value();
+           || name == "loudness" || parameterIndexForOption (name).has_value();
 }
 
 // Every file a run reads: targets, sources and spectrum files.
@@ -342,12 +352,31 @@ std::optional<Failure> checkExports (const MatchRequest& request)
     return {};
 }
 
+// --loudness and --ceiling set the level of matched audio, and a target's
+// loudness is that of its audio.
+std::optional<Failure> checkLevel (const MatchRequest& request)
+{
+    if (request.truePeak && ! request.ceilingDbfs.has_value())
+        return usage ("--true-peak needs --ceiling, the peak it measures");
+
+    if (request.loudness.has_value() && ! isGiven (request.out) && ! isGiven (request.outDir))
+        return usage ("--loudness needs --out or --out-dir, the audio it applies to");
+
+    if (request.loudness.has_value() && request.loudness->matchTarget && ! isGiven (request.targets))
+        return usage ("--loudness match needs target audio (--target): a spectrum file has no loudness");
+
+    return {};
+}
+
 std::optional<Failure> checkCombination (const MatchRequest& request)
 {
     if (isGiven (request.targets) == isGiven (request.targetSpectrum))
         return usage ("give the target as either --target FILE... or --target-spectrum FILE.spectrum");
 
     if (auto failure = checkMatchMode (request))
+        return failure;
+
+    if (auto failure = checkLevel (request))
         return failure;
 
     if (request.sources.size() > 1 || isGiven (request.outDir))
@@ -455,6 +484,12 @@ std::variant<MatchRequest, HelpRequest, Failure> parseCommandLine (const juce::S
         if (argument == "--report")
         {
             request.report = true;
+            continue;
+        }
+
+        if (argument == "--true-peak")
+        {
+            request.truePeak = true;
             continue;
         }
 

@@ -98,6 +98,12 @@ Safety (all off by default, so the match is the plug-in's own):
   --ceiling DBFS               one gain for the whole --out file so that its
                                peak stays under this level, instead of
                                clipping (for example -1)
+  --true-peak                  --ceiling holds the true peak (4x
+                               oversampled, in dBTP) rather than the samples'
+  --loudness match|LUFS        one gain for the whole --out file to the
+                               target's integrated loudness (ITU-R BS.1770,
+                               EBU R128) or to a level such as -14; --ceiling
+                               still holds, and says when it lowers it
   A correction beyond +-24 dB anywhere from 20 Hz to 20 kHz is warned of.
 
 Other options:

@@ -6,11 +6,13 @@
 #include "cli/MatchInputs.h"
 #include "cli/OfflineRender.h"
 #include "cli/OutputContainer.h"
+#include "cli/OutputLevel.h"
 #include "cli/OutputNames.h"
 #include "cli/ParameterOptions.h"
 #include "cli/PlotImage.h"
 #include "cli/SideAnalysis.h"
 #include "cli/StagedOutputs.h"
+#include "cli/TargetLoudness.h"
 #include "files/AudioFileEncoder.h"
 #include "files/IrWavFile.h"
 #include "files/SpectrumFile.h"
@@ -177,6 +179,7 @@ private:
             return Failure { ExitCode::badInput, "the target could not be analysed" };
 
         engine.targetResponse = *target.first;
+        targetLufs = target.loudnessLufs;
 
         if (secondEngine != nullptr)
             secondEngine->targetResponse = *target.second;
@@ -246,7 +249,7 @@ private:
 
         frames += analysesSource() ? inputs.source->length() : 0;
         frames += isGiven (request.out) ? inputs.source->length() : 0;
-        frames += isGiven (request.out) && request.ceilingDbfs.has_value() ? inputs.source->length() : 0;
+        frames += isGiven (request.out) && measuresOutput() ? inputs.source->length() : 0;
 
         if (shared != nullptr)
         {
@@ -264,12 +267,26 @@ private:
         for (const auto& target : inputs.targets)
             targets.push_back (target.get());
 
-        if (auto failure = analyseSides (engines(), targets, analysesSource() ? inputs.source.get() : nullptr, *progress, notes))
-            return failure;
+        {
+            // The target's loudness is measured as its analysis reads it.
+            std::optional<TargetLoudness> metering;
+
+            if (matchesTargetLoudness() && shared == nullptr)
+                metering.emplace (targets);
+
+            if (auto failure = analyseSides (engines(), targets, analysesSource() ? inputs.source.get() : nullptr, *progress, notes))
+                return failure;
+
+            if (metering.has_value())
+                targetLufs = metering->integratedLufs();
+        }
 
         if (shared != nullptr)
             if (auto failure = takeSharedTarget())
                 return failure;
+
+        if (matchesTargetLoudness() && ! targetLufs.has_value())
+            return Failure { ExitCode::nothingToMatch, "the target is too quiet to measure its loudness (below -70 LUFS), which --loudness match needs" };
 
         if (auto failure = buildCorrections())
             return failure;
@@ -332,28 +349,66 @@ private:
         return { request.matchMode, &engine.liveIr, secondEngine != nullptr ? &secondEngine->liveIr : nullptr };
     }
 
-    // The one gain that keeps the matched audio's peak under --ceiling,
-    // found by rendering it once without writing; 1 without --ceiling.
-    std::variant<float, Failure> ceilingGain()
+    bool matchesTargetLoudness() const
     {
-        if (! request.ceilingDbfs.has_value())
+        return request.loudness.has_value() && request.loudness->matchTarget;
+    }
+
+    // Whether the matched audio is rendered once without writing, to find
+    // the one gain --loudness or --ceiling asks for.
+    bool measuresOutput() const
+    {
+        return request.loudness.has_value() || request.ceilingDbfs.has_value();
+    }
+
+    OutputLevelGoal levelGoal() const
+    {
+        OutputLevelGoal goal;
+        goal.ceilingDbfs = request.ceilingDbfs;
+        goal.truePeak = request.truePeak;
+
+        if (request.loudness.has_value())
+        {
+            goal.lufs = request.loudness->matchTarget ? targetLufs : std::optional (request.loudness->lufs);
+            goal.lufsName = (request.loudness->matchTarget ? "the target's, " : "") + juce::String (goal.lufs.value_or (0.0), 1) + " LUFS";
+        }
+
+        return goal;
+    }
+
+    // The one gain for the whole matched audio that --loudness and
+    // --ceiling ask for, found by rendering it once without writing; 1
+    // without them.
+    std::variant<float, Failure> outputGain()
+    {
+        if (! measuresOutput())
             return 1.0f;
 
-        progress->setPhase ("Measuring the matched audio's peak");
-        const auto measured = renderFile (correction(), *inputs.source, nullptr, 1.0f, *progress);
+        const auto source = inputs.source.get();
+        std::optional<LoudnessMeter> meter;
+
+        if (request.loudness.has_value() || request.truePeak)
+            meter.emplace (source->numChannels(), source->sampleRate(), request.truePeak);
+
+        progress->setPhase (request.loudness.has_value() ? "Measuring the matched audio's loudness" : "Measuring the matched audio's peak");
+        const auto measured = renderFile (correction(), *source, nullptr, 1.0f, *progress, meter.has_value() ? &*meter : nullptr);
 
         if (const auto* failure = std::get_if<Failure> (&measured))
             return *failure;
 
-        const auto peak = std::get<RenderResult> (measured).peak;
-        const auto ceiling = juce::Decibels::decibelsToGain (*request.ceilingDbfs);
+        OutputMeasure measure;
+        measure.samplePeak = std::get<RenderResult> (measured).peak;
 
-        if (peak <= ceiling)
-            return 1.0f;
+        if (meter.has_value())
+        {
+            measure.truePeak = meter->truePeak();
+            measure.lufs = meter->integratedLufs();
+        }
 
-        notes.add ("Level: lowered by " + juce::String (juce::Decibels::gainToDecibels (peak / ceiling), 1) + " dB so the peak stays under "
-                   + juce::String (*request.ceilingDbfs, 1) + " dBFS");
-        return ceiling / peak;
+        const auto level = outputLevel (levelGoal(), measure);
+        notes.addArray (level.notes);
+        warnings.addArray (level.warnings);
+        return level.gain;
     }
 
     std::optional<Failure> render()
@@ -365,7 +420,7 @@ private:
         if (writer == nullptr)
             return Failure { ExitCode::failed, "cannot make a " + juce::String (bits) + "-bit writer for " + request.out.getFileName() };
 
-        const auto gain = ceilingGain();
+        const auto gain = outputGain();
 
         if (const auto* failure = std::get_if<Failure> (&gain))
             return *failure;
@@ -505,6 +560,9 @@ private:
     std::unique_ptr<Progress> ownProgress;
     Progress* progress = nullptr;
     juce::StringArray notes, warnings;
+
+    // The target's integrated loudness, when --loudness match asks for it.
+    std::optional<double> targetLufs;
 };
 } // namespace
 

@@ -27,6 +27,9 @@ struct TargetResponses
 {
     const Quillmatch::FrequencyResponse* first = nullptr;
     const Quillmatch::FrequencyResponse* second = nullptr;
+
+    // The target's integrated loudness, for --loudness match.
+    std::optional<double> loudnessLufs;
 };
 
 struct SharedTarget

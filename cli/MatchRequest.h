@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ExportFormat.h"
+#include "cli/LoudnessOption.h"
 #include "engine/MatchMode.h"
 #include "engine/ParameterRules.h"
 #include "engine/ParametricFit.h"
@@ -59,6 +60,15 @@ struct MatchRequest
     std::optional<float> maxBoostDb;
     std::optional<float> maxCutDb;
     std::optional<float> ceilingDbfs;
+
+    // Whether --ceiling holds the true peak (4x oversampled, in dBTP) rather
+    // than the samples' peak (--true-peak).
+    bool truePeak = false;
+
+    // The integrated loudness (ITU-R BS.1770) the matched audio is brought
+    // to by one gain for the whole file, before --ceiling: the target's, or
+    // a level in LUFS (--loudness).
+    std::optional<LoudnessGoal> loudness;
 
     std::array<std::optional<float>, Quillmatch::numParameters> parameters;
 

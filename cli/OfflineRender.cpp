@@ -32,7 +32,7 @@ std::unique_ptr<Quillmatch::ConvolverPair> makePair (const RenderCorrection& cor
 } // namespace
 
 std::variant<RenderResult, Failure> renderFile (const RenderCorrection& correction, AudioInput& source, juce::AudioFormatWriter* writer, float gain,
-                                                Progress& progress)
+                                                Progress& progress, LoudnessMeter* meter)
 {
     // The responses the plug-in would play, from the start of the file.
     const auto pair = makePair (correction);
@@ -99,6 +99,9 @@ std::variant<RenderResult, Failure> renderFile (const RenderCorrection& correcti
 
         for (int channel = 0; channel < numChannels; ++channel)
             result.peak = std::max (result.peak, outputs[slot].getMagnitude (channel, 0, numSamples));
+
+        if (meter != nullptr)
+            meter->add (outputs[slot], numSamples);
 
         previousLength = numSamples;
         previousSlot = slot;

@@ -2,6 +2,7 @@
 
 #include "cli/AudioInput.h"
 #include "cli/ExitCode.h"
+#include "cli/LoudnessMeter.h"
 #include "cli/Progress.h"
 #include "engine/MatchMode.h"
 
@@ -28,7 +29,8 @@ struct RenderResult
 };
 
 // Every output sample is multiplied by gain (left alone when it is 1). With
-// no writer the audio is only measured. Fails with the reason when the
-// source cannot be read or the output written.
+// no writer the audio is only measured: its peak, and with a meter its
+// loudness. Fails with the reason when the source cannot be read or the
+// output written.
 std::variant<RenderResult, Failure> renderFile (const RenderCorrection& correction, AudioInput& source, juce::AudioFormatWriter* writer, float gain,
-                                                Progress& progress);
+                                                Progress& progress, LoudnessMeter* meter = nullptr);

@@ -45,7 +45,8 @@ juce::String unquote (const std::string& quoted)
 std::smatch search (const std::string& text, const char* pattern)
 {
     std::smatch match;
-    EXPECT_TRUE (std::regex_search (text, match, std::regex (pattern))) << pattern << "\nin\n" << text;
+    EXPECT_TRUE (std::regex_search (text, match, std::regex (pattern))) << pattern << "\nin\n"
+                                                                        << text;
     return match;
 }
 
