@@ -436,7 +436,8 @@ private:
 
         if (peak > 1.0f && request.bits != OutputBits::float32)
             warnings.add ("the matched audio peaks at +" + juce::String (juce::Decibels::gainToDecibels (peak), 1) + " dBFS and is clipped in the "
-                          + juce::String (bits) + "-bit file; use --bits 32f, or lower its level with --gain-target");
+                          + juce::String (bits) + "-bit file; use --bits 32f, or "
+                          + (request.loudness.has_value() ? "--ceiling to hold its peak" : "lower its level with --gain-target"));
 
         notes.add (noteLine (OutputNames::audio, request.out,
                              juce::String (source.sampleRate()) + " Hz, " + (source.numChannels() == 1 ? "mono" : "stereo") + ", "
