@@ -1,9 +1,9 @@
 #include "cli/BashCompletion.h"
 
-#include "cli/ExportFormat.h"
 #include "cli/HelpRows.h"
 #include "cli/ParameterHints.h"
 #include "cli/ParameterOptions.h"
+#include "files/ExportFormat.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "cli/ExportFormat.h"
 #include "cli/LoudnessOption.h"
 #include "engine/MatchMode.h"
 #include "engine/ParameterRules.h"
 #include "engine/ParametricFit.h"
+#include "files/ExportFormat.h"
 
 #include <juce_core/juce_core.h>
 

@@ -97,6 +97,7 @@ void MarlowickAudioProcessorEditor::installActions()
 
     targetButton.addMouseListener (this, false);
     sourceButton.addMouseListener (this, false);
+    exportButton.addMouseListener (this, false);
 
     // An editor opened while a capture runs shows it.
     const auto& engine = audioProcessor.spectrumController;
@@ -169,6 +170,8 @@ void MarlowickAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
             showCaptureMenu (Side::target);
         else if (event.eventComponent == &sourceButton)
             showCaptureMenu (Side::source);
+        else if (event.eventComponent == &exportButton)
+            showExportMenu();
 
         return;
     }
@@ -307,4 +310,42 @@ bool MarlowickAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     }
 
     return false;
+}
+
+namespace
+{
+// The formats in the order EXPORT's menu offers them: parametric bands, the
+// convolvers, the curves, then the stereo response.
+constexpr ExportFormat menuFormats[] = { ExportFormat::apoParametric, ExportFormat::pipeWire, ExportFormat::camillaDsp, ExportFormat::pipeWireConvolver, ExportFormat::camillaDspConvolver,
+                                         ExportFormat::graphicEq, ExportFormat::rew, ExportFormat::csv, ExportFormat::stereoIr };
+} // namespace
+
+juce::PopupMenu MarlowickAudioProcessorEditor::exportMenu()
+{
+    juce::PopupMenu menu;
+
+    for (size_t index = 0; index < std::size (menuFormats); ++index)
+        menu.addItem (static_cast<int> (index) + 1, "Export " + exportFormatTitle (menuFormats[index]) + " (" + exportFormatEnding (menuFormats[index]) + ")...");
+
+    return menu;
+}
+
+void MarlowickAudioProcessorEditor::exportMenuChosen (int itemId)
+{
+    if (itemId >= 1 && itemId <= static_cast<int> (std::size (menuFormats)))
+        exportAs (menuFormats[itemId - 1]);
+}
+
+void MarlowickAudioProcessorEditor::showExportMenu()
+{
+    menuShowing = true;
+    exportMenu().showMenuAsync (juce::PopupMenu::Options(),
+                                [editor = juce::Component::SafePointer<MarlowickAudioProcessorEditor> (this)] (int result)
+                                {
+                                    if (editor == nullptr)
+                                        return;
+
+                                    editor->menuShowing = false;
+                                    editor->exportMenuChosen (result);
+                                });
 }

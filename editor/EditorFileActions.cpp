@@ -1,7 +1,9 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/FileDialogs.h"
+#include "engine/ParametricFit.h"
 #include "files/AtomicFile.h"
+#include "files/ExportWriting.h"
 #include "files/IrWavFile.h"
 #include "files/SpectrumFile.h"
 #include "plugin/PluginProcessor.h"
@@ -115,17 +117,25 @@ void MarlowickAudioProcessorEditor::saveSpectrum (Side side)
 
 // The dialog confirmed the name as typed; a file the added extension makes
 // it meet is confirmed here before it is replaced.
-void MarlowickAudioProcessorEditor::saveConfirmed (const juce::File& file, std::function<void (const juce::File&)> write)
+void MarlowickAudioProcessorEditor::saveConfirmed (const juce::File& file, std::function<void (const juce::File&)> write, const juce::File& alsoWritten)
 {
-    if (! file.exists())
+    juce::StringArray existing;
+
+    for (const auto& written : { file, alsoWritten })
+        if (written != juce::File() && written.exists())
+            existing.add (written.getFileName());
+
+    if (existing.isEmpty())
     {
         write (file);
         return;
     }
 
+    const auto names = existing.joinIntoString (" and ");
     juce::Component::SafePointer<MarlowickAudioProcessorEditor> editor (this);
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Replace " + file.getFileName() + "?",
-                                        file.getFileName() + " already exists in " + file.getParentDirectory().getFileName() + ". Replacing it overwrites what it holds.",
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Replace " + names + "?",
+                                        names + (existing.size() == 1 ? " already exists in " : " already exist in ") + file.getParentDirectory().getFileName()
+                                            + ". Replacing " + (existing.size() == 1 ? "it overwrites what it holds." : "them overwrites what they hold."),
                                         "Replace", "Cancel", this, juce::ModalCallbackFunction::create ([editor, file, write] (int result)
                                                                                                         {
             if (editor != nullptr && result != 0)
@@ -194,4 +204,32 @@ void MarlowickAudioProcessorEditor::writeIr (const juce::File& file)
     if (exported.format == IrWavFile::SampleFormat::float32)
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, IrWavFile::floatExportTitle,
                                                 file.getFileName() + IrWavFile::floatExportMessage (exported.peak), "OK", this);
+}
+
+void MarlowickAudioProcessorEditor::exportAs (ExportFormat format)
+{
+    const auto ending = exportFormatEnding (format);
+    fileChooser = std::make_unique<juce::FileChooser> ("Export " + exportFormatTitle (format), FileDialogs::startFolder (PluginSettings::settings.irSavePath), "*" + ending);
+    fileChooser->launchAsync (saveFlags, [this, format, ending] (const juce::FileChooser& chooser)
+                              {
+        if (! wasChosen (chooser))
+            return;
+
+        PluginSettings::settings.irSavePath = chooser.getResult().getParentDirectory().getFullPathName();
+        PluginSettings::Save();
+        const auto file = FileDialogs::withTypedExtension (chooser.getResult(), ending.toRawUTF8());
+        saveConfirmed (file, [this, format] (const juce::File& chosen)
+                       { writeExportFile (format, chosen); }, playsResponseFile (format) ? responseFileOf (file) : juce::File()); });
+}
+
+// Every export says what it wrote, the fit error of parametric bands
+// among it, or why it wrote nothing.
+void MarlowickAudioProcessorEditor::writeExportFile (ExportFormat format, const juce::File& file)
+{
+    const auto written = writeExport (format, audioProcessor.spectrumController, file, Quillmatch::defaultBands);
+
+    if (! written.written)
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, exportFailedTitle, written.failure, "OK", this);
+    else
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, exportedTitle, file.getFileName() + ": " + written.description + ".", "OK", this);
 }

@@ -10,6 +10,7 @@
 #include "editor/StereoButton.h"
 #include "editor/WindowSizing.h"
 #include "engine/ParameterRules.h"
+#include "files/ExportFormat.h"
 #include "files/SpectrumFile.h"
 #include "plot/FrequencyPlot.h"
 
@@ -62,6 +63,15 @@ public:
     void chooseAudioFile (Quillmatch::Side side);
     void exportIr();
     void writeIr (const juce::File& file);
+
+    // EXPORT's right-click menu: the correction in the formats other
+    // programs read, each after a save dialog, with what was written told.
+    juce::PopupMenu exportMenu();
+    void exportMenuChosen (int itemId);
+    void exportAs (ExportFormat format);
+    void writeExportFile (ExportFormat format, const juce::File& file);
+    static constexpr auto exportedTitle = "Correction Exported";
+    static constexpr auto exportFailedTitle = "Export Failed";
     void resetUiSize();
 
     // The text the parameter shows now ("9.3kHz").
@@ -137,8 +147,11 @@ private:
     void swapTargetAndSource();
     void showWindowMenu();
     void showCaptureMenu (Quillmatch::Side side);
+    void showExportMenu();
     SpectrumFile::SideToSave sideToSave (Quillmatch::Side side);
-    void saveConfirmed (const juce::File& file, std::function<void (const juce::File&)> write);
+    // Writes at once, or after the user agrees to replace the file (and
+    // alsoWritten, a file the export writes beside it) where it exists.
+    void saveConfirmed (const juce::File& file, std::function<void (const juce::File&)> write, const juce::File& alsoWritten = {});
     void refreshLabels();
     void describeControls();
     static juce::String captureTooltip (Quillmatch::Side side, bool analysing);

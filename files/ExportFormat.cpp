@@ -1,4 +1,4 @@
-#include "cli/ExportFormat.h"
+#include "files/ExportFormat.h"
 
 #include "engine/CurvePoints.h"
 #include "files/ConvolverText.h"
@@ -13,6 +13,7 @@ struct FormatEntry
     const char* name;
     const char* ending;
     const char* description;
+    const char* title;
     int pointsPerOctave;
     bool parametric;
     bool playsResponse;
@@ -21,15 +22,15 @@ struct FormatEntry
 // An ending that ends another's comes after it: the ".txt" endings before
 // any plain ".txt", the convolvers' ".ir." endings before the bands'.
 constexpr FormatEntry formats[] = {
-    { ExportFormat::graphicEq, "graphiceq", ".graphiceq.txt", "EqualizerAPO GraphicEQ line", 12, false, false },
-    { ExportFormat::apoParametric, "apo", ".apo.txt", "EqualizerAPO parametric EQ", 48, true, false },
-    { ExportFormat::pipeWireConvolver, "pipewire-ir", ".ir.pipewire.conf", "PipeWire filter-chain convolver", 0, false, true },
-    { ExportFormat::pipeWire, "pipewire", ".pipewire.conf", "PipeWire filter-chain", 48, true, false },
-    { ExportFormat::camillaDspConvolver, "camilladsp-ir", ".ir.camilladsp.yml", "CamillaDSP convolver configuration", 0, false, true },
-    { ExportFormat::camillaDsp, "camilladsp", ".camilladsp.yml", "CamillaDSP configuration", 48, true, false },
-    { ExportFormat::rew, "rew", ".frd", "REW frequency response", 48, false, false },
-    { ExportFormat::csv, "csv", ".csv", "comma-separated curve", 48, false, false },
-    { ExportFormat::stereoIr, "wav", ".wav", "stereo impulse response", 0, false, false },
+    { ExportFormat::graphicEq, "graphiceq", ".graphiceq.txt", "EqualizerAPO GraphicEQ line", "EqualizerAPO GraphicEQ", 12, false, false },
+    { ExportFormat::apoParametric, "apo", ".apo.txt", "EqualizerAPO parametric EQ", "EqualizerAPO Parametric EQ", 48, true, false },
+    { ExportFormat::pipeWireConvolver, "pipewire-ir", ".ir.pipewire.conf", "PipeWire filter-chain convolver", "PipeWire Convolver", 0, false, true },
+    { ExportFormat::pipeWire, "pipewire", ".pipewire.conf", "PipeWire filter-chain", "PipeWire Parametric EQ", 48, true, false },
+    { ExportFormat::camillaDspConvolver, "camilladsp-ir", ".ir.camilladsp.yml", "CamillaDSP convolver configuration", "CamillaDSP Convolver", 0, false, true },
+    { ExportFormat::camillaDsp, "camilladsp", ".camilladsp.yml", "CamillaDSP configuration", "CamillaDSP Parametric EQ", 48, true, false },
+    { ExportFormat::rew, "rew", ".frd", "REW frequency response", "REW Curve", 48, false, false },
+    { ExportFormat::csv, "csv", ".csv", "comma-separated curve", "CSV Curve", 48, false, false },
+    { ExportFormat::stereoIr, "wav", ".wav", "stereo impulse response", "Stereo .wav IR", 0, false, false },
 };
 
 const FormatEntry& entryOf (ExportFormat format)
@@ -70,6 +71,16 @@ juce::String fitDescription (const Quillmatch::ParametricFit& fit)
            + " dB RMS and " + juce::String (fit.maxErrorDb, 2) + " dB at most from 20 Hz to 20 kHz, preamp " + juce::String (fit.preampDb, 2) + " dB";
 }
 } // namespace
+
+juce::String exportFormatTitle (ExportFormat format)
+{
+    return entryOf (format).title;
+}
+
+juce::String exportFormatEnding (ExportFormat format)
+{
+    return entryOf (format).ending;
+}
 
 bool isParametric (ExportFormat format)
 {

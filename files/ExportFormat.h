@@ -6,8 +6,10 @@
 
 #include <optional>
 
-// The formats --export writes the correction in: the curve as text other
-// programs read, or the impulse response on two channels.
+// The formats the correction is exported in (the matcher's --export, the
+// window's EXPORT menu): the curve as text other programs read, bands or a
+// convolver for PipeWire and CamillaDSP, or the impulse response on two
+// channels.
 enum class ExportFormat
 {
     rew,
@@ -42,6 +44,11 @@ std::optional<ExportFormat> exportFormatForFile (const juce::File& file);
 // The format --export-format names ("rew", "csv", "graphiceq", "apo",
 // "pipewire", "camilladsp", "pipewire-ir", "camilladsp-ir", "wav").
 std::optional<ExportFormat> exportFormatNamed (const juce::String& name);
+
+// How the window's menu names a format ("EqualizerAPO Parametric EQ"), and
+// the ending its files take (".apo.txt").
+juce::String exportFormatTitle (ExportFormat format);
+juce::String exportFormatEnding (ExportFormat format);
 
 // Every format with its file ending, for messages and the help.
 juce::String exportFormats();

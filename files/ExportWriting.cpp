@@ -1,0 +1,56 @@
+#include "files/ExportWriting.h"
+
+#include "engine/SpectrumController.h"
+#include "files/AtomicFile.h"
+#include "files/IrWavFile.h"
+
+#include <variant>
+
+namespace
+{
+// The response on one channel or two, with what the file's message says of
+// it ("8192 samples at 48000 Hz, 32-bit float"); nothing and the reason when
+// there is none or it cannot be written.
+std::variant<juce::String, WrittenExport> writeResponse (Quillmatch::SpectrumController& engine, const juce::File& file, int channels)
+{
+    const auto encoded = IrWavFile::encodeExport (engine, std::nullopt, channels);
+
+    if (! encoded.has_value())
+        return WrittenExport { false, {}, IrWavFile::exportFailedMessage };
+
+    if (const auto written = replaceFileAtomically (file, encoded->bytes.getData(), encoded->bytes.getSize()); written.failed())
+        return WrittenExport { false, {}, file.getFullPathName() + ": " + written.getErrorMessage() };
+
+    return juce::String (engine.irLength.load()) + " samples at " + juce::String (engine.irSampleRate.load()) + " Hz, " + IrWavFile::describe (encoded->format);
+}
+} // namespace
+
+WrittenExport writeExport (ExportFormat format, Quillmatch::SpectrumController& engine, const juce::File& file, int numBands)
+{
+    const auto snapshot = engine.takeSnapshot();
+
+    if (! snapshot.deltaValid)
+        return { false, {}, IrWavFile::exportFailedMessage };
+
+    juce::String response;
+
+    if (format == ExportFormat::stereoIr || playsResponseFile (format))
+    {
+        const auto written = writeResponse (engine, format == ExportFormat::stereoIr ? file : responseFileOf (file), format == ExportFormat::stereoIr ? 2 : 1);
+
+        if (const auto* failure = std::get_if<WrittenExport> (&written))
+            return *failure;
+
+        response = std::get<juce::String> (written);
+    }
+
+    const auto text = exportText (format, snapshot, numBands, file);
+
+    if (format == ExportFormat::stereoIr)
+        return { true, text.description + ", " + response, {} };
+
+    if (const auto written = replaceFileAtomically (file, text.text); written.failed())
+        return { false, {}, file.getFullPathName() + ": " + written.getErrorMessage() };
+
+    return { true, text.description + (response.isEmpty() ? juce::String() : ", playing " + responseFileOf (file).getFileName() + " (mono, " + response + ")"), {} };
+}

@@ -1,0 +1,98 @@
+#include "EditorFixture.h"
+
+#include "files/ExportFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+// The ending an item's text names: "Export CSV Curve (.csv)..." names ".csv".
+juce::String endingOf (const juce::String& itemText)
+{
+    return itemText.fromLastOccurrenceOf ("(", false, false).upToFirstOccurrenceOf (")", false, false);
+}
+
+// Delivers messages until an alert is up, and gives its title and what it
+// says, closing it.
+std::pair<juce::String, juce::String> takeAlert()
+{
+    juce::AlertWindow* alert = nullptr;
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return (alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent())) != nullptr; }));
+
+    if (alert == nullptr)
+        return {};
+
+    const auto said = std::pair { alert->getName(), alert->getDescription() };
+    alert->exitModalState (0);
+    EXPECT_TRUE (pumpUntil ([]
+                            { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    return said;
+}
+} // namespace
+
+// A right click on EXPORT offers every format once; each writes the file the
+// matcher writes for the same correction (a convolver's response beside it)
+// and says what it wrote, the fit error of parametric bands among it.
+// Without a correction nothing is written and the window says so.
+TEST_F (EditorTest, ExportsMenuWritesEveryFormatAsTheMatcherDoesAndTellsWhatItWrote)
+{
+    const juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    auto& engine = processor->spectrumController;
+    std::vector<float> target (8192, 1.0f);
+
+    for (size_t k = 0; k < target.size(); ++k)
+        target[k] = k < 400 ? 2.0f : k > 3000 ? 0.5f
+                                              : 1.0f;
+
+    ASSERT_TRUE (engine.loadHalfSpectrum (Quillmatch::Side::target, target, 48000));
+    ASSERT_TRUE (engine.loadHalfSpectrum (Quillmatch::Side::source, std::vector<float> (8192, 1.0f), 48000));
+    engine.runTurn();
+
+    const auto menu = editor->exportMenu();
+    std::set<ExportFormat> offered;
+
+    for (juce::PopupMenu::MenuItemIterator item (menu); item.next();)
+    {
+        const auto text = item.getItem().text;
+        SCOPED_TRACE (text);
+        const auto format = exportFormatForFile (juce::File ("/x" + endingOf (text)));
+        ASSERT_TRUE (format.has_value());
+        EXPECT_TRUE (text.startsWith ("Export " + exportFormatTitle (*format)));
+        EXPECT_TRUE (offered.insert (*format).second) << "offered twice";
+
+        const auto file = folder.getChildFile ("correction" + exportFormatEnding (*format));
+        editor->writeExportFile (*format, file);
+        const auto [title, said] = takeAlert();
+        EXPECT_EQ (title, MarlowickAudioProcessorEditor::exportedTitle);
+        EXPECT_TRUE (said.contains (file.getFileName())) << said;
+        EXPECT_EQ (said.contains ("fit within"), isParametric (*format)) << said;
+        ASSERT_TRUE (file.existsAsFile());
+
+        if (*format != ExportFormat::stereoIr)
+        {
+            EXPECT_EQ (file.loadFileAsString(), exportText (*format, engine.takeSnapshot(), 10, file).text);
+        }
+
+        EXPECT_EQ (responseFileOf (file).existsAsFile(), playsResponseFile (*format) || *format == ExportFormat::stereoIr);
+    }
+
+    EXPECT_EQ (offered.size(), 9u);
+
+    const auto stereo = juce::WavAudioFormat().createReaderFor (folder.getChildFile ("correction.wav").createInputStream().release(), true);
+    ASSERT_NE (stereo, nullptr);
+    EXPECT_EQ (stereo->numChannels, 2u);
+    delete stereo;
+
+    editor->clearTargetButton.onClick();
+    engine.runTurn();
+    const auto nothing = folder.getChildFile ("none.apo.txt");
+    editor->writeExportFile (ExportFormat::apoParametric, nothing);
+    EXPECT_EQ (takeAlert().first, MarlowickAudioProcessorEditor::exportFailedTitle);
+    EXPECT_FALSE (nothing.exists());
+    folder.deleteRecursively();
+}
