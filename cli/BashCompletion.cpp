@@ -22,6 +22,7 @@ constexpr FileOption fileOptions[] = {
     { "--target", audioIn },
     { "--source", audioIn },
     { "--target-spectrum", spectrum },
+    { "--target-curve", "frd|txt|csv" },
     { "--source-spectrum", spectrum },
     { "--out", "wav|flac|aif|aiff" },
     { "--out-dir", folder },
@@ -62,6 +63,10 @@ std::optional<juce::String> fileEndings (const juce::String& name)
 juce::StringArray valueWords (const HelpRow& option)
 {
     const auto& name = option.names[option.names.size() - 1];
+
+    // A level in LUFS is typed; only "match" is a word to complete.
+    if (name == "--loudness")
+        return { "match" };
 
     if (option.argument.containsChar ('|'))
         return juce::StringArray::fromTokens (option.argument, "|", "");

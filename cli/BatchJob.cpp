@@ -136,7 +136,9 @@ std::optional<Failure> runBatch (const MatchRequest& request, Console& console)
 
             std::ostringstream out, err;
             Console quiet { out, err, false };
-            outcomes[i].failure = runMatch (one, quiet, &shared);
+
+            // A curve costs nothing to load: each run loads its own.
+            outcomes[i].failure = runMatch (one, quiet, hasTargetCurve (request) ? nullptr : &shared);
             outcomes[i].out = out.str();
             outcomes[i].err = err.str();
         }
@@ -151,10 +153,10 @@ std::optional<Failure> runBatch (const MatchRequest& request, Console& console)
     // The runs analyse their sources meanwhile, and wait for the target only
     // to build their corrections.
     juce::StringArray notes, warnings;
-    auto analysed = analyseTargets (request, progress, notes, warnings);
+    auto analysed = hasTargetCurve (request) ? std::variant<TargetEngines, Failure> (TargetEngines {}) : analyseTargets (request, progress, notes, warnings);
     const auto* engines = std::get_if<TargetEngines> (&analysed);
 
-    if (engines == nullptr)
+    if (engines == nullptr || engines->first == nullptr)
         target.set_value ({});
     else
         target.set_value ({ &engines->first->targetResponse, engines->second != nullptr ? &engines->second->targetResponse : nullptr, engines->loudnessLufs });

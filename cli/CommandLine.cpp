@@ -25,6 +25,7 @@ struct FileOption
 
 constexpr FileOption fileOptions[] = {
     { "target-spectrum", &MatchRequest::targetSpectrum },
+    { "target-curve", &MatchRequest::targetCurve },
     { "source-spectrum", &MatchRequest::sourceSpectrum },
     { "out-dir", &MatchRequest::outDir },
     { "out", &MatchRequest::out },
@@ -145,6 +146,9 @@ std::optional<Failure> checkMatchMode (const MatchRequest& request)
 
     const auto mode = matchModeName (request.matchMode);
 
+    if (hasTargetCurve (request))
+        return usage (juce::String ("a target curve is one shape for both channels, and --match-mode ") + mode + " matches each of two signals to its own target");
+
     for (const auto& [given, option] : single)
         if (given)
             return usage (juce::String (option) + " holds one spectrum or correction, and --match-mode " + mode + " has two; it matches audio into --out or --out-dir");
@@ -223,6 +227,17 @@ std::optional<Failure> readOption (const juce::String& name, const juce::String&
     if (name == "max-boost" || name == "max-cut" || name == "ceiling")
         return readLimit (name, value, request);
 
+    if (name == "target-slope")
+    {
+        const auto db = decibels (value.trim().trimCharactersAtEnd ("/octOCT").trim());
+
+        if (! db.has_value() || std::abs (*db) > 12.0f)
+            return usage ("--target-slope takes a slope from -12 to 12 dB per octave, not '" + value + "'");
+
+        request.targetSlope = *db;
+        return {};
+    }
+
     if (name == "loudness")
     {
         request.loudness = loudnessGoalNamed (value);
@@ -259,7 +274,7 @@ bool takesValue (const juce::String& name)
             return true;
 
     return takesFiles (name) || name == "export" || name == "export-format" || name == "bands" || name == "match-mode" || name == "plot-size" || name == "bits" || name == "max-boost" || name == "max-cut" || name == "ceiling"
-           || name == "loudness" || parameterIndexForOption (name).has_value();
+           || name == "loudness" || name == "target-slope" || parameterIndexForOption (name).has_value();
 }
 
 // Every file a run reads: targets, sources and spectrum files.
@@ -267,7 +282,7 @@ std::vector<juce::File> inputsOf (const MatchRequest& request)
 {
     std::vector<juce::File> inputs;
 
-    for (const auto& spectrum : { request.targetSpectrum, request.sourceSpectrum })
+    for (const auto& spectrum : { request.targetSpectrum, request.sourceSpectrum, request.targetCurve })
         if (isGiven (spectrum))
             inputs.push_back (spectrum);
 
@@ -370,8 +385,14 @@ std::optional<Failure> checkLevel (const MatchRequest& request)
 
 std::optional<Failure> checkCombination (const MatchRequest& request)
 {
-    if (isGiven (request.targets) == isGiven (request.targetSpectrum))
-        return usage ("give the target as either --target FILE... or --target-spectrum FILE.spectrum");
+    const auto targetsGiven = static_cast<int> (isGiven (request.targets)) + static_cast<int> (isGiven (request.targetSpectrum)) + static_cast<int> (isGiven (request.targetCurve))
+                              + static_cast<int> (request.targetSlope.has_value());
+
+    if (targetsGiven != 1)
+        return usage ("give the target as either --target FILE... or --target-spectrum FILE.spectrum (or a curve: --target-curve FILE or --target-slope DB)");
+
+    if (hasTargetCurve (request) && ! isGiven (request.sources) && ! isGiven (request.sourceSpectrum))
+        return usage ("a target curve needs --source or --source-spectrum: it is matched at the source's rate and level");
 
     if (auto failure = checkMatchMode (request))
         return failure;

@@ -27,6 +27,12 @@ Inputs (one target is required):
                                files blend into one target, each weighing as
                                much as its length
   --target-spectrum FILE       a saved .spectrum file instead of target audio
+  --target-curve FILE          a curve instead (REW text, frequency and dB a
+                               line, or a CSV of the two): the source takes
+                               its shape and keeps its own level
+  --target-slope DB            a straight slope instead, in dB per octave
+                               (-4.5 falls 4.5 dB from each octave to the
+                               next), as the simplest curve
   --source FILE...             the sound to correct: analysed, and rendered
                                by --out; several files need --out-dir
   --source-spectrum FILE       a saved .spectrum file for the source; with

@@ -1,7 +1,9 @@
 #include "cli/MatchInputs.h"
 
 #include "cli/InputChecks.h"
+#include "engine/CurveSide.h"
 #include "engine/RecordingRates.h"
+#include "files/CurveFile.h"
 #include "files/SpectrumFile.h"
 #include "files/TextFileReading.h"
 
@@ -67,6 +69,36 @@ std::variant<int, Failure> loadSpectrum (const juce::File& file, const juce::Str
 
     return loaded.fileRate;
 }
+
+// The target curve on the host's grid, at no level of its own.
+std::optional<Failure> loadTargetCurve (const MatchRequest& request, Quillmatch::SpectrumController& engine, MatchInputs& inputs)
+{
+    auto points = Quillmatch::slopeCurve (request.targetSlope.value_or (0.0));
+
+    if (request.targetSlope.has_value())
+    {
+        inputs.conversions.add ("Target slope: " + juce::String (*request.targetSlope, 1) + " dB per octave");
+    }
+    else
+    {
+        const auto& file = request.targetCurve;
+
+        if (auto failure = checkReadable (file, "target curve"))
+            return failure;
+
+        auto read = CurveFile::read (file);
+
+        if (const auto* reason = std::get_if<juce::String> (&read))
+            return Failure { ExitCode::badInput, "the target curve " + file.getFullPathName() + " " + *reason };
+
+        points = std::get<std::vector<Quillmatch::CurvePoint>> (read);
+        inputs.conversions.add ("Target curve " + file.getFullPathName() + ": " + juce::String (static_cast<int> (points.size())) + " points from "
+                                + juce::String (points.front().hz, 1) + " Hz to " + juce::String (points.back().hz, 1) + " Hz");
+    }
+
+    engine.loadHalfSpectrum (Quillmatch::Side::target, Quillmatch::curveHalfSpectrum (points, inputs.hostSampleRate), inputs.hostSampleRate, true);
+    return {};
+}
 } // namespace
 
 std::variant<MatchInputs, Failure> openInputs (const MatchRequest& request, Quillmatch::SpectrumController& engine)
@@ -124,5 +156,10 @@ std::variant<MatchInputs, Failure> openInputs (const MatchRequest& request, Quil
                                     + " Hz of the match");
 
     inputs.hostSampleRate = host.sampleRate;
+
+    if (hasTargetCurve (request))
+        if (auto failure = loadTargetCurve (request, engine, inputs))
+            return *failure;
+
     return inputs;
 }

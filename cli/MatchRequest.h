@@ -27,6 +27,11 @@ struct MatchRequest
     // sources are matched one by one into outDir.
     std::vector<juce::File> targets;
     juce::File targetSpectrum;
+
+    // Or a curve as the target: a REW or CSV file (targetCurve), or a slope
+    // in dB per octave through 0 dB at 1 kHz (targetSlope).
+    juce::File targetCurve;
+    std::optional<double> targetSlope;
     std::vector<juce::File> sources;
     juce::File sourceSpectrum;
     juce::File outDir;
@@ -82,6 +87,12 @@ struct MatchRequest
 inline ExportFormat exportFormatOf (const MatchRequest& request, const juce::File& file)
 {
     return request.exportFormat.value_or (exportFormatForFile (file).value_or (ExportFormat::rew));
+}
+
+// Whether the target is a curve rather than audio or a spectrum.
+inline bool hasTargetCurve (const MatchRequest& request)
+{
+    return request.targetCurve != juce::File() || request.targetSlope.has_value();
 }
 
 // Whether a file option was given.

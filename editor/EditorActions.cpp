@@ -233,6 +233,10 @@ juce::PopupMenu MarlowickAudioProcessorEditor::captureMenu (Side side)
     menu.addItem (2, "Load Spectrum");
     menu.addItem (3, "Save Spectrum");
     menu.addItem (4, "Analyse Audio File...");
+
+    if (side == Side::target)
+        menu.addItem (6, "Load Curve...");
+
     menu.addSeparator();
 
     if (side == Side::target)
@@ -254,6 +258,8 @@ void MarlowickAudioProcessorEditor::captureMenuChosen (Side side, int itemId)
         chooseAudioFile (side);
     else if (itemId == 5)
         flip (audioProcessor.valueTreeState, ParameterIds[Quillmatch::TargetInput]);
+    else if (itemId == 6)
+        loadCurve (side);
     else if (itemId >= firstFollowItem)
         setFollow (audioProcessor.valueTreeState, itemId);
 }

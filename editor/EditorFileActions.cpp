@@ -1,8 +1,10 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/FileDialogs.h"
+#include "engine/CurveSide.h"
 #include "engine/ParametricFit.h"
 #include "files/AtomicFile.h"
+#include "files/CurveFile.h"
 #include "files/ExportWriting.h"
 #include "files/IrWavFile.h"
 #include "files/SpectrumFile.h"
@@ -77,6 +79,39 @@ void MarlowickAudioProcessorEditor::loadSpectrum (Side side)
                                                     SpectrumFile::rateWarningMessage (outcome.fileRate, audioProcessor.spectrumController.hostSampleRate.load()), "OK", this);
 
         PluginSettings::Save(); });
+}
+
+void MarlowickAudioProcessorEditor::loadCurve (Side side)
+{
+    fileChooser = std::make_unique<juce::FileChooser> ("Load Curve into " + sideCaption (side), FileDialogs::startFolder (PluginSettings::settings.spectrumSavePath),
+                                                       "*.frd;*.txt;*.csv");
+    fileChooser->launchAsync (openFlags, [this, side] (const juce::FileChooser& chooser)
+                              {
+        if (! wasChosen (chooser))
+            return;
+
+        PluginSettings::settings.spectrumSavePath = chooser.getResult().getParentDirectory().getFullPathName();
+        PluginSettings::Save();
+        loadCurveFile (side, chooser.getResult()); });
+}
+
+void MarlowickAudioProcessorEditor::loadCurveFile (Side side, const juce::File& file)
+{
+    const auto read = CurveFile::read (file);
+
+    if (const auto* reason = std::get_if<juce::String> (&read))
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, CurveFile::notLoadedTitle,
+                                                file.getFileName() + " " + *reason + ", so " + sideCaption (side) + " was left as it was.", "OK", this);
+        return;
+    }
+
+    // The curve is drawn on the host's grid; before the host has a rate, on
+    // the grid of 48 kHz, from which it follows the host as any side does.
+    auto& engine = audioProcessor.spectrumController;
+    const auto hostRate = engine.hostSampleRate.load();
+    const auto rate = hostRate > 0 ? hostRate : 48000;
+    engine.loadHalfSpectrum (side, Quillmatch::curveHalfSpectrum (std::get<std::vector<Quillmatch::CurvePoint>> (read), rate), rate, true);
 }
 
 void MarlowickAudioProcessorEditor::saveSpectrum (Side side)

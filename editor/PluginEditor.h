@@ -61,6 +61,11 @@ public:
     void loadSpectrum (Quillmatch::Side side);
     void saveSpectrum (Quillmatch::Side side);
     void chooseAudioFile (Quillmatch::Side side);
+
+    // A curve (REW text or CSV) as a side, and the file read into it; a file
+    // that is no curve is explained and the side kept.
+    void loadCurve (Quillmatch::Side side);
+    void loadCurveFile (Quillmatch::Side side, const juce::File& file);
     void exportIr();
     void writeIr (const juce::File& file);
 

@@ -20,11 +20,18 @@ struct FrequencyResponse
     int blocksProcessed = 0;
     int sampleRate = 0;
 
+    // The side is a curve (a house curve, a slope) rather than what a
+    // recording sounds like: a shape without a level, so a correction it
+    // takes part in keeps the source's level, and a window captured into it
+    // replaces it.
+    bool isCurve = false;
+
     void clear() noexcept
     {
         magnitudes.fill (0.0f);
         blocksProcessed = 0;
         sampleRate = 0;
+        isCurve = false;
     }
 
     // The rate the bins stand for while the host runs at hostRate.

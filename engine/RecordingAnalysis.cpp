@@ -149,7 +149,7 @@ RecordingAnalysis analyseRecording (const std::vector<Listener>& listeners, Side
 
 void addResponse (FrequencyResponse& side, const FrequencyResponse& added, int hostRate)
 {
-    if (side.blocksProcessed == 0)
+    if (side.blocksProcessed == 0 || side.isCurve)
     {
         side = added;
         return;

@@ -90,6 +90,7 @@ const FrequencyResponse& onGridOf (const FrequencyResponse& response, int rate, 
 
     scratch.blocksProcessed = response.blocksProcessed;
     scratch.sampleRate = rate;
+    scratch.isCurve = response.isCurve;
     return scratch;
 }
 

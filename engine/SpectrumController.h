@@ -131,8 +131,8 @@ public:
     // above; bin 8192 keeps its value) standing for sampleRate (0: the host
     // rate, whatever it is), counted as one window, and asks for a recompute.
     // Fewer than 8192 values, or any that is not finite, change nothing and
-    // report false.
-    bool loadHalfSpectrum (Side side, const std::vector<float>& values, int sampleRate);
+    // report false. A curve (isCurve) stands for a shape without a level.
+    bool loadHalfSpectrum (Side side, const std::vector<float>& values, int sampleRate, bool isCurve = false);
     void refreshDeltaResponse();
 
     // A side's generation moves whenever what it holds is replaced (cleared,

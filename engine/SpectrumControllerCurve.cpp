@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace Quillmatch
 {
@@ -23,6 +24,61 @@ float logPosition (float hz) noexcept
 float fromDecibels (float db) noexcept
 {
     return std::pow (10.0f, db * 0.05f);
+}
+
+// How much a frequency counts towards loudness: the power gain of the
+// ITU-R BS.1770 K-weighting (its high-pass and high shelf, as the standard
+// gives them at 48 kHz) at hz.
+double loudnessWeight (double hz)
+{
+    const auto w = 2.0 * 3.141592653589793 * std::min (hz, 20000.0) / 48000.0;
+    const std::complex<double> z1 = std::polar (1.0, -w), z2 = z1 * z1;
+    const auto shelf = (1.53512485958697 - 2.69169618940638 * z1 + 1.19839281085285 * z2) / (1.0 - 1.69065929318241 * z1 + 0.73248077421585 * z2);
+    const auto highPass = (1.0 - 2.0 * z1 + z2) / (1.0 - 1.99004745483398 * z1 + 0.99007225036621 * z2);
+    return std::norm (shelf * highPass);
+}
+
+// A curve has a shape and no level. Against a recorded source, the ratio it
+// gives is scaled so the source keeps its loudness through the correction
+// (its power from 20 Hz to 20 kHz, or the host's Nyquist frequency, weighed
+// as loudness weighs frequencies); against another curve or none, so the
+// correction averages 0 dB over those octaves. Either way only the gains'
+// own ratio moves the level.
+template <typename Ratio>
+void levelCurveRatio (Ratio& ratio, int hostRate, float gains, const FrequencyResponse* recordedSource)
+{
+    const auto binWidth = static_cast<double> (hostRate) / static_cast<double> (SpectrumController::fftSize);
+    double before = 0.0, after = 0.0, weightedLog = 0.0, weights = 0.0;
+
+    for (int k = 1; k < half; ++k)
+    {
+        const auto hz = k * binWidth;
+        const auto gain = static_cast<double> (ratio[k]);
+
+        if (hz < 20.0 || hz > 20000.0 || ! (gain > 0.0) || ! std::isfinite (gain))
+            continue;
+
+        const auto magnitude = recordedSource != nullptr ? static_cast<double> (recordedSource->magnitudes[static_cast<size_t> (k)]) : 0.0;
+        const auto power = magnitude * magnitude * loudnessWeight (hz);
+        before += power;
+        after += power * gain * gain;
+
+        // Each bin weighs as its share of an octave, so every octave counts
+        // alike however many bins it holds.
+        weightedLog += std::log (gain) / hz;
+        weights += 1.0 / hz;
+    }
+
+    const auto keepsPower = recordedSource != nullptr && before > 0.0 && after > 0.0;
+
+    if (! keepsPower && weights <= 0.0)
+        return;
+
+    const auto logScale = keepsPower ? 0.5 * std::log (before / after) : -weightedLog / weights;
+    const auto scale = static_cast<float> (std::exp (logScale + std::log (static_cast<double> (gains))));
+
+    for (int k = 0; k < SpectrumController::fftSize; ++k)
+        ratio[k] *= scale;
 }
 } // namespace
 
@@ -69,6 +125,9 @@ void SpectrumController::ComputeDeltaResponse()
         for (int k = 0; k < fftSize; ++k)
             ratio[k] = target.magnitudes[k] * targetScale;
     }
+
+    if (target.isCurve || (sourceCount != 0 && source.isCurve))
+        levelCurveRatio (ratio, hostRate, gainTarget.load() / (sourceCount != 0 ? gainSource.load() : 1.0f), sourceCount != 0 && ! source.isCurve ? &source : nullptr);
 
     curveScratch.smoother.smooth (ratio.data(), smoothed.data(), half, smoothing.load() * 4.0f, hostRate);
 

@@ -55,7 +55,7 @@ void SpectrumController::swapResponses()
     updateCounter.fetch_add (1);
 }
 
-bool SpectrumController::loadHalfSpectrum (Side side, const std::vector<float>& values, int sampleRate)
+bool SpectrumController::loadHalfSpectrum (Side side, const std::vector<float>& values, int sampleRate, bool isCurve)
 {
     constexpr int half = fftSize / 2;
 
@@ -74,6 +74,7 @@ bool SpectrumController::loadHalfSpectrum (Side side, const std::vector<float>& 
 
         loaded.blocksProcessed = 1;
         loaded.sampleRate = std::max (sampleRate, 0);
+        loaded.isCurve = isCurve;
     }
 
     requestRecompute();

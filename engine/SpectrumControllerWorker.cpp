@@ -30,6 +30,9 @@ void accumulateGated (FrequencyResponse& response, float& gateDb, const std::vec
     if (! (level > silenceDb && level >= gateDb - gateReachDb))
         return;
 
+    if (response.isCurve)
+        response.clear();
+
     if (response.blocksProcessed > 0 && response.sampleRate != 0 && response.sampleRate != hostRate)
     {
         auto converted = std::make_unique<FrequencyResponse>();

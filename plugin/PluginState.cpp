@@ -20,6 +20,11 @@ const char* const countAttribute = "blocksProcessed";
 // the form's number on the root. A reader that knows neither takes the sides
 // at its host rate, as the first form always did.
 const char* const rateAttribute = "sampleRate";
+
+// Added with curves as sides: a side that is a curve (a shape without a
+// level) says so. A reader that does not know it takes the curve as a
+// spectrum of one window, its shape kept.
+const char* const curveAttribute = "curve";
 const char* const versionAttribute = "stateVersion";
 constexpr int stateVersion = 2;
 
@@ -43,6 +48,7 @@ void takeResponse (juce::XmlElement& root, const char* tag, Quillmatch::Frequenc
         const auto text = child->getAllSubText();
         const auto count = child->hasAttribute (countAttribute) ? parseLeadingInt (child->getStringAttribute (countAttribute)) : 1;
         const auto rate = child->hasAttribute (rateAttribute) ? parseLeadingInt (child->getStringAttribute (rateAttribute)) : 0;
+        const auto isCurve = child->getBoolAttribute (curveAttribute);
         root.removeChildElement (child, true);
 
         // A side holding values that are not numbers, a window count out of
@@ -61,6 +67,7 @@ void takeResponse (juce::XmlElement& root, const char* tag, Quillmatch::Frequenc
             response.magnitudes = decoded->magnitudes;
             response.blocksProcessed = count;
             response.sampleRate = rate;
+            response.isCurve = isCurve && count > 0;
         }
 
         return;
@@ -109,6 +116,9 @@ void MarlowickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
             // keeps following it: the rate it was made at is not known.
             if (response->sampleRate > 0)
                 element->setAttribute (rateAttribute, response->sampleRate);
+
+            if (response->isCurve)
+                element->setAttribute (curveAttribute, 1);
 
             xml->addChildElement (element);
         }

@@ -119,6 +119,42 @@ TEST (PluginState, SaveThenRestoreIsBitExact)
     EXPECT_EQ (b.captureWritePos.load(), 0);
 }
 
+// A curve standing as the target is saved as one, and a project saved before
+// sides could be curves (or any side not marked) restores a spectrum: the
+// mark moves the correction's level, nothing else.
+TEST (PluginState, ACurveSideIsRestoredAsACurveAndAnUnmarkedSideAsASpectrum)
+{
+    auto first = makeQuietProcessor();
+    std::vector<float> curve (8192);
+
+    for (size_t k = 0; k < curve.size(); ++k)
+        curve[k] = 1.0f / std::sqrt (static_cast<float> (k + 1));
+
+    ASSERT_TRUE (first->spectrumController.loadHalfSpectrum (Side::target, curve, 48000, true));
+    auto& source = first->spectrumController.sourceResponse;
+    source.magnitudes.fill (4.0f);
+    source.blocksProcessed = 2;
+    const auto saved = saveState (*first);
+
+    auto second = makeQuietProcessor();
+    restore (*second, saved);
+    EXPECT_TRUE (second->spectrumController.targetResponse.isCurve);
+    EXPECT_FALSE (second->spectrumController.sourceResponse.isCurve);
+    EXPECT_EQ (second->spectrumController.targetResponse.magnitudes, first->spectrumController.targetResponse.magnitudes);
+
+    auto xml = unwrap (saved);
+    ASSERT_NE (xml, nullptr);
+    auto* target = xml->getChildByName ("TargetFrequencyResponse");
+    ASSERT_NE (target, nullptr);
+    EXPECT_TRUE (target->getBoolAttribute ("curve"));
+    target->removeAttribute ("curve");
+
+    auto unmarked = makeQuietProcessor();
+    restore (*unmarked, wrap (xml->toString()));
+    EXPECT_FALSE (unmarked->spectrumController.targetResponse.isCurve);
+    EXPECT_EQ (unmarked->spectrumController.targetResponse.magnitudes, first->spectrumController.targetResponse.magnitudes);
+}
+
 TEST (PluginState, RootTagDecidesWhetherParametersAreReplaced)
 {
     struct Case

@@ -1,7 +1,7 @@
 #include "CliFixture.h"
 #include "CliProcess.h"
+#include "LoudnessReading.h"
 
-#include <ebur128.h>
 #include <gtest/gtest.h>
 
 using namespace CliFixture;
@@ -15,50 +15,12 @@ std::vector<float> scaled (std::vector<float> samples, float gain)
 
     return samples;
 }
-
-// A file's integrated loudness and true peak (in dB) as libebur128 measures
-// them on a stereo track: a mono file plays on both channels.
-struct Measured
-{
-    double lufs = 0.0;
-    double truePeakDb = 0.0;
-};
-
-Measured measure (AudioFile file)
-{
-    if (file.channels.size() == 1)
-        file.channels.push_back (file.channels[0]);
-
-    const auto numChannels = file.channels.size();
-    auto* state = ebur128_init (static_cast<unsigned int> (numChannels), static_cast<unsigned long> (file.sampleRate), EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
-    std::vector<float> frames;
-
-    for (size_t frame = 0; frame < file.channels[0].size(); ++frame)
-        for (const auto& channel : file.channels)
-            frames.push_back (channel[frame]);
-
-    ebur128_add_frames_float (state, frames.data(), file.channels[0].size());
-    Measured result;
-    ebur128_loudness_global (state, &result.lufs);
-    auto peak = 0.0;
-
-    for (unsigned int channel = 0; channel < numChannels; ++channel)
-    {
-        auto channelPeak = 0.0;
-        ebur128_true_peak (state, channel, &channelPeak);
-        peak = std::max (peak, channelPeak);
-    }
-
-    result.truePeakDb = 20.0 * std::log10 (peak);
-    ebur128_destroy (&state);
-    return result;
-}
 } // namespace
 
-// The matched audio gets the loudness asked within 0.2 LU: the target's
-// (a quiet one, a loud one, a mono one heard as its dual-mono copy is, a
-// batch's, with a mono source among it)
-// or a level in LUFS, whatever the source's own level.
+// The matched audio gets the loudness asked within 0.2 LU: the target's (a
+// quiet one, a loud one, a mono one heard as its dual-mono copy is, a
+// batch's, with a mono source among it) or a level in LUFS, whatever the
+// source's own level.
 TEST (CliLoudness, TheMatchedAudioTakesTheLoudnessAskedWithinAFifthOfALoudnessUnit)
 {
     const ScratchFolder scratch;
@@ -84,21 +46,21 @@ TEST (CliLoudness, TheMatchedAudioTakesTheLoudnessAskedWithinAFifthOfALoudnessUn
                                                                Case { "loud.wav", "-23 LUFS", nullptr, -23.0 } })
     {
         SCOPED_TRACE (juce::String (targetName) + " " + loudness);
-        const auto expected = heardAs != nullptr ? measure (readWav (scratch[heardAs])).lufs : lufs;
+        const auto expected = heardAs != nullptr ? measureLoudness (readWav (scratch[heardAs])).lufs : lufs;
         const auto run = runQuillmatch ({ "match", "--target", scratch.path (targetName), "--source", scratch.path ("source.wav"), "--out", scratch.path ("out.wav"), "--loudness", loudness,
                                           "--bits", "32f" });
         ASSERT_EQ (run.exitCode, 0) << run.err;
         EXPECT_TRUE (run.out.contains ("Loudness: ")) << run.out;
-        EXPECT_NEAR (measure (readWav (scratch["out.wav"])).lufs, expected, 0.2);
+        EXPECT_NEAR (measureLoudness (readWav (scratch["out.wav"])).lufs, expected, 0.2);
     }
 
     const auto batch = runQuillmatch ({ "match", "--target", scratch.path ("loud.wav"), "--source", scratch.path ("source.wav"), scratch.path ("other.wav"), "--out-dir",
                                         scratch.path ("batch"), "--loudness", "match", "--bits", "32f" });
     ASSERT_EQ (batch.exitCode, 0) << batch.err;
-    const auto targetLufs = measure (readWav (scratch["loud.wav"])).lufs;
+    const auto targetLufs = measureLoudness (readWav (scratch["loud.wav"])).lufs;
 
     for (const auto* name : { "source.wav", "other.wav" })
-        EXPECT_NEAR (measure (readWav (scratch["batch"].getChildFile (name))).lufs, targetLufs, 0.2) << name;
+        EXPECT_NEAR (measureLoudness (readWav (scratch["batch"].getChildFile (name))).lufs, targetLufs, 0.2) << name;
 }
 
 // A tone at a quarter of the rate, sampled halfway between its crests,
@@ -123,7 +85,7 @@ TEST (CliLoudness, TheTruePeakCeilingHoldsAtFourTimesOversampling)
         arguments.addArray (extra);
         const auto run = runQuillmatch (arguments);
         EXPECT_EQ (run.exitCode, 0) << run.err;
-        return std::pair { run, measure (readWav (scratch["out.wav"])) };
+        return std::pair { run, measureLoudness (readWav (scratch["out.wav"])) };
     };
 
     const auto [samplesRun, samplesOnly] = matchTone ({});
@@ -139,7 +101,7 @@ TEST (CliLoudness, TheTruePeakCeilingHoldsAtFourTimesOversampling)
     const auto loudRun = runQuillmatch ({ "match", "--target", scratch.path ("noise.wav"), "--source", scratch.path ("noise.wav"), "--out", scratch.path ("out.wav"), "--bits", "32f",
                                           "--ceiling", "-1", "--true-peak", "--loudness", "-3" });
     ASSERT_EQ (loudRun.exitCode, 0) << loudRun.err;
-    const auto loud = measure (readWav (scratch["out.wav"]));
+    const auto loud = measureLoudness (readWav (scratch["out.wav"]));
     EXPECT_LE (loud.truePeakDb, -1.0 + 0.01);
     EXPECT_LT (loud.lufs, -4.0);
     EXPECT_TRUE (loudRun.err.contains ("--ceiling holds the matched audio")) << loudRun.err;

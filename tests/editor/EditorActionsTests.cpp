@@ -1,7 +1,9 @@
 #include "EditorFixture.h"
+
 #include "MonoWav.h"
 #include "SignalGenerators.h"
 
+#include "files/CurveFile.h"
 #include "files/SpectrumFile.h"
 #include "settings/PluginSettings.h"
 
@@ -634,4 +636,40 @@ TEST_F (EditorTest, ANameTypedWithoutAnExtensionGetsTheFileTypes)
     }
 
     folder.deleteRecursively();
+}
+
+// TARGET's menu loads a curve: a REW text becomes the target, marked as a
+// curve with the shape it gives; a file that is no curve is explained and
+// leaves the target as it was. SOURCE's menu has no such item.
+TEST_F (EditorTest, LoadCurveMakesTheTargetACurveOrSaysWhyNot)
+{
+    using Quillmatch::Side;
+    EXPECT_EQ (itemsOf (editor->captureMenu (Side::target)).count ("Load Curve..."), 1u);
+    EXPECT_EQ (itemsOf (editor->captureMenu (Side::source)).count ("Load Curve..."), 0u);
+
+    const juce::TemporaryFile curveFile (".frd"), brokenFile (".frd");
+    ASSERT_TRUE (curveFile.getFile().replaceWithText ("* house curve\n100 6\n10000 -6\n"));
+    ASSERT_TRUE (brokenFile.getFile().replaceWithText ("1000 0\n"));
+    auto& engine = processor->spectrumController;
+
+    editor->loadCurveFile (Side::target, curveFile.getFile());
+    EXPECT_TRUE (engine.targetResponse.isCurve);
+    EXPECT_EQ (engine.targetResponse.blocksProcessed, 1);
+    const auto atHz = [&engine] (double hz)
+    { return 20.0 * std::log10 (engine.targetResponse.magnitudes[static_cast<size_t> (std::lround (hz * 16384.0 / engine.hostSampleRate.load()))]); };
+    EXPECT_NEAR (atHz (1000.0), 0.0, 0.05);
+    EXPECT_NEAR (atHz (100.0) - atHz (10000.0), 12.0, 0.05);
+
+    const auto kept = engine.targetResponse.magnitudes;
+    editor->loadCurveFile (Side::target, brokenFile.getFile());
+    juce::AlertWindow* alert = nullptr;
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return (alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent())) != nullptr; }));
+    EXPECT_EQ (alert->getName(), CurveFile::notLoadedTitle);
+    EXPECT_TRUE (alert->getDescription().contains ("holds fewer than two points")) << alert->getDescription();
+    alert->exitModalState (0);
+    EXPECT_TRUE (pumpUntil ([]
+                            { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    EXPECT_EQ (engine.targetResponse.magnitudes, kept);
+    EXPECT_TRUE (engine.targetResponse.isCurve);
 }
