@@ -391,6 +391,9 @@ std::optional<Failure> checkCombination (const MatchRequest& request)
     if (targetsGiven != 1)
         return usage ("give the target as either --target FILE... or --target-spectrum FILE.spectrum (or a curve: --target-curve FILE or --target-slope DB)");
 
+    if (hasTargetCurve (request) && isGiven (request.saveTargetSpectrum))
+        return usage ("--save-target-spectrum saves a recording's spectrum, and a target curve has no level a spectrum file could keep; keep the curve file itself");
+
     if (hasTargetCurve (request) && ! isGiven (request.sources) && ! isGiven (request.sourceSpectrum))
         return usage ("a target curve needs --source or --source-spectrum: it is matched at the source's rate and level");
 

@@ -20,6 +20,13 @@ constexpr auto saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrow
 constexpr auto audioFilePatterns = "*.wav;*.flac;*.aif;*.aiff;*.ogg;*.opus;*.mp3";
 constexpr auto audioFileExtensions = "wav;flac;aif;aiff;ogg;opus;mp3";
 
+juce::String curveSideMessage (Side side)
+{
+    return MarlowickAudioProcessorEditor::sideCaption (side)
+           + " holds a curve, a shape without a level, which a spectrum file cannot keep: the curve file it came from is what to keep, and the project "
+             "keeps it too.";
+}
+
 // A cancelled dialog returns no file at all.
 bool wasChosen (const juce::FileChooser& chooser)
 {
@@ -117,17 +124,18 @@ void MarlowickAudioProcessorEditor::loadCurveFile (Side side, const juce::File& 
 void MarlowickAudioProcessorEditor::saveSpectrum (Side side)
 {
     auto& engine = audioProcessor.spectrumController;
-    const auto isEmpty = [&]
+    const auto [isEmpty, isCurve] = [&]
     {
         const std::scoped_lock guard (engine.engineLock);
-        return engine.response (side).blocksProcessed == 0;
+        return std::pair { engine.response (side).blocksProcessed == 0, engine.response (side).isCurve };
     }();
 
-    // An empty side has no average to save (it would be a file of NaNs).
-    if (isEmpty)
+    // An empty side has no average to save (it would be a file of NaNs), and
+    // a curve has no level a spectrum file could keep.
+    if (isEmpty || isCurve)
     {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, SpectrumFile::emptyTitle,
-                                                SpectrumFile::emptySideMessage (side), "OK", this);
+                                                isEmpty ? SpectrumFile::emptySideMessage (side) : curveSideMessage (side), "OK", this);
         return;
     }
 

@@ -6,49 +6,28 @@ namespace ParametricText
 {
 namespace
 {
-const char* typeName (Quillmatch::BandType type)
+// What each reader calls a band's filter: EqualizerAPO, PipeWire's builtin
+// filters and CamillaDSP's Biquad types.
+struct FilterNames
+{
+    const char* apo;
+    const char* pipeWire;
+    const char* camilla;
+};
+
+FilterNames namesOf (Quillmatch::BandType type)
 {
     switch (type)
     {
         case Quillmatch::BandType::lowShelf:
-            return "LSC";
+            return { "LSC", "bq_lowshelf", "Lowshelf" };
         case Quillmatch::BandType::highShelf:
-            return "HSC";
+            return { "HSC", "bq_highshelf", "Highshelf" };
         case Quillmatch::BandType::peaking:
             break;
     }
 
-    return "PK";
-}
-
-const char* pipeWireLabel (Quillmatch::BandType type)
-{
-    switch (type)
-    {
-        case Quillmatch::BandType::lowShelf:
-            return "bq_lowshelf";
-        case Quillmatch::BandType::highShelf:
-            return "bq_highshelf";
-        case Quillmatch::BandType::peaking:
-            break;
-    }
-
-    return "bq_peaking";
-}
-
-const char* camillaType (Quillmatch::BandType type)
-{
-    switch (type)
-    {
-        case Quillmatch::BandType::lowShelf:
-            return "Lowshelf";
-        case Quillmatch::BandType::highShelf:
-            return "Highshelf";
-        case Quillmatch::BandType::peaking:
-            break;
-    }
-
-    return "Peaking";
+    return { "PK", "bq_peaking", "Peaking" };
 }
 
 juce::String hertz (const Quillmatch::ParametricBand& band)
@@ -86,7 +65,7 @@ juce::String equalizerApo (const Quillmatch::ParametricFit& fit)
     for (size_t index = 0; index < fit.bands.size(); ++index)
     {
         const auto& band = fit.bands[index];
-        text << "Filter " << static_cast<int> (index + 1) << ": ON " << typeName (band.type) << " Fc " << hertz (band) << " Hz Gain " << decibels (band.gainDb)
+        text << "Filter " << static_cast<int> (index + 1) << ": ON " << namesOf (band.type).apo << " Fc " << hertz (band) << " Hz Gain " << decibels (band.gainDb)
              << " dB Q " << quality (band) << "\n";
     }
 
@@ -103,7 +82,7 @@ juce::String pipeWireFilterChain (const Quillmatch::ParametricFit& fit)
     {
         const auto& band = fit.bands[index];
         const auto name = bandName (index);
-        nodes << pipeWireNode (name, pipeWireLabel (band.type), hertz (band), quality (band), decibels (band.gainDb));
+        nodes << pipeWireNode (name, namesOf (band.type).pipeWire, hertz (band), quality (band), decibels (band.gainDb));
         links << "                    { output = \"" << previous << ":Out\" input = \"" << name << ":In\" }\n";
         previous = name;
     }
@@ -129,7 +108,7 @@ juce::String camillaDsp (const Quillmatch::ParametricFit& fit, int sampleRate)
         filters << "  " << name << ":\n"
                 << "    type: Biquad\n"
                 << "    parameters:\n"
-                << "      type: " << camillaType (band.type) << "\n"
+                << "      type: " << namesOf (band.type).camilla << "\n"
                 << "      freq: " << hertz (band) << "\n"
                 << "      gain: " << decibels (band.gainDb) << "\n"
                 << "      q: " << quality (band) << "\n";

@@ -161,6 +161,7 @@ TEST (CommandLine, RefusesMalformedCommandsWithAUsageMessageNamingTheProblem)
         { "match --target a.wav --target-slope -3 --source b.wav --out c.wav", "give the target as either" },
         { "match --target-curve c.frd --target-slope -3 --source b.wav --out o.wav", "give the target as either" },
         { "match --target-curve c.frd --report", "a target curve needs --source or --source-spectrum" },
+        { "match --target-slope -3 --source b.wav --save-target-spectrum t.spectrum", "--save-target-spectrum saves a recording's spectrum, and a target curve has no level" },
         { "match --target-slope -3 --source b.wav --out o.wav --match-mode mid-side", "a target curve is one shape for both channels, and --match-mode mid-side matches each of two signals to its own target" },
         { "match --target-curve c.wav --source b.wav --ir c.wav", "--ir would overwrite the input" },
         { "match --target a.wav --source b.wav --out c.wav --loudness loud", "--loudness takes match (the target's integrated loudness) or a level from -70 to 0 LUFS, not 'loud'" },

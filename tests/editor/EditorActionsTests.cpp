@@ -672,4 +672,14 @@ TEST_F (EditorTest, LoadCurveMakesTheTargetACurveOrSaysWhyNot)
                             { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
     EXPECT_EQ (engine.targetResponse.magnitudes, kept);
     EXPECT_TRUE (engine.targetResponse.isCurve);
+
+    // A curve has no level a spectrum file could keep: saving explains that
+    // instead of opening the dialog.
+    editor->saveSpectrum (Side::target);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return (alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent())) != nullptr; }));
+    EXPECT_TRUE (alert->getDescription().contains ("holds a curve")) << alert->getDescription();
+    alert->exitModalState (0);
+    EXPECT_TRUE (pumpUntil ([]
+                            { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
 }
