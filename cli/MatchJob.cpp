@@ -516,6 +516,8 @@ private:
         if (! snapshot.deltaValid)
             return Failure { ExitCode::nothingToMatch, "the correction curve could not be built: " + correctionFailure (engine) };
 
+        ExportSource source (snapshot, request.bands);
+
         for (size_t index = 0; index < request.exports.size(); ++index)
         {
             const auto& destination = request.exports[index];
@@ -533,7 +535,7 @@ private:
                 if (auto failure = writeIr (*response, responseFileOf (destination), 1, OutputNames::impulseResponse))
                     return failure;
 
-            const auto written = exportText (format, snapshot, request.bands, destination);
+            const auto written = exportText (format, source, destination);
             staged.exports[index]->write (written.text.toRawUTF8(), written.text.getNumBytesAsUTF8());
             notes.add (noteLine (exportRole (format), destination, written.description));
         }

@@ -147,9 +147,33 @@ juce::StringArray exportFormatEndings()
     return endings;
 }
 
-ExportText exportText (ExportFormat format, const Quillmatch::EngineSnapshot& snapshot, int numBands, const juce::File& destination)
+ExportSource::ExportSource (const Quillmatch::EngineSnapshot& correction, int bands)
+    : snapshot (correction), numBands (bands)
+{
+}
+
+const std::vector<Quillmatch::CurvePoint>& ExportSource::points (int pointsPerOctave)
+{
+    auto& sampled = pointsAt[pointsPerOctave];
+
+    if (sampled.empty())
+        sampled = Quillmatch::curvePoints (snapshot.deltaResponse, snapshot.hostSampleRate, pointsPerOctave);
+
+    return sampled;
+}
+
+const Quillmatch::ParametricFit& ExportSource::fit()
+{
+    if (! fitted.has_value())
+        fitted = Quillmatch::fitParametric (points (entryOf (ExportFormat::apoParametric).pointsPerOctave), snapshot.hostSampleRate, numBands);
+
+    return *fitted;
+}
+
+ExportText exportText (ExportFormat format, ExportSource& source, const juce::File& destination)
 {
     const auto& entry = entryOf (format);
+    const auto& snapshot = source.snapshot;
 
     if (format == ExportFormat::pipeWireConvolver)
         return { ConvolverText::pipeWireFilterChain (responseFileOf (destination)), entry.description };
@@ -157,13 +181,13 @@ ExportText exportText (ExportFormat format, const Quillmatch::EngineSnapshot& sn
     if (format == ExportFormat::camillaDspConvolver)
         return { ConvolverText::camillaDsp (responseFileOf (destination), snapshot.irSampleRate), entry.description };
 
-    const auto points = Quillmatch::curvePoints (snapshot.deltaResponse, snapshot.hostSampleRate, entry.pointsPerOctave);
-
     if (entry.parametric)
     {
-        const auto fit = Quillmatch::fitParametric (points, snapshot.hostSampleRate, numBands);
+        const auto& fit = source.fit();
         return { parametricText (format, fit, snapshot.hostSampleRate), juce::String (entry.description) + ", " + fitDescription (fit) };
     }
+
+    const auto& points = source.points (entry.pointsPerOctave);
 
     switch (format)
     {
@@ -183,4 +207,10 @@ ExportText exportText (ExportFormat format, const Quillmatch::EngineSnapshot& sn
     }
 
     return { {}, entry.description };
+}
+
+ExportText exportText (ExportFormat format, const Quillmatch::EngineSnapshot& snapshot, int numBands, const juce::File& destination)
+{
+    ExportSource source (snapshot, numBands);
+    return exportText (format, source, destination);
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "engine/CurvePoints.h"
 #include "engine/EngineSnapshot.h"
+#include "engine/ParametricFit.h"
 
 #include <juce_core/juce_core.h>
 
+#include <map>
 #include <optional>
+#include <vector>
 
 // The formats the correction is exported in (the matcher's --export, the
 // window's EXPORT menu): the curve as text other programs read, bands or a
@@ -70,3 +74,24 @@ struct ExportText
 };
 
 ExportText exportText (ExportFormat format, const Quillmatch::EngineSnapshot& snapshot, int numBands, const juce::File& destination);
+
+// The correction as the exports read it, each form of it (the points at a
+// spacing, the fitted bands) worked out once however many exports ask.
+class ExportSource
+{
+public:
+    ExportSource (const Quillmatch::EngineSnapshot& correction, int bands);
+
+    const std::vector<Quillmatch::CurvePoint>& points (int pointsPerOctave);
+    const Quillmatch::ParametricFit& fit();
+
+    const Quillmatch::EngineSnapshot& snapshot;
+
+private:
+    int numBands;
+    std::map<int, std::vector<Quillmatch::CurvePoint>> pointsAt;
+    std::optional<Quillmatch::ParametricFit> fitted;
+};
+
+// exportText, from a source several exports share.
+ExportText exportText (ExportFormat format, ExportSource& source, const juce::File& destination);
