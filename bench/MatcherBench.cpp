@@ -1,7 +1,7 @@
 // The offline matcher as a user runs it: the built quillmatch program
 // matching a 3-minute stereo 48 kHz source against a 3-minute reference and
-// writing the matched audio, and four such sources as one batch or one after
-// another. Each single match is one process; the counters give the speed as
+// writing the matched audio (alone, or at the target's loudness with every
+// export), and four such sources as one batch or one after another. Each single match is one process; the counters give the speed as
 // a multiple of real time and the process's peak resident memory.
 
 #include <benchmark/benchmark.h>
@@ -92,8 +92,19 @@ void matchThreeMinutesStereo (benchmark::State& state)
         return;
     }
 
-    const std::vector<std::string> arguments { QUILLMATCH_CLI_PATH, "match", "--target", target.getFullPathName().toStdString(), "--source", source.getFullPathName().toStdString(),
-                                               "--out", out.getFullPathName().toStdString(), "--quiet" };
+    std::vector<std::string> arguments { QUILLMATCH_CLI_PATH, "match", "--target", target.getFullPathName().toStdString(), "--source", source.getFullPathName().toStdString(),
+                                         "--out", out.getFullPathName().toStdString(), "--quiet" };
+
+    // With Arg 1, the matched audio at the target's loudness and the
+    // correction in every export format besides.
+    if (state.range (0) == 1)
+    {
+        arguments.insert (arguments.end(), { "--loudness", "match" });
+
+        for (const auto* ending : { ".apo.txt", ".graphiceq.txt", ".pipewire.conf", ".ir.pipewire.conf", ".camilladsp.yml", ".ir.camilladsp.yml", ".frd", ".csv", ".wav" })
+            arguments.insert (arguments.end(), { "--export", folder().getChildFile (juce::String ("correction") + ending).getFullPathName().toStdString() });
+    }
+
     long peakKilobytes = 0;
     double totalSeconds = 0.0;
 
@@ -195,7 +206,7 @@ void matchFourSources (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (matchThreeMinutesStereo)->UseManualTime()->Iterations (5)->Unit (benchmark::kMillisecond);
+BENCHMARK (matchThreeMinutesStereo)->ArgName ("loudnessAndExports")->Arg (0)->Arg (1)->UseManualTime()->Iterations (5)->Unit (benchmark::kMillisecond);
 BENCHMARK (matchFourSources)->ArgName ("batch")->Arg (0)->Arg (1)->UseManualTime()->Iterations (3)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
