@@ -35,10 +35,10 @@ int AudioInput::read (juce::AudioBuffer<float>& buffer, juce::int64 start, int n
     const auto numRead = decoder->read (buffer, start, numSamples);
 
     // A block read again, or out of order, was heard already or out of turn.
-    if (meter != nullptr && start == meteredFrames)
+    if (listener != nullptr && start == heardFrames)
     {
-        meter->add (buffer, numRead);
-        meteredFrames += numRead;
+        listener (buffer, numRead);
+        heardFrames += numRead;
     }
 
     return numRead;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cli/ExitCode.h"
-#include "cli/LoudnessMeter.h"
 #include "files/AudioFileDecoder.h"
 
+#include <functional>
 #include <memory>
 #include <variant>
 
@@ -30,10 +30,11 @@ public:
     // What the user should know about the file, each naming it by role.
     juce::StringArray warnings() const;
 
-    // Has every frame read from here on, in order from the next one the
-    // meter has not heard, measured by meter as well (none stops it): the
+    // Hands every block read from here on, in order from the first frame the
+    // listener has not had, to the listener as well (none stops it): the
     // reading an analysis does anyway gives the file's loudness.
-    void meterReadsWith (LoudnessMeter* readsMeter) noexcept { meter = readsMeter; }
+    using ReadListener = std::function<void (const juce::AudioBuffer<float>& block, int numFrames)>;
+    void listenToReads (ReadListener readListener) { listener = std::move (readListener); }
 
 private:
     AudioInput (const juce::File& file, const juce::String& role, std::unique_ptr<AudioFileDecoder> fileDecoder);
@@ -41,6 +42,6 @@ private:
     juce::File source;
     juce::String name;
     std::unique_ptr<AudioFileDecoder> decoder;
-    LoudnessMeter* meter = nullptr;
-    juce::int64 meteredFrames = 0;
+    ReadListener listener;
+    juce::int64 heardFrames = 0;
 };
