@@ -104,8 +104,8 @@ std::vector<FitPoint> fitPoints (const std::vector<CurvePoint>& curve, double sa
 class Fitter
 {
 public:
-    Fitter (std::vector<FitPoint> fitted, double rate)
-        : points (std::move (fitted)), sampleRate (rate), top (topHz (rate))
+    Fitter (std::vector<FitPoint> fitted, double rate, ShelfQ shelves)
+        : points (std::move (fitted)), sampleRate (rate), top (topHz (rate)), shelfQ (shelves)
     {
     }
 
@@ -196,14 +196,16 @@ public:
         return response;
     }
 
-    const std::vector<FitPoint>& pointsFitted() const noexcept { return points; }
-
 private:
     ParametricBand clamped (ParametricBand band) const
     {
         band.hz = std::clamp (band.hz, lowestHz, top);
         band.gainDb = std::clamp (band.gainDb, -largestGainDb, largestGainDb);
-        band.q = band.type == BandType::peaking ? std::clamp (band.q, 0.2, 8.0) : std::clamp (band.q, 0.4, 1.2);
+        if (band.type == BandType::peaking)
+            band.q = std::clamp (band.q, 0.2, 8.0);
+        else
+            band.q = shelfQ == ShelfQ::slopeOne ? std::sqrt (0.5) : std::clamp (band.q, 0.4, 1.2);
+
         return band;
     }
 
@@ -334,6 +336,7 @@ private:
     std::vector<FitPoint> points;
     double sampleRate;
     double top;
+    ShelfQ shelfQ;
     std::vector<ParametricBand> bands;
     std::vector<std::vector<double>> responses;
 };
@@ -343,31 +346,32 @@ double rounded (double value, double step)
     return std::round (value / step) * step + 0.0;
 }
 
-// The bands' error against the curve, and the preamp that keeps their peak,
-// anywhere up to Nyquist, at 0 dB.
-void measure (ParametricFit& fit, const Fitter& fitter, double sampleRate)
+// The bands' error against the curve at every one of its own points from
+// 20 Hz to the top fitted (the fit itself sees every other one at most, so
+// its error there could understate what a reader hears between them), and
+// the preamp that keeps their peak, anywhere up to Nyquist, at 0 dB.
+void measure (ParametricFit& fit, const std::vector<CurvePoint>& curve, double sampleRate)
 {
-    const auto& points = fitter.pointsFitted();
-    std::vector<double> difference (points.size(), 0.0);
-
-    for (const auto& band : fit.bands)
-    {
-        const auto response = fitter.responseOf (band);
-
-        for (size_t k = 0; k < points.size(); ++k)
-            difference[k] += response[k];
-    }
-
     double squares = 0.0;
+    int count = 0;
 
-    for (size_t k = 0; k < points.size(); ++k)
+    for (const auto& point : curve)
     {
-        const auto error = difference[k] - points[k].db;
+        if (point.hz < lowestHz || point.hz > topHz (sampleRate) * 1.0001)
+            continue;
+
+        double total = 0.0;
+
+        for (const auto& band : fit.bands)
+            total += bandGainDb (band, sampleRate, point.hz);
+
+        const auto error = total - point.db;
         squares += error * error;
         fit.maxErrorDb = std::max (fit.maxErrorDb, std::abs (error));
+        ++count;
     }
 
-    fit.rmsErrorDb = std::sqrt (squares / static_cast<double> (points.size()));
+    fit.rmsErrorDb = count > 0 ? std::sqrt (squares / static_cast<double> (count)) : 0.0;
 
     auto peak = 0.0;
 
@@ -391,14 +395,14 @@ double bandGainDb (const ParametricBand& band, double sampleRate, double hz)
     return gainDbAt (biquadOf (band, sampleRate), std::polar (1.0, -w), std::polar (1.0, -2.0 * w));
 }
 
-ParametricFit fitParametric (const std::vector<CurvePoint>& curve, double sampleRate, int numBands)
+ParametricFit fitParametric (const std::vector<CurvePoint>& curve, double sampleRate, int numBands, ShelfQ shelfQ)
 {
     ParametricFit fit;
 
     if (curve.empty() || sampleRate <= 2.0 * lowestHz)
         return fit;
 
-    Fitter fitter (fitPoints (curve, sampleRate), sampleRate);
+    Fitter fitter (fitPoints (curve, sampleRate), sampleRate, shelfQ);
     numBands = std::clamp (numBands, minBands, maxBands);
     auto peaks = numBands;
 
@@ -427,7 +431,7 @@ ParametricFit fitParametric (const std::vector<CurvePoint>& curve, double sample
         fit.bands.push_back (band);
     }
 
-    measure (fit, fitter, sampleRate);
+    measure (fit, curve, sampleRate);
     return fit;
 }
 

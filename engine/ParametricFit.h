@@ -43,11 +43,20 @@ inline constexpr int defaultBands = 10;
 // sampleRate realises it.
 double bandGainDb (const ParametricBand& band, double sampleRate, double hz);
 
+// How a fit's shelves take their Q: free to follow the curve, or held at
+// 1/sqrt(2) (a shelf slope of 1), the one shelf every reader realises alike,
+// those that ignore a shelf's Q included.
+enum class ShelfQ
+{
+    free,
+    slopeOne
+};
+
 // Fits numBands bands (from three on, the first two are shelves) to the
 // curve's points at sampleRate, which are taken from 20 Hz to 20 kHz or
 // to just below the rate's Nyquist frequency. The bands are rounded as they
 // are written (hertz and dB to 0.01, Q to 0.001) before the error is
 // measured, so it is the error of what a reader realises.
-ParametricFit fitParametric (const std::vector<CurvePoint>& curve, double sampleRate, int numBands);
+ParametricFit fitParametric (const std::vector<CurvePoint>& curve, double sampleRate, int numBands, ShelfQ shelfQ = ShelfQ::free);
 
 } // namespace Quillmatch

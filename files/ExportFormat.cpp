@@ -17,6 +17,10 @@ struct FormatEntry
     int pointsPerOctave;
     bool parametric;
     bool playsResponse;
+
+    // Readers that ignore a shelf's Q (older PipeWire) get shelves every
+    // version realises alike.
+    Quillmatch::ShelfQ shelfQ = Quillmatch::ShelfQ::free;
 };
 
 // An ending that ends another's comes after it: the ".txt" endings before
@@ -25,7 +29,7 @@ constexpr FormatEntry formats[] = {
     { ExportFormat::graphicEq, "graphiceq", ".graphiceq.txt", "EqualizerAPO GraphicEQ line", "EqualizerAPO GraphicEQ", 12, false, false },
     { ExportFormat::apoParametric, "apo", ".apo.txt", "EqualizerAPO parametric EQ", "EqualizerAPO Parametric EQ", 48, true, false },
     { ExportFormat::pipeWireConvolver, "pipewire-ir", ".ir.pipewire.conf", "PipeWire filter-chain convolver", "PipeWire Convolver", 0, false, true },
-    { ExportFormat::pipeWire, "pipewire", ".pipewire.conf", "PipeWire filter-chain", "PipeWire Parametric EQ", 48, true, false },
+    { ExportFormat::pipeWire, "pipewire", ".pipewire.conf", "PipeWire filter-chain", "PipeWire Parametric EQ", 48, true, false, Quillmatch::ShelfQ::slopeOne },
     { ExportFormat::camillaDspConvolver, "camilladsp-ir", ".ir.camilladsp.yml", "CamillaDSP convolver configuration", "CamillaDSP Convolver", 0, false, true },
     { ExportFormat::camillaDsp, "camilladsp", ".camilladsp.yml", "CamillaDSP configuration", "CamillaDSP Parametric EQ", 48, true, false },
     { ExportFormat::rew, "rew", ".frd", "REW frequency response", "REW Curve", 48, false, false },
@@ -162,10 +166,12 @@ const std::vector<Quillmatch::CurvePoint>& ExportSource::points (int pointsPerOc
     return sampled;
 }
 
-const Quillmatch::ParametricFit& ExportSource::fit()
+const Quillmatch::ParametricFit& ExportSource::fit (Quillmatch::ShelfQ shelfQ)
 {
+    auto& fitted = fits[shelfQ];
+
     if (! fitted.has_value())
-        fitted = Quillmatch::fitParametric (points (entryOf (ExportFormat::apoParametric).pointsPerOctave), snapshot.hostSampleRate, numBands);
+        fitted = Quillmatch::fitParametric (points (entryOf (ExportFormat::apoParametric).pointsPerOctave), snapshot.hostSampleRate, numBands, shelfQ);
 
     return *fitted;
 }
@@ -183,7 +189,7 @@ ExportText exportText (ExportFormat format, ExportSource& source, const juce::Fi
 
     if (entry.parametric)
     {
-        const auto& fit = source.fit();
+        const auto& fit = source.fit (entry.shelfQ);
         return { parametricText (format, fit, snapshot.hostSampleRate), juce::String (entry.description) + ", " + fitDescription (fit) };
     }
 

@@ -76,21 +76,22 @@ struct ExportText
 ExportText exportText (ExportFormat format, const Quillmatch::EngineSnapshot& snapshot, int numBands, const juce::File& destination);
 
 // The correction as the exports read it, each form of it (the points at a
-// spacing, the fitted bands) worked out once however many exports ask.
+// spacing, the bands fitted with shelves of either kind) worked out once
+// however many exports ask.
 class ExportSource
 {
 public:
     ExportSource (const Quillmatch::EngineSnapshot& correction, int bands);
 
     const std::vector<Quillmatch::CurvePoint>& points (int pointsPerOctave);
-    const Quillmatch::ParametricFit& fit();
+    const Quillmatch::ParametricFit& fit (Quillmatch::ShelfQ shelfQ);
 
     const Quillmatch::EngineSnapshot& snapshot;
 
 private:
     int numBands;
     std::map<int, std::vector<Quillmatch::CurvePoint>> pointsAt;
-    std::optional<Quillmatch::ParametricFit> fitted;
+    std::map<Quillmatch::ShelfQ, std::optional<Quillmatch::ParametricFit>> fits;
 };
 
 // exportText, from a source several exports share.

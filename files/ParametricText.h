@@ -17,6 +17,8 @@ juce::String equalizerApo (const Quillmatch::ParametricFit& fit);
 // makes a stereo sink playing through the bands as builtin cookbook biquads,
 // the preamp first as a high shelf from 0 Hz, which PipeWire realises as a
 // plain gain. The graph is mono: PipeWire runs a copy of it per channel.
+// Older PipeWire ignores a shelf's Q (its shelves have a slope of 1), so the
+// bands for it are fitted with shelves at Q 0.707, which both realise alike.
 juce::String pipeWireFilterChain (const Quillmatch::ParametricFit& fit);
 
 // A CamillaDSP configuration: the preamp as a Gain filter and the bands as

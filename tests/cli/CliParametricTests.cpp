@@ -88,7 +88,9 @@ Coefficients::Ptr cookbook (const juce::String& type, double sampleRate, double 
 
 // A PipeWire filter-chain as PipeWire runs it: its builtin nodes in the order
 // the links chain them, a high shelf from 0 Hz being a plain gain (the
-// preamp), on a stereo sink.
+// preamp), on a stereo sink. Shelves are built as older PipeWire builds them,
+// at a slope of 1 whatever their Q, and the Q written must be that slope's,
+// so newer PipeWire, which takes the Q, plays the same.
 ReadBands readPipeWire (const juce::String& text, double sampleRate)
 {
     EXPECT_TRUE (text.contains ("name = libpipewire-module-filter-chain")) << text;
@@ -133,10 +135,21 @@ ReadBands readPipeWire (const juce::String& text, double sampleRate)
         const auto hz = std::stod (node[3].str());
         const auto gainDb = std::stod (node[5].str());
 
+        const auto q = std::stod (node[4].str());
+        const auto shelf = label == "bq_lowshelf" || label == "bq_highshelf";
+
         if (label == "bq_highshelf" && hz == 0.0)
+        {
             bands.preampDb += gainDb;
-        else
-            bands.filters.push_back (cookbook (label, sampleRate, hz, std::stod (node[4].str()), gainDb));
+            continue;
+        }
+
+        if (shelf)
+        {
+            EXPECT_NEAR (q, std::sqrt (0.5), 0.0005) << name;
+        }
+
+        bands.filters.push_back (cookbook (label, sampleRate, hz, shelf ? std::sqrt (0.5) : q, gainDb));
     }
 
     return bands;
