@@ -1,15 +1,15 @@
 #pragma once
 
-#include "engine/SpectrumController.h"
+#include "engine/TransformSize.h"
 
-// Where a bin of the engine's transform lies in hertz at a sample rate, and
-// back (fractional bins for frequencies between two).
+// Where a bin of the engine's grid at a sample rate lies in hertz, and back
+// (fractional bins for frequencies between two).
 inline double binToHz (double bin, double sampleRate)
 {
-    return bin * sampleRate / Quillmatch::SpectrumController::fftSize;
+    return bin * sampleRate / Quillmatch::analysisSizeAt (static_cast<int> (sampleRate));
 }
 
 inline double hzToBin (double hz, double sampleRate)
 {
-    return hz * Quillmatch::SpectrumController::fftSize / sampleRate;
+    return hz * Quillmatch::analysisSizeAt (static_cast<int> (sampleRate)) / sampleRate;
 }

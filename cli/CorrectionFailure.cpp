@@ -25,8 +25,8 @@ juce::String correctionFailure (Quillmatch::SpectrumController& engine)
 
     // A bin of infinite gain is one where the source is silent; one of no
     // gain at all, one where the target is (the curve fades to 1, never 0).
-    constexpr int half = Quillmatch::SpectrumController::fftSize / 2;
     const auto& curve = engine.deltaResponse;
+    const auto half = static_cast<std::ptrdiff_t> (curve.size() / 2);
     const auto first = std::find_if (curve.begin() + 1, curve.begin() + half, [] (float v)
                                      { return ! std::isfinite (v) || v <= 0.0f; });
 

@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr int fftSize = Quillmatch::SpectrumController::fftSize;
 constexpr float warnBeyondDb = 24.0f;
 } // namespace
 
@@ -29,7 +28,7 @@ juce::String extremeCorrectionWarning (Quillmatch::SpectrumController& engine)
         return {};
 
     const auto first = std::max (1, static_cast<int> (std::ceil (hzToBin (20.0, rate))));
-    const auto last = std::min (fftSize / 2 - 1, static_cast<int> (hzToBin (20000.0, rate)));
+    const auto last = std::min (static_cast<int> (engine.deltaResponse.size()) / 2 - 1, static_cast<int> (hzToBin (20000.0, rate)));
     auto extreme = first;
 
     if (first > last)

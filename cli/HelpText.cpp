@@ -130,7 +130,8 @@ Exit codes:
      what no recording can: a sample rate outside 8000 to 768000 Hz, or a
      spectrum with values below zero, not numbers or only zeros
   5  nothing to match: the target or source is shorter than one analysis
-     window (16384 samples) or never rises above the level gate, or no
+     window (16384 samples up to 48 kHz, as long above) or never rises
+     above the level gate, or no
      impulse response could be built from the spectra
   6  an output cannot be written
   7  some sources of an --out-dir batch could not be matched (each says why;

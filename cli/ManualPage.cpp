@@ -19,7 +19,10 @@ source.
 .TP
 .B Spectrum files (.spectrum)
 Plain text: the sample rate on the first line, then 8192 magnitudes, one a
-line, from 0 Hz up in steps of the rate divided by 16384.
+line, from 0 Hz up in steps of the rate divided by 16384. A spectrum
+analysed above 48 kHz, on a finer grid, adds after each magnitude the 2
+(up to 96 kHz) or 4 magnitudes of the finer grid from that frequency up; a
+reader of the first number of each line reads it on the coarser grid.
 The plug-in's "Save Spectrum..." and "Load Spectrum..." read and write the
 same files.
 .TP

@@ -15,9 +15,11 @@ std::optional<Failure> checkCapture (const std::variant<Quillmatch::RecordingAna
     const auto count = std::get<Quillmatch::RecordingAnalysis> (captured);
     const auto name = juce::String (Quillmatch::sideName (side)) + " " + input.file().getFullPathName();
 
+    const auto window = Quillmatch::analysisSizeAt (input.sampleRate());
+
     if (count.accepted == 0 && count.windows == 0)
-        return Failure { ExitCode::nothingToMatch, "the " + name + " is shorter than one analysis window (" + juce::String (SpectrumController::fftSize)
-                                                       + " samples, " + juce::String (SpectrumController::fftSize / static_cast<double> (input.sampleRate()), 2)
+        return Failure { ExitCode::nothingToMatch, "the " + name + " is shorter than one analysis window (" + juce::String (window)
+                                                       + " samples, " + juce::String (window / static_cast<double> (input.sampleRate()), 2)
                                                        + " s at " + juce::String (input.sampleRate()) + " Hz): nothing to match" };
 
     if (count.accepted == 0)

@@ -2,13 +2,14 @@
 
 #include "engine/TransformSize.h"
 
-#include <array>
+#include <vector>
 
 namespace Quillmatch
 {
 
-// The 16384-point analysis window: a Hamming window with the third Blackman
-// term added, 0.16 at both ends and 1.08 in the middle.
-const std::array<float, fftSize>& analysisWindow();
+// The analysis window of size samples (16384, or a larger grid's): a Hamming
+// window with the third Blackman term added, 0.16 at both ends and 1.08 in
+// the middle.
+const std::vector<float>& analysisWindow (int size);
 
 } // namespace Quillmatch

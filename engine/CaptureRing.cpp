@@ -12,8 +12,12 @@ constexpr std::uint64_t ringMask = CaptureRing::ringSize - 1;
 constexpr auto noLimit = std::numeric_limits<std::uint64_t>::max();
 } // namespace
 
-void CaptureRing::write (const float* input, int numSamples, int& position, float& power, std::uint32_t stamp) noexcept
+void CaptureRing::write (const float* input, int numSamples, int& position, float& power, std::uint32_t stamp, int windowSize, int hop) noexcept
 {
+    windowSize = std::clamp (windowSize, 1, maxFftSize);
+    hop = std::clamp (hop, 1, windowSize);
+    position = std::clamp (position, 0, windowSize - 1);
+
     const auto done = taken.load (std::memory_order_acquire);
     auto published = completed.load (std::memory_order_relaxed);
 
@@ -39,13 +43,13 @@ void CaptureRing::write (const float* input, int numSamples, int& position, floa
         if (++position < windowSize)
             continue;
 
-        position -= hopSize;
+        position -= hop;
 
         if (published - done >= static_cast<std::uint32_t> (maxWaiting))
             continue;
 
         const auto start = written - windowSize;
-        waiting[published % maxWaiting] = { start, power, stamp };
+        waiting[published % maxWaiting] = { start, power, stamp, windowSize };
         completed.store (++published, std::memory_order_release);
         limit = std::min (limit, start + ringSize);
     }
@@ -60,11 +64,13 @@ float* CaptureRing::take() noexcept
 
     const auto& window = waiting[next % maxWaiting];
     const auto first = static_cast<size_t> (window.start & ringMask);
-    const auto beforeWrap = std::min (held.size(), samples.size() - first);
+    const auto size = static_cast<size_t> (window.size);
+    const auto beforeWrap = std::min (size, samples.size() - first);
 
     std::copy_n (samples.begin() + static_cast<std::ptrdiff_t> (first), beforeWrap, held.begin());
-    std::copy_n (samples.begin(), held.size() - beforeWrap, held.begin() + static_cast<std::ptrdiff_t> (beforeWrap));
+    std::copy_n (samples.begin(), size - beforeWrap, held.begin() + static_cast<std::ptrdiff_t> (beforeWrap));
     heldStamp = window.stamp;
+    heldSize = window.size;
     heldPower = window.power;
 
     taken.store (next + 1, std::memory_order_release);

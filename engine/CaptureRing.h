@@ -10,9 +10,9 @@ namespace Quillmatch
 {
 
 // The capture ring: the audio thread appends analysis input, and every
-// complete window (windowSize samples, a new one every hopSize) waits in the
-// ring until the worker copies it out, oldest first. However large the host's
-// blocks, no window replaces another.
+// complete window (the analysis window at the host rate, a new one every hop
+// of that rate) waits in the ring until the worker copies it out, oldest
+// first. However large the host's blocks, no window replaces another.
 //
 // The audio thread never writes over a window still waiting. A worker that
 // falls that far behind (more than maxWaiting windows, or more than the ring
@@ -21,21 +21,23 @@ namespace Quillmatch
 class CaptureRing
 {
 public:
-    static constexpr int windowSize = fftSize;
-    static constexpr int ringSize = 1 << 16;
+    // Four of the largest windows, the time of four windows at any rate.
+    static constexpr int ringSize = 4 * maxFftSize;
     static constexpr int maxWaiting = 32;
 
     // Audio thread: appends numSamples (not finite: silence), carrying on the
     // window at `position` (samples of it written so far) and the running
-    // power, and hands on every window completed, stamped with `stamp` and
-    // the power at its last sample.
-    void write (const float* samples, int numSamples, int& position, float& power, std::uint32_t stamp) noexcept;
+    // power, and hands on every window of windowSize samples completed (at
+    // most maxFftSize; a new one every hop), stamped with `stamp` and the
+    // power at its last sample.
+    void write (const float* samples, int numSamples, int& position, float& power, std::uint32_t stamp, int windowSize, int hop) noexcept;
 
     // Worker: copies the oldest waiting window into the worker's own buffer
     // and returns it (nullptr when none waits); it stays the caller's until
     // the next take().
     float* take() noexcept;
     std::uint32_t takenStamp() const noexcept { return heldStamp; }
+    int takenSize() const noexcept { return heldSize; }
     float takenPower() const noexcept { return heldPower; }
 
     bool isReady() const noexcept;
@@ -46,6 +48,7 @@ private:
         std::uint64_t start = 0;
         float power = 0.0f;
         std::uint32_t stamp = 0;
+        int size = 0;
     };
 
     std::array<float, ringSize> samples {};
@@ -57,8 +60,9 @@ private:
     std::atomic<std::uint32_t> completed { 0 };
     std::atomic<std::uint32_t> taken { 0 };
 
-    std::array<float, windowSize> held {};
+    std::array<float, maxFftSize> held {};
     std::uint32_t heldStamp = 0;
+    int heldSize = 0;
     float heldPower = 0.0f;
 };
 

@@ -16,22 +16,23 @@ double decibels (double power)
 }
 } // namespace
 
-double curveGainAt (const std::array<float, fftSize>& curve, int sampleRate, double hz)
+double curveGainAt (const std::vector<float>& curve, int sampleRate, double hz)
 {
-    const auto position = hz * static_cast<double> (fftSize) / sampleRate;
+    const auto position = hz * static_cast<double> (curve.size()) / sampleRate;
     const auto bin = static_cast<size_t> (position);
     const auto fraction = position - static_cast<double> (bin);
     return (1.0 - fraction) * curve[bin] + fraction * curve[bin + 1];
 }
 
-std::vector<CurvePoint> curvePoints (const std::array<float, fftSize>& curve, int sampleRate, int pointsPerOctave)
+std::vector<CurvePoint> curvePoints (const std::vector<float>& curve, int sampleRate, int pointsPerOctave)
 {
     std::vector<CurvePoint> points;
 
     if (sampleRate <= 0 || pointsPerOctave <= 0)
         return points;
 
-    const auto binWidth = static_cast<double> (sampleRate) / fftSize;
+    const auto size = static_cast<int> (curve.size());
+    const auto binWidth = static_cast<double> (sampleRate) / size;
     const auto top = std::min (highest, 0.5 * sampleRate - binWidth);
     const auto halfStep = std::pow (2.0, 0.5 / pointsPerOctave);
 
@@ -43,7 +44,7 @@ std::vector<CurvePoint> curvePoints (const std::array<float, fftSize>& curve, in
             break;
 
         const auto first = static_cast<int> (std::ceil (hz / halfStep / binWidth));
-        const auto last = std::min (static_cast<int> (std::floor (hz * halfStep / binWidth)), fftSize / 2);
+        const auto last = std::min (static_cast<int> (std::floor (hz * halfStep / binWidth)), size / 2);
         auto power = 0.0;
 
         for (int k = first; k <= last; ++k)

@@ -10,15 +10,16 @@ namespace Quillmatch
 
 std::vector<float> curveHalfSpectrum (const std::vector<CurvePoint>& points, int sampleRate)
 {
-    std::vector<float> half (static_cast<size_t> (fftHalf), 0.0f);
+    const auto size = sampleRate > 0 ? analysisSizeAt (sampleRate) : fftSize;
+    std::vector<float> half (static_cast<size_t> (size / 2), 0.0f);
 
     if (points.empty() || sampleRate <= 0)
         return half;
 
-    const auto binWidth = static_cast<double> (sampleRate) / static_cast<double> (fftSize);
+    const auto binWidth = static_cast<double> (sampleRate) / static_cast<double> (size);
     size_t next = 0;
 
-    for (int k = 0; k < fftHalf; ++k)
+    for (int k = 0; k < size / 2; ++k)
     {
         const auto hz = k * binWidth;
 

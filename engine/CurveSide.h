@@ -10,7 +10,7 @@
 namespace Quillmatch
 {
 
-// The curve at every bin up to the Nyquist bin (fftHalf values) of a rate, as
+// The curve at every bin below the Nyquist bin of a rate's analysis grid, as
 // linear magnitudes: between two points it runs straight on a log-frequency
 // axis, and beyond the first and the last it keeps their levels. The points
 // must rise in frequency, above 0 Hz.

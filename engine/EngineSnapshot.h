@@ -3,7 +3,6 @@
 #include "engine/FrequencyResponse.h"
 #include "engine/TransformSize.h"
 
-#include <array>
 #include <vector>
 
 namespace Quillmatch
@@ -17,7 +16,7 @@ struct EngineSnapshot
     FrequencyResponse source;
     float gainTarget = 1.0f;
     float gainSource = 1.0f;
-    std::array<float, fftSize> deltaResponse {};
+    std::vector<float> deltaResponse = std::vector<float> (static_cast<size_t> (fftSize), 0.0f);
     bool deltaValid = false;
     std::vector<float> exportedIr;
     int irSampleRate = 48000;

@@ -2,7 +2,8 @@
 
 #include "engine/TransformSize.h"
 
-#include <array>
+#include <cstddef>
+#include <vector>
 
 namespace Quillmatch
 {
@@ -10,13 +11,17 @@ namespace Quillmatch
 // A long-term spectrum: the sum of per-window linear magnitudes and the number
 // of windows summed. The average is magnitudes / blocksProcessed; a count of 0
 // means the side is empty. sampleRate is the rate the bins stand for (bin k is
-// k x sampleRate / fftSize Hz); 0 means the host rate, whatever it is (a side
-// restored from a project that did not record its rate).
+// k x sampleRate / size() Hz); 0 means the host rate, whatever it is (a side
+// restored from a project that did not record its rate). The bins are those
+// of the analysis at that rate, or 16384 for a side from a project or file
+// that kept no more.
+//
+// The magnitudes are scaled so that the same sound gives the same values on
+// any grid at one rate: a finer grid's bin holds less of a noise's power, and
+// its analysis makes up for it.
 struct FrequencyResponse
 {
-    static constexpr int size = fftSize;
-
-    std::array<float, size> magnitudes {};
+    std::vector<float> magnitudes = std::vector<float> (static_cast<std::size_t> (fftSize), 0.0f);
     int blocksProcessed = 0;
     int sampleRate = 0;
 
@@ -26,9 +31,12 @@ struct FrequencyResponse
     // replaces it.
     bool isCurve = false;
 
-    void clear() noexcept
+    int size() const noexcept { return static_cast<int> (magnitudes.size()); }
+
+    // Empties the side onto a grid of bins (16384 unless told).
+    void clear (int bins = fftSize)
     {
-        magnitudes.fill (0.0f);
+        magnitudes.assign (static_cast<std::size_t> (bins), 0.0f);
         blocksProcessed = 0;
         sampleRate = 0;
         isCurve = false;

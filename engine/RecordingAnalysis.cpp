@@ -119,7 +119,7 @@ RecordingAnalysis analyseRecording (const std::vector<Listener>& listeners, Side
             // size of the blocks read.
             for (int offset = 0; offset < numSamples;)
             {
-                const auto untilWindow = SpectrumController::fftSize - engine.captureWritePos.load();
+                const auto untilWindow = engine.samplesToNextWindow (false);
                 const auto chunk = std::min (numSamples - offset, untilWindow);
                 engine.captureSamples (samples + offset, chunk);
                 offset += chunk;
@@ -157,10 +157,10 @@ void addResponse (FrequencyResponse& side, const FrequencyResponse& added, int h
 
     auto sideScratch = std::make_unique<FrequencyResponse>();
     auto addedScratch = std::make_unique<FrequencyResponse>();
-    const auto sameRate = side.rateAt (hostRate) == added.rateAt (hostRate);
-    const auto& from = sameRate ? added : onGridOf (added, hostRate, *addedScratch);
+    const auto sameGrid = side.rateAt (hostRate) == added.rateAt (hostRate) && side.size() == added.size();
+    const auto& from = sameGrid ? added : onGridOf (added, hostRate, *addedScratch);
 
-    if (! sameRate)
+    if (! sameGrid)
     {
         side = onGridOf (side, hostRate, *sideScratch);
         side.sampleRate = hostRate;

@@ -68,8 +68,8 @@ RecordingAnalysis analyseRecording (const std::vector<Listener>& listeners, Side
 std::unique_ptr<SpectrumController> engineWithSettingsOf (const SpectrumController& engine);
 
 // Adds the windows of one response to a side, as a capture adds its own: the
-// sums and counts add up. When the two stand for different rates, both are
-// brought to the host's grid first.
+// sums and counts add up. When the two stand on different grids (rates or
+// sizes), both are brought to the host's grid first.
 void addResponse (FrequencyResponse& side, const FrequencyResponse& added, int hostRate);
 
 } // namespace Quillmatch

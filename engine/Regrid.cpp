@@ -7,9 +7,9 @@
 namespace Quillmatch
 {
 
-std::vector<float> regrid (const float* spectrum, int count, float ratio, double decay)
+std::vector<float> regrid (const float* spectrum, int nyquistBin, int count, float ratio, double decay)
 {
-    constexpr auto nyquistBin = static_cast<float> (fftHalf);
+    const auto lastBin = static_cast<float> (nyquistBin);
     std::vector<float> regridded (static_cast<size_t> (count));
 
     for (int k = 0; k < count; ++k)
@@ -22,10 +22,10 @@ std::vector<float> regrid (const float* spectrum, int count, float ratio, double
         {
             regridded[static_cast<size_t> (k)] = spectrum[0];
         }
-        else if (x <= nyquistBin)
+        else if (x <= lastBin)
         {
             const auto i0 = static_cast<int> (x);
-            const auto i1 = static_cast<int> (x + 1.0f);
+            const auto i1 = std::min (static_cast<int> (x + 1.0f), nyquistBin);
             const auto frac = x - static_cast<float> (i0);
             regridded[static_cast<size_t> (k)] = (1.0f - frac) * spectrum[i0] + frac * spectrum[i1];
         }
@@ -38,11 +38,16 @@ std::vector<float> regrid (const float* spectrum, int count, float ratio, double
     return regridded;
 }
 
+double decayPerBin (int size)
+{
+    return size == fftSize ? 0.9998 : std::pow (0.9998, static_cast<double> (fftSize) / static_cast<double> (size));
+}
+
 namespace
 {
-void averageSpans (const float* spectrum, std::vector<float>& bins, double ratio)
+void averageSpans (const float* spectrum, int nyquistBin, std::vector<float>& bins, double ratio)
 {
-    const auto last = static_cast<double> (fftHalf);
+    const auto last = static_cast<double> (nyquistBin);
 
     for (size_t k = 1; k < bins.size(); ++k)
     {
@@ -63,27 +68,35 @@ void averageSpans (const float* spectrum, std::vector<float>& bins, double ratio
 }
 } // namespace
 
-const FrequencyResponse& onGridOf (const FrequencyResponse& response, int rate, FrequencyResponse& scratch)
+const FrequencyResponse& onGrid (const FrequencyResponse& response, int rate, int size, FrequencyResponse& scratch)
 {
-    if (response.sampleRate == 0 || response.sampleRate == rate || rate <= 0)
+    const auto fromRate = response.rateAt (rate);
+
+    if (rate <= 0 || (fromRate == rate && response.size() == size))
         return response;
 
-    constexpr int size = FrequencyResponse::size;
-    constexpr int half = size / 2;
-    const auto ratio = static_cast<double> (rate) / static_cast<double> (response.sampleRate);
-    auto bins = regrid (response.magnitudes.data(), half + 1, static_cast<float> (ratio));
+    const auto fromSize = response.size();
+    const auto half = size / 2;
+
+    // Bins are compared by their frequencies: the ratio of the grids'
+    // spacings, which for grids of one size is the ratio of the rates.
+    const auto ratio = fromSize == size ? static_cast<double> (rate) / static_cast<double> (fromRate)
+                                        : static_cast<double> (rate) * static_cast<double> (fromSize) / (static_cast<double> (fromRate) * static_cast<double> (size));
+    auto bins = regrid (response.magnitudes.data(), fromSize / 2, half + 1, static_cast<float> (ratio), decayPerBin (size));
 
     // A coarser grid's bin spans several of the finer one's: it takes their
     // average, as its own analysis would have gathered them, rather than the
     // one it falls on.
     if (ratio > 1.0)
-        averageSpans (response.magnitudes.data(), bins, ratio);
+        averageSpans (response.magnitudes.data(), fromSize / 2, bins, ratio);
 
     // A bin at a higher rate spans more hertz and so holds more of the same
     // sound: its power grows with the rate, its magnitude with the rate's
     // square root. Comparing power per hertz keeps the level of the same
     // music whatever rate it was analysed at.
-    const auto level = static_cast<float> (std::sqrt (ratio));
+    const auto level = static_cast<float> (std::sqrt (static_cast<double> (rate) / static_cast<double> (fromRate)));
+
+    scratch.magnitudes.resize (static_cast<size_t> (size));
 
     for (int k = 0; k <= half; ++k)
         scratch.magnitudes[static_cast<size_t> (k)] = scratch.magnitudes[static_cast<size_t> ((size - k) % size)] = bins[static_cast<size_t> (k)] * level;
@@ -92,6 +105,11 @@ const FrequencyResponse& onGridOf (const FrequencyResponse& response, int rate, 
     scratch.sampleRate = rate;
     scratch.isCurve = response.isCurve;
     return scratch;
+}
+
+const FrequencyResponse& onGridOf (const FrequencyResponse& response, int rate, FrequencyResponse& scratch)
+{
+    return onGrid (response, rate, analysisSizeAt (rate), scratch);
 }
 
 } // namespace Quillmatch

@@ -12,16 +12,11 @@ namespace Quillmatch
 {
 inline constexpr int baseLiveIrLength = 8192;
 
-inline int doublingsAbove48k (int rate) noexcept
-{
-    return rate > 96000 ? 2 : rate > 48000 ? 1
-                                           : 0;
-}
-
-// The order of the transform a response at this rate is synthesised on.
+// The order of the transform a response at this rate is synthesised on: the
+// analysis grid's at that rate.
 inline int synthesisOrderAt (int rate) noexcept
 {
-    return fftOrder + doublingsAbove48k (rate);
+    return analysisOrderAt (rate);
 }
 
 inline int liveIrLengthAt (int rate) noexcept

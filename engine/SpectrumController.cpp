@@ -15,9 +15,9 @@ namespace
 // power. A capture started or stopped since the last block restarts the ring,
 // whatever this block wrote back over the message thread's reset.
 void appendToRing (CaptureRing& ring, std::atomic<int>& writePos, std::atomic<float>& runningPower, std::uint32_t& ringGeneration, std::uint32_t generation,
-                   const float* samples, int numSamples) noexcept
+                   int hostRate, const float* samples, int numSamples) noexcept
 {
-    auto position = std::clamp (writePos.load (std::memory_order_relaxed), 0, fftSize - 1);
+    auto position = writePos.load (std::memory_order_relaxed);
 
     if (generation != ringGeneration)
     {
@@ -26,7 +26,7 @@ void appendToRing (CaptureRing& ring, std::atomic<int>& writePos, std::atomic<fl
     }
 
     auto power = runningPower.load (std::memory_order_relaxed);
-    ring.write (samples, numSamples, position, power, generation);
+    ring.write (samples, numSamples, position, power, generation, analysisSizeAt (hostRate), hopSizeAt (hostRate));
     runningPower.store (power, std::memory_order_relaxed);
     writePos.store (position, std::memory_order_relaxed);
 }
@@ -43,7 +43,6 @@ SpectrumController::SpectrumController (bool startWorkerThread)
     captureWritePos.store (0);
     targetResponse.clear();
     sourceResponse.clear();
-    deltaResponse.fill (0.0f);
     needsRecompute.store (true, std::memory_order_release);
 
     if (startWorkerThread)
@@ -88,13 +87,15 @@ void SpectrumController::requestRecompute() noexcept
 
 void SpectrumController::captureSamples (const float* samples, int numSamples) noexcept
 {
-    appendToRing (captureRing, captureWritePos, inputPower, ringGeneration, captureGeneration.load (std::memory_order_acquire), samples, numSamples);
+    appendToRing (captureRing, captureWritePos, inputPower, ringGeneration, captureGeneration.load (std::memory_order_acquire), hostSampleRate.load (std::memory_order_relaxed),
+                  samples, numSamples);
 }
 
 void SpectrumController::captureSecondSamples (const float* samples, int numSamples) noexcept
 {
     if (auto* input = secondInput.load (std::memory_order_acquire))
-        appendToRing (input->ring, input->writePos, input->power, input->ringGeneration, input->generation.load (std::memory_order_acquire), samples, numSamples);
+        appendToRing (input->ring, input->writePos, input->power, input->ringGeneration, input->generation.load (std::memory_order_acquire),
+                      hostSampleRate.load (std::memory_order_relaxed), samples, numSamples);
 }
 
 void SpectrumController::openSecondInput (bool open)
@@ -112,7 +113,7 @@ int SpectrumController::samplesToNextWindow (bool fromSecondInput) const noexcep
 {
     const auto* input = fromSecondInput ? secondInput.load (std::memory_order_acquire) : nullptr;
     const auto& writePos = input != nullptr ? input->writePos : captureWritePos;
-    return fftSize - writePos.load (std::memory_order_relaxed);
+    return analysisSizeAt (hostSampleRate.load()) - writePos.load (std::memory_order_relaxed);
 }
 
 int SpectrumController::followWindowsAt (int sampleRate) const noexcept
@@ -122,7 +123,7 @@ int SpectrumController::followWindowsAt (int sampleRate) const noexcept
     if (seconds <= 0.0f || sampleRate <= 0)
         return 0;
 
-    return std::max (2, static_cast<int> (std::lround (static_cast<double> (seconds) * sampleRate / hopSize)));
+    return std::max (2, static_cast<int> (std::lround (static_cast<double> (seconds) * sampleRate / hopSizeAt (sampleRate))));
 }
 
 void SpectrumController::restartCapture() noexcept

@@ -74,7 +74,8 @@ public:
     static std::vector<float> getWindow (int bin, float width);
 
     // The worker's steps, also called directly by tests and the offline
-    // matcher. analyseWindow windows the buffer in place, transforms it and
+    // matcher. analyseWindow windows the buffer (the analysis window at the
+    // host rate, analysisSizeAt samples) in place, transforms it and
     // adds it to the capturing side(s) of the main input when its level
     // passes the gate; analyseNextWindow analyses the oldest window waiting
     // in the capture ring (then in the second input's) at the level the input
@@ -127,11 +128,14 @@ public:
     void clear (Side side);
     void swapResponses();
 
-    // Replaces one side with a single spectrum of bins 0..8191 (mirrored
-    // above; bin 8192 keeps its value) standing for sampleRate (0: the host
-    // rate, whatever it is), counted as one window, and asks for a recompute.
-    // Fewer than 8192 values, or any that is not finite, change nothing and
-    // report false. A curve (isCurve) stands for a shape without a level.
+    // Replaces one side with a single spectrum of the lower half of a grid
+    // (mirrored above; the Nyquist bin keeps its value) standing for
+    // sampleRate (0: the host rate, whatever it is), counted as one window,
+    // and asks for a recompute. 8192 values stand for the 16384-bin grid,
+    // 16384 or 32768 for the finer ones; a count in between is read as the
+    // largest of those it holds. Fewer than 8192 values, or any that is not
+    // finite, change nothing and report false. A curve (isCurve) stands for a
+    // shape without a level.
     bool loadHalfSpectrum (Side side, const std::vector<float>& values, int sampleRate, bool isCurve = false);
     void refreshDeltaResponse();
 
@@ -177,7 +181,8 @@ public:
     std::atomic<bool> needsRecompute { false };
     FrequencyResponse targetResponse;
     FrequencyResponse sourceResponse;
-    std::array<float, fftSize> deltaResponse {};
+    // The correction on the host's grid (analysisSizeAt the host rate).
+    std::vector<float> deltaResponse = std::vector<float> (static_cast<size_t> (fftSize), 0.0f);
     std::vector<float> liveIr;
     std::vector<float> exportedIr;
     std::atomic<float> irPeak { 0.0f };
@@ -244,9 +249,9 @@ public:
 private:
     struct CurveScratch
     {
-        std::array<float, fftSize> ratio {};
-        std::array<float, fftSize> smoothed {};
-        std::array<float, fftSize> shaped {};
+        std::vector<float> ratio;
+        std::vector<float> smoothed;
+        std::vector<float> shaped;
 
         // The sides on the host's grid, when they stand for another rate.
         FrequencyResponse target;
@@ -256,7 +261,7 @@ private:
     };
 
     void runWorker();
-    void analyseWindow (float* window, float level, std::uint32_t generation, bool fromSecondInput);
+    void analyseWindow (float* window, int size, float level, std::uint32_t generation, bool fromSecondInput);
     void appendLiveFrame (std::vector<float> frame);
     void publishPrimedPair();
 
@@ -276,7 +281,7 @@ private:
 
     // The worker's analysis works in place: the transform of one window and
     // its magnitudes, allocated once.
-    std::vector<float> analysisBuffer = std::vector<float> (2 * static_cast<size_t> (fftSize) + 2);
+    std::vector<float> analysisBuffer = std::vector<float> (2 * static_cast<size_t> (maxFftSize) + 2);
     std::vector<float> analysisSpectrum = std::vector<float> (static_cast<size_t> (fftSize));
 
     std::atomic<bool> liveFramesClearPending { false };

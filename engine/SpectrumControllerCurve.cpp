@@ -10,8 +10,6 @@ namespace Quillmatch
 {
 namespace
 {
-constexpr int half = SpectrumController::fftSize / 2;
-
 // Position of a frequency on a log scale running from 30 Hz (0) to 22 kHz (1).
 // The constants are log10 (22000), log10 (30) / log10 (22000) and one minus
 // that, written out as the single-precision values the curve has always been
@@ -44,10 +42,11 @@ double loudnessWeight (double hz)
 // as loudness weighs frequencies); against another curve or none, so the
 // correction averages 0 dB over those octaves. Either way only the gains'
 // own ratio moves the level.
-template <typename Ratio>
-void levelCurveRatio (Ratio& ratio, int hostRate, float gains, const FrequencyResponse* recordedSource)
+void levelCurveRatio (std::vector<float>& ratio, int hostRate, float gains, const FrequencyResponse* recordedSource)
 {
-    const auto binWidth = static_cast<double> (hostRate) / static_cast<double> (SpectrumController::fftSize);
+    const auto size = static_cast<int> (ratio.size());
+    const auto half = size / 2;
+    const auto binWidth = static_cast<double> (hostRate) / static_cast<double> (size);
     double before = 0.0, after = 0.0, weightedLog = 0.0, weights = 0.0;
 
     for (int k = 1; k < half; ++k)
@@ -77,8 +76,8 @@ void levelCurveRatio (Ratio& ratio, int hostRate, float gains, const FrequencyRe
     const auto logScale = keepsPower ? 0.5 * std::log (before / after) : -weightedLog / weights;
     const auto scale = static_cast<float> (std::exp (logScale + std::log (static_cast<double> (gains))));
 
-    for (int k = 0; k < SpectrumController::fftSize; ++k)
-        ratio[k] *= scale;
+    for (auto& gain : ratio)
+        gain *= scale;
 }
 } // namespace
 
@@ -89,16 +88,19 @@ std::vector<float> SpectrumController::getWindow (int bin, float width)
 
 void SpectrumController::ComputeDeltaResponse()
 {
+    // The curve stands on the host's grid; a side that stands for another
+    // rate or grid is read on it, so the correction keeps its frequencies
+    // whatever rate the host runs at.
+    const auto hostRate = hostSampleRate.load();
+    const auto gridSize = analysisSizeAt (hostRate);
+    const auto half = gridSize / 2;
     auto& ratio = curveScratch.ratio;
     auto& smoothed = curveScratch.smoothed;
     auto& shaped = curveScratch.shaped;
-    ratio.fill (0.0f);
-    smoothed.fill (0.0f);
-    shaped.fill (0.0f);
+    ratio.assign (static_cast<size_t> (gridSize), 0.0f);
+    smoothed.assign (static_cast<size_t> (gridSize), 0.0f);
+    shaped.assign (static_cast<size_t> (gridSize), 0.0f);
 
-    // A side that stands for another rate is read on the host's grid, so the
-    // correction keeps its frequencies whatever rate the host runs at.
-    const auto hostRate = hostSampleRate.load();
     const auto& target = onGridOf (targetResponse, hostRate, curveScratch.target);
     const auto& source = onGridOf (sourceResponse, hostRate, curveScratch.source);
     const auto targetCount = target.blocksProcessed;
@@ -107,7 +109,7 @@ void SpectrumController::ComputeDeltaResponse()
     if (targetCount == 0)
     {
         deltaValid.store (false);
-        deltaResponse.fill (0.0f);
+        deltaResponse.assign (static_cast<size_t> (gridSize), 0.0f);
         return;
     }
 
@@ -117,12 +119,12 @@ void SpectrumController::ComputeDeltaResponse()
     {
         const auto sourceScale = gainSource.load() / static_cast<float> (sourceCount);
 
-        for (int k = 0; k < fftSize; ++k)
+        for (int k = 0; k < gridSize; ++k)
             ratio[k] = (target.magnitudes[k] * targetScale) / (source.magnitudes[k] * sourceScale);
     }
     else
     {
-        for (int k = 0; k < fftSize; ++k)
+        for (int k = 0; k < gridSize; ++k)
             ratio[k] = target.magnitudes[k] * targetScale;
     }
 
@@ -132,15 +134,15 @@ void SpectrumController::ComputeDeltaResponse()
     curveScratch.smoother.smooth (ratio.data(), smoothed.data(), half, smoothing.load() * 4.0f, hostRate);
 
     for (int i = 1; i < half; ++i)
-        smoothed[fftSize - i] = smoothed[i];
+        smoothed[gridSize - i] = smoothed[i];
 
     const auto lowFade = sourceCount != 0 && paramValues[Lows].load() != 0.0f;
     const auto highFade = sourceCount != 0 && paramValues[Highs].load() != 1.0f;
     const auto lowCut = lowCutHz.load();
     const auto highCut = highCutHz.load();
-    // The rate times 1 / 16384 (exact in binary), in that order, as the bin
-    // frequencies have always been computed.
-    const auto binWidth = static_cast<float> (hostRate) * 0.00006103515625f;
+    // The rate times 1 / the grid's size (exact in binary), in that order, as
+    // the bin frequencies have always been computed.
+    const auto binWidth = static_cast<float> (hostRate) * (1.0f / static_cast<float> (gridSize));
     const auto lowStart = logPosition (lowCut / 2.0f);
     const auto lowSpan = logPosition (lowCut) - lowStart;
     const auto highStart = logPosition (highCut);
@@ -182,7 +184,7 @@ void SpectrumController::ComputeDeltaResponse()
         shaped[i] = v;
 
         if (i >= 1)
-            shaped[fftSize - i] = v;
+            shaped[gridSize - i] = v;
     }
 
     const auto blend = amount.load();
@@ -192,7 +194,7 @@ void SpectrumController::ComputeDeltaResponse()
         shaped[i] = shaped[i] * blend + (1.0f - blend);
 
         if (i >= 1)
-            shaped[fftSize - i] = shaped[i];
+            shaped[gridSize - i] = shaped[i];
     }
 
     shaped[half] = shaped[half - 1];

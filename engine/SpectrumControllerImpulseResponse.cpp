@@ -42,12 +42,13 @@ std::vector<float> SpectrumController::ComputeIr (int length, int sampleRate)
         return {};
     }
 
-    // The curve on the synthesis grid: at high rates a finer one than the
-    // host's bins, read between them, and decaying past the host's Nyquist
-    // frequency as fast per hertz as on the host's grid.
-    const auto finer = size / fftSize;
-    const auto curve = regrid (deltaResponse.data(), half + 1, static_cast<float> (sampleRate) / static_cast<float> (hostRate) / static_cast<float> (finer),
-                               std::pow (0.9998, 1.0 / finer));
+    // The curve on the synthesis grid: the host's own at the host rate;
+    // for an export at another rate, the host's bins read at the synthesis
+    // bins' frequencies, decaying past the host's Nyquist frequency.
+    const auto hostSize = static_cast<int> (deltaResponse.size());
+    const auto ratio = size == hostSize ? static_cast<float> (sampleRate) / static_cast<float> (hostRate)
+                                        : static_cast<float> (sampleRate) / static_cast<float> (hostRate) / (static_cast<float> (size) / static_cast<float> (hostSize));
+    const auto curve = regrid (deltaResponse.data(), hostSize / 2, half + 1, ratio, decayPerBin (size));
     auto& a = irScratch.first;
     auto& b = irScratch.second;
     auto& magnitudes = irScratch.magnitudes;

@@ -57,20 +57,24 @@ void SpectrumController::swapResponses()
 
 bool SpectrumController::loadHalfSpectrum (Side side, const std::vector<float>& values, int sampleRate, bool isCurve)
 {
-    constexpr int half = fftSize / 2;
+    const auto count = values.size();
+    const auto size = count >= static_cast<size_t> (maxFftSize / 2) ? maxFftSize : count >= static_cast<size_t> (fftSize) ? 2 * fftSize
+                                                                                                                         : fftSize;
+    const auto half = size / 2;
 
-    if (values.size() < static_cast<size_t> (half) || ! std::all_of (values.begin(), values.begin() + half, [] (float v)
-                                                                     { return std::isfinite (v); }))
+    if (count < static_cast<size_t> (fftHalf) || ! std::all_of (values.begin(), values.begin() + half, [] (float v)
+                                                                 { return std::isfinite (v); }))
         return false;
 
     {
         const std::scoped_lock guard (engineLock);
         replacingSide (side);
         auto& loaded = response (side);
+        loaded.magnitudes.resize (static_cast<size_t> (size));
         loaded.magnitudes[0] = values[0];
 
         for (int k = 1; k < half; ++k)
-            loaded.magnitudes[static_cast<size_t> (k)] = loaded.magnitudes[static_cast<size_t> (fftSize - k)] = values[static_cast<size_t> (k)];
+            loaded.magnitudes[static_cast<size_t> (k)] = loaded.magnitudes[static_cast<size_t> (size - k)] = values[static_cast<size_t> (k)];
 
         loaded.blocksProcessed = 1;
         loaded.sampleRate = std::max (sampleRate, 0);

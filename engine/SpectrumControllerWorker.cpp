@@ -20,9 +20,8 @@ constexpr float gateReachDb = 20.0f;
 
 // Adds a window to one side when it passes that side's adaptive gate, which
 // follows the running level quickly upwards and slowly downwards. A side that
-// stands for another rate is first converted to the host's grid, the one the
-// window stands on.
-// Adds a window to a side. With a limit (Follow), a side holding that many
+// stands for another rate or grid is first converted to the host's grid, the
+// one the window stands on. With a limit (Follow), a side holding that many
 // windows first gives up the weight of one, so it becomes the running average
 // of its recent windows, each older one counting less by the same factor.
 void accumulateGated (FrequencyResponse& response, float& gateDb, const std::vector<float>& spectrum, float level, int hostRate, int windowLimit)
@@ -30,13 +29,15 @@ void accumulateGated (FrequencyResponse& response, float& gateDb, const std::vec
     if (! (level > silenceDb && level >= gateDb - gateReachDb))
         return;
 
-    if (response.isCurve)
-        response.clear();
+    const auto size = static_cast<int> (spectrum.size());
 
-    if (response.blocksProcessed > 0 && response.sampleRate != 0 && response.sampleRate != hostRate)
+    if (response.isCurve || response.blocksProcessed == 0)
+        response.clear (size);
+
+    if (response.blocksProcessed > 0 && (response.rateAt (hostRate) != hostRate || response.size() != size))
     {
         auto converted = std::make_unique<FrequencyResponse>();
-        response = onGridOf (response, hostRate, *converted);
+        response = onGrid (response, hostRate, size, *converted);
     }
 
     response.sampleRate = hostRate;
@@ -69,7 +70,7 @@ bool SpectrumController::analyseNextWindow()
 {
     if (auto* window = captureRing.take())
     {
-        analyseWindow (window, levelDbOfPower (captureRing.takenPower()), captureRing.takenStamp(), false);
+        analyseWindow (window, captureRing.takenSize(), levelDbOfPower (captureRing.takenPower()), captureRing.takenStamp(), false);
         return true;
     }
 
@@ -77,7 +78,7 @@ bool SpectrumController::analyseNextWindow()
 
     if (auto* window = second != nullptr ? second->ring.take() : nullptr)
     {
-        analyseWindow (window, levelDbOfPower (second->ring.takenPower()), second->ring.takenStamp(), true);
+        analyseWindow (window, second->ring.takenSize(), levelDbOfPower (second->ring.takenPower()), second->ring.takenStamp(), true);
         return true;
     }
 
@@ -86,36 +87,46 @@ bool SpectrumController::analyseNextWindow()
 
 void SpectrumController::analyseWindow (float* window, float level)
 {
-    analyseWindow (window, level, captureGeneration.load (std::memory_order_acquire), false);
+    analyseWindow (window, analysisSizeAt (hostSampleRate.load()), level, captureGeneration.load (std::memory_order_acquire), false);
 }
 
-void SpectrumController::analyseWindow (float* window, float level, std::uint32_t generation, bool fromSecondInput)
+void SpectrumController::analyseWindow (float* window, int size, float level, std::uint32_t generation, bool fromSecondInput)
 {
-    const auto& weights = analysisWindow();
+    // A window taken at another rate than the host's now (the rate changed
+    // while it waited) stands on another grid, and belongs to no side.
+    if (size != analysisSizeAt (hostSampleRate.load()))
+        return;
+
+    const auto& weights = analysisWindow (size);
     auto* transform = analysisBuffer.data();
 
-    for (size_t i = 0; i < static_cast<size_t> (fftSize); ++i)
+    for (size_t i = 0; i < static_cast<size_t> (size); ++i)
     {
         window[i] *= weights[i];
         transform[i] = window[i];
     }
 
-    // The input is real, so one real transform gives bins 0..8192 and the
-    // magnitudes above mirror them.
-    FftCache::forOrder (fftOrder).performRealOnlyForwardTransform (transform, true);
+    // The input is real, so one real transform gives bins up to the Nyquist
+    // bin and the magnitudes above mirror them. A finer grid's bin holds a
+    // share of a noise's power that falls with its width: its magnitudes are
+    // scaled by the square root of the grids' ratio, so the same sound gives
+    // the same values on every grid.
+    FftCache::forOrder (orderOfSize (size)).performRealOnlyForwardTransform (transform, true);
 
     auto& spectrum = analysisSpectrum;
-    constexpr int half = fftSize / 2;
+    spectrum.resize (static_cast<size_t> (size));
+    const auto half = size / 2;
+    const auto scale = size == fftSize ? spectrumScale : spectrumScale * std::sqrt (static_cast<float> (fftSize) / static_cast<float> (size));
 
     for (int k = 0; k <= half; ++k)
     {
         const auto re = transform[2 * k];
         const auto im = transform[2 * k + 1];
-        const auto magnitude = std::sqrt (re * re + im * im) * spectrumScale;
+        const auto magnitude = std::sqrt (re * re + im * im) * scale;
         spectrum[static_cast<size_t> (k)] = magnitude;
 
         if (k > 0 && k < half)
-            spectrum[static_cast<size_t> (fftSize - k)] = magnitude;
+            spectrum[static_cast<size_t> (size - k)] = magnitude;
     }
 
     // Only the sides listening to the input the window came from hear it.
@@ -136,6 +147,9 @@ void SpectrumController::analyseWindow (float* window, float level, std::uint32_
         const std::scoped_lock guard (engineLock);
         const auto hostRate = hostSampleRate.load();
         const auto limit = followWindowsAt (hostRate);
+
+        if (size != analysisSizeAt (hostRate))
+            return;
 
         if (capturingTarget)
             accumulateGated (targetResponse, targetGateDb, spectrum, level, hostRate, limit);
@@ -276,7 +290,7 @@ void SpectrumController::runWorker()
         if (hasWindowsToWatch())
         {
             const auto rate = std::max (hostSampleRate.load(), 8000);
-            const auto halfHop = duration_cast<steady_clock::duration> (duration<double> (0.5 * hopSize / rate));
+            const auto halfHop = duration_cast<steady_clock::duration> (duration<double> (0.5 * hopSizeAt (rate) / rate));
             const auto period = std::min<steady_clock::duration> (milliseconds (10), halfHop);
 
             // After a long turn the next one is due at once, without a burst

@@ -1,6 +1,6 @@
 #include "engine/SpectrumSmoother.h"
 
-#include "engine/ResponseLength.h"
+#include "engine/TransformSize.h"
 #include "engine/SpectrumController.h"
 
 #include <algorithm>
@@ -48,9 +48,21 @@ void SpectrumSmoother::prepare (int count, float width, int doublings)
     kernelDoublings = doublings;
 }
 
+namespace
+{
+// How many times a bin of a grid whose lower half is count bins at a rate
+// spans the hertz of a bin of the 16384-bin grid at 48 kHz, counted in
+// doublings (a grid that keeps its spacing at a high rate has none).
+int spacingDoublings (int count, int sampleRate)
+{
+    const auto spacing = static_cast<double> (sampleRate) * static_cast<double> (fftHalf) / (48000.0 * static_cast<double> (count));
+    return spacing > 1.0 ? static_cast<int> (std::ceil (std::log2 (spacing) - 1.0e-9)) : 0;
+}
+} // namespace
+
 void SpectrumSmoother::smooth (const float* input, float* output, int count, float width, int sampleRate)
 {
-    prepare (count, width, doublingsAbove48k (sampleRate));
+    prepare (count, width, spacingDoublings (count, sampleRate));
 
     for (int bin = 0; bin < count; ++bin)
     {

@@ -186,8 +186,11 @@ ImportResult readSpectrum (std::unique_ptr<juce::InputStream> stream, const juce
     std::vector<std::complex<float>> values (samples.getReadPointer (0), samples.getReadPointer (0) + size);
     const auto magnitudes = toMagnitude (fft (std::move (values)));
 
-    const auto ratio = static_cast<float> (hostSampleRate) / static_cast<float> (static_cast<int> (reader->sampleRate));
-    spectrum = Quillmatch::regrid (magnitudes.data(), half, ratio);
+    // Read at the frequencies of the host's grid, which above 48 kHz is finer
+    // than the file's transform.
+    const auto hostSize = Quillmatch::analysisSizeAt (hostSampleRate);
+    const auto ratio = static_cast<float> (hostSampleRate) / static_cast<float> (static_cast<int> (reader->sampleRate)) * (static_cast<float> (size) / static_cast<float> (hostSize));
+    spectrum = Quillmatch::regrid (magnitudes.data(), half, hostSize / 2, ratio, Quillmatch::decayPerBin (hostSize));
 
     return { ImportOutcome::read, {} };
 }

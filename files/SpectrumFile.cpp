@@ -1,6 +1,7 @@
 #include "files/SpectrumFile.h"
 
 #include "engine/RecordingRates.h"
+#include "engine/Regrid.h"
 #include "engine/SpectrumController.h"
 #include "files/AtomicFile.h"
 #include "files/DecimalText.h"
@@ -12,9 +13,9 @@
 namespace SpectrumFile
 {
 
-std::array<float, Quillmatch::fftSize> valuesToSave (const Quillmatch::FrequencyResponse& response, float gain)
+std::vector<float> valuesToSave (const Quillmatch::FrequencyResponse& response, float gain)
 {
-    std::array<float, Quillmatch::fftSize> values {};
+    std::vector<float> values (response.magnitudes.size());
     const auto scale = gain / static_cast<float> (response.blocksProcessed);
 
     for (size_t k = 0; k < values.size(); ++k)
@@ -28,13 +29,92 @@ SideToSave sideToSave (const Quillmatch::FrequencyResponse& response, float gain
     return { valuesToSave (response, gain), response.rateAt (hostRate) };
 }
 
-juce::String format (int sampleRate, const std::array<float, Quillmatch::fftSize>& values)
+namespace
+{
+juce::String decimal (float value)
+{
+    return juce::String (static_cast<double> (value), 8);
+}
+
+// The values on the 16384-bin grid at the same rate: each bin the average of
+// the finer bins it spans.
+std::vector<float> onBaseGrid (int sampleRate, const std::vector<float>& values)
+{
+    Quillmatch::FrequencyResponse fine;
+    fine.magnitudes = values;
+    fine.sampleRate = std::max (sampleRate, 1);
+    Quillmatch::FrequencyResponse scratch;
+    return Quillmatch::onGrid (fine, fine.sampleRate, Quillmatch::fftSize, scratch).magnitudes;
+}
+
+// The further values of a line after its leading one (none when there is
+// only one).
+juce::StringArray furtherTokens (const juce::String& line)
+{
+    auto tokens = juce::StringArray::fromTokens (line.trim(), " \t", "");
+    tokens.removeEmptyStrings();
+
+    if (! tokens.isEmpty())
+        tokens.remove (0);
+
+    return tokens;
+}
+
+// The finer grid's values when every value line carries the same 2 or 4
+// further values, in order; otherwise none.
+std::vector<float> fineValuesOf (const juce::StringArray& lines)
+{
+    if (lines.size() - 1 != storedBins)
+        return {};
+
+    const auto perLine = furtherTokens (lines[1]).size();
+
+    if (perLine != 2 && perLine != 4)
+        return {};
+
+    std::vector<float> fine;
+    fine.reserve (static_cast<size_t> (storedBins * perLine));
+
+    for (int i = 1; i < lines.size(); ++i)
+    {
+        const auto tokens = furtherTokens (lines[i]);
+
+        if (tokens.size() != perLine)
+            return {};
+
+        for (const auto& token : tokens)
+            fine.push_back (static_cast<float> (parseLeadingDouble (token)));
+    }
+
+    return fine;
+}
+} // namespace
+
+juce::String format (int sampleRate, const std::vector<float>& values)
 {
     juce::StringArray lines;
     lines.add (juce::String (sampleRate));
+    const auto perLine = static_cast<int> (values.size()) / Quillmatch::fftSize;
+
+    if (perLine <= 1)
+    {
+        for (int k = 0; k < storedBins; ++k)
+            lines.add (decimal (values[static_cast<size_t> (k)]));
+
+        return lines.joinIntoString ("\r\n");
+    }
+
+    const auto base = onBaseGrid (sampleRate, values);
 
     for (int k = 0; k < storedBins; ++k)
-        lines.add (juce::String (static_cast<double> (values[static_cast<size_t> (k)]), 8));
+    {
+        auto line = decimal (base[static_cast<size_t> (k)]);
+
+        for (int j = 0; j < perLine; ++j)
+            line << " " << decimal (values[static_cast<size_t> (k * perLine + j)]);
+
+        lines.add (line);
+    }
 
     return lines.joinIntoString ("\r\n");
 }
@@ -55,10 +135,11 @@ Contents parse (const juce::String& text)
     for (int i = 1; i < lines.size(); ++i)
         contents.values.push_back (static_cast<float> (parseLeadingDouble (lines[i])));
 
+    contents.fineValues = fineValuesOf (lines);
     return contents;
 }
 
-juce::Result save (const juce::File& file, int sampleRate, const std::array<float, Quillmatch::fftSize>& values)
+juce::Result save (const juce::File& file, int sampleRate, const std::vector<float>& values)
 {
     return replaceFileAtomically (file, format (sampleRate, values));
 }
@@ -73,16 +154,21 @@ Flaw findFlaw (const Contents& contents)
     if (contents.sampleRate > 0 && ! Quillmatch::isRecordingRate (contents.sampleRate))
         return { Kind::rate, static_cast<float> (contents.sampleRate) };
 
-    for (size_t k = 0; k < contents.values.size(); ++k)
+    const auto perLine = contents.fineValues.size() / static_cast<size_t> (storedBins);
+
+    for (const auto* values : { &contents.values, &contents.fineValues })
     {
-        const auto value = contents.values[k];
-        const auto line = static_cast<int> (k) + 2;
+        for (size_t k = 0; k < values->size(); ++k)
+        {
+            const auto value = (*values)[k];
+            const auto line = static_cast<int> (values == &contents.values ? k : k / perLine) + 2;
 
-        if (! std::isfinite (value))
-            return { Kind::notFinite, value, line };
+            if (! std::isfinite (value))
+                return { Kind::notFinite, value, line };
 
-        if (value < 0.0f)
-            return { Kind::negative, value, line };
+            if (value < 0.0f)
+                return { Kind::negative, value, line };
+        }
     }
 
     if (std::all_of (contents.values.begin(), contents.values.end(), [] (float v)
@@ -128,7 +214,7 @@ LoadResult load (const juce::File& file, Quillmatch::SpectrumController& engine,
     result.refusal = refusalOf (findFlaw (contents), contents.sampleRate);
 
     if (result.refusal.isEmpty())
-        result.loaded = engine.loadHalfSpectrum (side, contents.values, std::max (contents.sampleRate, 0));
+        result.loaded = engine.loadHalfSpectrum (side, contents.fineValues.empty() ? contents.values : contents.fineValues, std::max (contents.sampleRate, 0));
 
     return result;
 }

@@ -6,7 +6,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <array>
 #include <vector>
 
 namespace Quillmatch
@@ -15,7 +14,11 @@ class SpectrumController;
 }
 
 // ".spectrum" files: the host rate on the first line, then the values of
-// bins 0..8191 with 8 decimals, CR LF between lines and none after the last.
+// bins 0..8191 of a 16384-bin grid with 8 decimals, CR LF between lines and
+// none after the last. A side analysed on a finer grid (above 48 kHz) is
+// written on that 16384-bin grid too, each line followed, after a blank, by
+// the finer grid's 2 or 4 bins that start at its frequency, so a reader that
+// takes each line's leading number reads the side on the coarser grid.
 namespace SpectrumFile
 {
 constexpr int storedBins = Quillmatch::fftHalf;
@@ -33,36 +36,41 @@ juce::String emptySideMessage (Quillmatch::Side side);
 // samplerate", and, for a file that states its rate, that it was converted.
 juce::String rateWarningMessage (int fileRate, int hostRate);
 
+// The leading values of the lines, and the finer grid's lower half when
+// every value line carries the same 2 or 4 further values.
 struct Contents
 {
     int sampleRate = -1;
     std::vector<float> values;
+    std::vector<float> fineValues;
 };
 
-// The values a save writes: the average spectrum scaled by the side's gain.
-std::array<float, Quillmatch::fftSize> valuesToSave (const Quillmatch::FrequencyResponse& response, float gain);
+// The values a save writes: the average spectrum scaled by the side's gain,
+// on the side's grid.
+std::vector<float> valuesToSave (const Quillmatch::FrequencyResponse& response, float gain);
 
 // What a save of a side writes: its values, and the rate they stand for (the
 // host's for a side that follows the host).
 struct SideToSave
 {
-    std::array<float, Quillmatch::fftSize> values;
+    std::vector<float> values;
     int sampleRate;
 };
 
 SideToSave sideToSave (const Quillmatch::FrequencyResponse& response, float gain, int hostRate);
 
-juce::String format (int sampleRate, const std::array<float, Quillmatch::fftSize>& values);
+juce::String format (int sampleRate, const std::vector<float>& values);
 Contents parse (const juce::String& text);
 
 // Writes the file whole or not at all: a failed write (a full disk) leaves
 // any earlier file as it was and reports why.
-juce::Result save (const juce::File& file, int sampleRate, const std::array<float, Quillmatch::fftSize>& values);
+juce::Result save (const juce::File& file, int sampleRate, const std::vector<float>& values);
 
 // What keeps a file's contents from standing for a side: a number of values
 // other than 8192, a stated rate no recording has (a file that states none is
 // taken at the host rate), a value that is not finite or is below zero (the
-// first, with its line), or only zeros, a spectrum of silence.
+// first, with its line, among the leading values and then the finer ones),
+// or only zeros, a spectrum of silence.
 struct Flaw
 {
     enum class Kind
@@ -93,8 +101,9 @@ struct LoadResult
     juce::String refusal;
 };
 
-// Reads the file and, when it has no flaw, writes its values into one side of
-// the engine (mirrored, bin 8192 kept, count 1) with the file's rate, and
+// Reads the file and, when it has no flaw, writes its values (the finer
+// grid's when it holds one) into one side of the engine (mirrored, the
+// Nyquist bin kept, count 1) with the file's rate, and
 // asks for a recompute; the engine reads the side on the host's grid. A file
 // that cannot be read counts as having no lines.
 LoadResult load (const juce::File& file, Quillmatch::SpectrumController& engine, Quillmatch::Side side);

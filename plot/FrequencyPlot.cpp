@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr int binCount = Quillmatch::fftSize;
-
 const juce::Colour targetColour { 0xb2357ec2 };
 const juce::Colour sourceColour { 0xb2e58f2d };
 const juce::Colour curveColour { 0xccf0f0f0 };
@@ -22,20 +20,32 @@ juce::PathStrokeType curveStroke (float thickness)
 void averageOf (const Quillmatch::FrequencyResponse& response, float gain, std::vector<float>& out)
 {
     const auto factor = gain / static_cast<float> (response.blocksProcessed);
+    out.resize (response.magnitudes.size());
 
-    for (int bin = 0; bin < binCount; ++bin)
-        out[static_cast<size_t> (bin)] = response.magnitudes[static_cast<size_t> (bin)] * factor;
+    for (size_t bin = 0; bin < out.size(); ++bin)
+        out[bin] = response.magnitudes[bin] * factor;
 }
 
-void averageOfFrames (const std::vector<std::vector<float>>& frames, std::vector<float>& out)
+// The average of the live frames on the host's grid of size bins; a frame
+// analysed at another rate before a change stands on another grid, and is
+// left out.
+void averageOfFrames (const std::vector<std::vector<float>>& frames, size_t size, std::vector<float>& out)
 {
-    std::fill (out.begin(), out.end(), 0.0f);
+    out.assign (size, 0.0f);
+    auto counted = 0;
 
     for (const auto& frame : frames)
-        for (size_t bin = 0; bin < out.size() && bin < frame.size(); ++bin)
+    {
+        if (frame.size() != size)
+            continue;
+
+        for (size_t bin = 0; bin < size; ++bin)
             out[bin] += frame[bin];
 
-    const auto count = static_cast<float> (frames.size());
+        ++counted;
+    }
+
+    const auto count = static_cast<float> (counted);
 
     for (auto& value : out)
         value /= count;
@@ -43,8 +53,8 @@ void averageOfFrames (const std::vector<std::vector<float>>& frames, std::vector
 } // namespace
 
 FrequencyPlot::FrequencyPlot()
-    : target (binCount), source (binCount), live (binCount),
-      smoothedTarget (binCount), smoothedSource (binCount), smoothedLive (binCount)
+    : target (Quillmatch::fftSize), source (Quillmatch::fftSize), live (Quillmatch::fftSize),
+      smoothedTarget (Quillmatch::fftSize), smoothedSource (Quillmatch::fftSize), smoothedLive (Quillmatch::fftSize)
 {
     setOpaque (true);
 }
@@ -131,18 +141,24 @@ void FrequencyPlot::paintSpectrum (juce::Graphics& g, const Quillmatch::EngineSn
     const auto height = getHeight();
     PlotGrid::paint (g, width, height);
 
+    // Every curve stands on the host's grid, the correction's.
+    const auto size = snapshot.deltaResponse.size();
     averageOf (snapshot.target, snapshot.gainTarget, target);
     averageOf (snapshot.source, snapshot.gainSource, source);
-    averageOfFrames (snapshot.liveFrames, live);
+    averageOfFrames (snapshot.liveFrames, size, live);
+
+    for (auto* smoothed : { &smoothedTarget, &smoothedSource, &smoothedLive })
+        smoothed->resize (size);
 
     const auto smoothingWidth = controller->smoothing.load() * 4.0f;
-    smoother.smooth (target.data(), smoothedTarget.data(), Quillmatch::fftHalf, smoothingWidth, snapshot.hostSampleRate);
-    smoother.smooth (source.data(), smoothedSource.data(), Quillmatch::fftHalf, smoothingWidth, snapshot.hostSampleRate);
-    smoother.smooth (live.data(), smoothedLive.data(), Quillmatch::fftHalf, smoothingWidth, snapshot.hostSampleRate);
+    const auto half = static_cast<int> (size / 2);
+    smoother.smooth (target.data(), smoothedTarget.data(), half, smoothingWidth, snapshot.hostSampleRate);
+    smoother.smooth (source.data(), smoothedSource.data(), half, smoothingWidth, snapshot.hostSampleRate);
+    smoother.smooth (live.data(), smoothedLive.data(), half, smoothingWidth, snapshot.hostSampleRate);
 
     const auto* correction = snapshot.deltaResponse.data();
     const auto columns = build ({ smoothedLive.data(), correction, smoothedSource.data(), smoothedTarget.data() },
-                                snapshot.hostSampleRate, width, hoverX);
+                                static_cast<int> (size), snapshot.hostSampleRate, width, hoverX);
 
     std::array<juce::Path, numCurves> paths;
 

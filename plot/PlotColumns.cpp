@@ -28,7 +28,7 @@ struct OpenColumn
 };
 } // namespace
 
-Result build (const std::array<const float*, numCurves>& curves, int hostSampleRate, int width, int hoverX)
+Result build (const std::array<const float*, numCurves>& curves, int size, int hostSampleRate, int width, int hoverX)
 {
     Result result;
     result.columns.reserve (static_cast<size_t> (std::max (width, 0)) + 64);
@@ -36,9 +36,9 @@ Result build (const std::array<const float*, numCurves>& curves, int hostSampleR
     OpenColumn open;
     auto bestDistance = 1e9f;
 
-    for (int bin = 0; bin < Quillmatch::fftHalf; ++bin)
+    for (int bin = 0; bin < size / 2; ++bin)
     {
-        const auto hz = static_cast<float> (bin) * (1.0f / static_cast<float> (Quillmatch::fftSize)) * static_cast<float> (hostSampleRate);
+        const auto hz = static_cast<float> (bin) * (1.0f / static_cast<float> (size)) * static_cast<float> (hostSampleRate);
 
         if (hz < 15.0f || hz > 22000.0f)
             continue;

@@ -32,7 +32,8 @@ struct Result
     float hoverFrequency = 0.0f;
 };
 
-// curves[c] holds at least 8192 linear values for curve c. Bins below 15 Hz
-// or above 22 kHz are not drawn.
-Result build (const std::array<const float*, numCurves>& curves, int hostSampleRate, int width, int hoverX);
+// curves[c] holds at least size / 2 linear values for curve c, the lower half
+// of a grid of size bins at the host rate. Bins below 15 Hz or above 22 kHz
+// are not drawn.
+Result build (const std::array<const float*, numCurves>& curves, int size, int hostSampleRate, int width, int hoverX);
 } // namespace PlotColumns

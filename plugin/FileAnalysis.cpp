@@ -105,7 +105,7 @@ void FileAnalysis::run (juce::File file, Quillmatch::Side side, std::uint32_t ge
     if (analysed.readFailed)
         fail ("The samples of " + name + " could not be read");
     else if (analysed.windows == 0)
-        fail (name + " is shorter than one analysis window (" + juce::String (SpectrumController::fftSize) + " samples)");
+        fail (name + " is shorter than one analysis window (" + juce::String (Quillmatch::analysisSizeAt (decoder.sampleRate())) + " samples)");
     else if (analysed.accepted == 0)
         fail (name + " is silent: nothing in it rose above the level gate");
     else

@@ -2,6 +2,7 @@
 
 #include "engine/ParameterTables.h"
 #include "engine/RecordingRates.h"
+#include "engine/Regrid.h"
 #include "files/DecimalText.h"
 #include "plugin/ResponseCoding.h"
 #include "plugin/StateBlob.h"
@@ -25,6 +26,12 @@ const char* const rateAttribute = "sampleRate";
 // level) says so. A reader that does not know it takes the curve as a
 // spectrum of one window, its shape kept.
 const char* const curveAttribute = "curve";
+// Added with grids finer than 16384 bins (sides analysed above 48 kHz): the
+// side's text holds it on the 16384-bin grid at its rate, which every reader
+// takes, and this attribute the whole finer grid, which a reader that knows
+// it takes instead. A reader that does not know it drops it with the side it
+// replaces, so it never outlives a side it no longer matches.
+const char* const fineAttribute = "fineMagnitudes";
 const char* const versionAttribute = "stateVersion";
 constexpr int stateVersion = 2;
 
@@ -49,6 +56,7 @@ void takeResponse (juce::XmlElement& root, const char* tag, Quillmatch::Frequenc
         const auto count = child->hasAttribute (countAttribute) ? parseLeadingInt (child->getStringAttribute (countAttribute)) : 1;
         const auto rate = child->hasAttribute (rateAttribute) ? parseLeadingInt (child->getStringAttribute (rateAttribute)) : 0;
         const auto isCurve = child->getBoolAttribute (curveAttribute);
+        const auto fine = child->hasAttribute (fineAttribute) ? decodeFineMagnitudes (child->getStringAttribute (fineAttribute)) : std::nullopt;
         root.removeChildElement (child, true);
 
         // A side holding values that are not numbers, a window count out of
@@ -59,7 +67,14 @@ void takeResponse (juce::XmlElement& root, const char* tag, Quillmatch::Frequenc
             return;
 
         auto decoded = std::make_unique<Quillmatch::FrequencyResponse> (response);
-        decodeMagnitudes (text, *decoded);
+
+        if (decoded->size() != Quillmatch::fftSize)
+            decoded->clear();
+
+        if (fine.has_value())
+            decoded->magnitudes = *fine;
+        else
+            decodeMagnitudes (text, *decoded);
 
         if (std::all_of (decoded->magnitudes.begin(), decoded->magnitudes.end(), [] (float v)
                          { return std::isfinite (v); }))
@@ -109,7 +124,12 @@ void MarlowickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         for (auto [tag, response] : { std::pair { targetTag, &engine.targetResponse }, std::pair { sourceTag, &engine.sourceResponse } })
         {
             auto* element = new juce::XmlElement (tag);
-            element->addTextElement (encodeMagnitudes (*response));
+            Quillmatch::FrequencyResponse scratch;
+            const auto rate = response->rateAt (engine.hostSampleRate.load());
+            element->addTextElement (encodeMagnitudes (Quillmatch::onGrid (*response, rate, Quillmatch::fftSize, scratch).magnitudes));
+
+            if (response->size() != Quillmatch::fftSize)
+                element->setAttribute (fineAttribute, encodeMagnitudes (response->magnitudes));
             element->setAttribute (countAttribute, response->blocksProcessed);
 
             // A side that follows the host (restored from an older project)

@@ -4,11 +4,18 @@
 
 #include <juce_core/juce_core.h>
 
-// Base64 of the response's raw float bytes (machine order), as stored in the
-// plug-in state.
-juce::String encodeMagnitudes (const Quillmatch::FrequencyResponse& response);
+#include <optional>
+#include <vector>
 
-// Decodes Base64 straight into the response's array: decoding stops at the
-// first character outside the alphabet, bytes past the array are dropped and
+// Base64 of the magnitudes' raw float bytes (machine order), as stored in the
+// plug-in state.
+juce::String encodeMagnitudes (const std::vector<float>& magnitudes);
+
+// Decodes Base64 straight into the response's bins: decoding stops at the
+// first character outside the alphabet, bytes past the bins are dropped and
 // bytes not written keep their values.
 void decodeMagnitudes (const juce::String& base64, Quillmatch::FrequencyResponse& response);
+
+// Decodes Base64 holding a whole grid finer than 16384 bins; nothing when it
+// does not decode to exactly such a grid.
+std::optional<std::vector<float>> decodeFineMagnitudes (const juce::String& base64);

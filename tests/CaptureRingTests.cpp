@@ -13,10 +13,17 @@ using namespace Quillmatch;
 
 namespace
 {
-constexpr int window = CaptureRing::windowSize;
+// The grids of 48 kHz and of 192 kHz: windows of 16384 samples every 2048,
+// and of 65536 every 8192.
+struct Grid
+{
+    int window, hop;
+};
+
+constexpr Grid grids[] = { { fftSize, hopSize }, { maxFftSize, 4 * hopSize } };
 
 // Feeds a ramp (the sample's own index, from `first`) in blocks of `block`.
-void feedRamp (CaptureRing& ring, int& position, float& power, float first, int count, int block)
+void feedRamp (CaptureRing& ring, const Grid& grid, int& position, float& power, float first, int count, int block)
 {
     std::vector<float> samples (static_cast<size_t> (block));
 
@@ -27,12 +34,12 @@ void feedRamp (CaptureRing& ring, int& position, float& power, float first, int 
         for (int i = 0; i < n; ++i)
             samples[static_cast<size_t> (i)] = first + static_cast<float> (done + i);
 
-        ring.write (samples.data(), n, position, power, 7);
+        ring.write (samples.data(), n, position, power, 7, grid.window, grid.hop);
     }
 }
 
 // A window taken from the ring is one stretch of the ramp, with no gap.
-void expectUnbroken (const float* samples)
+void expectUnbroken (const float* samples, int window)
 {
     for (int i = 1; i < window; ++i)
         ASSERT_EQ (samples[i], samples[0] + static_cast<float> (i)) << "sample " << i;
@@ -41,61 +48,72 @@ void expectUnbroken (const float* samples)
 
 TEST (CaptureRing, WindowsComeOutOldestFirstAcrossTheWrap)
 {
-    auto ring = std::make_unique<CaptureRing>();
-    auto position = 0;
-    auto power = 0.0f;
-    auto next = 0.0f;
-
-    // Three times round the ring, taking what completed after each block.
-    for (float fed = 0.0f; fed < 3.0f * CaptureRing::ringSize; fed += 3000.0f)
+    for (const auto& grid : grids)
     {
-        feedRamp (*ring, position, power, fed, 3000, 3000);
+        SCOPED_TRACE (grid.window);
+        auto ring = std::make_unique<CaptureRing>();
+        auto position = 0;
+        auto power = 0.0f;
+        auto next = 0.0f;
 
-        while (const auto* samples = ring->take())
+        // Three times round the ring, taking what completed after each block.
+        for (float fed = 0.0f; fed < 3.0f * CaptureRing::ringSize; fed += 3000.0f)
         {
-            EXPECT_EQ (samples[0], next);
-            expectUnbroken (samples);
-            EXPECT_EQ (ring->takenStamp(), 7u);
-            EXPECT_GT (ring->takenPower(), 0.0f);
-            next += hopSize;
-        }
-    }
+            feedRamp (*ring, grid, position, power, fed, 3000, 3000);
 
-    EXPECT_GT (next, 3.0f * CaptureRing::ringSize - window - hopSize);
+            while (const auto* samples = ring->take())
+            {
+                EXPECT_EQ (samples[0], next);
+                EXPECT_EQ (ring->takenSize(), grid.window);
+                expectUnbroken (samples, grid.window);
+                EXPECT_EQ (ring->takenStamp(), 7u);
+                EXPECT_GT (ring->takenPower(), 0.0f);
+                next += static_cast<float> (grid.hop);
+            }
+        }
+
+        EXPECT_GT (next, 3.0f * CaptureRing::ringSize - static_cast<float> (grid.window + grid.hop));
+    }
 }
 
 // A worker that stops taking: the waiting windows are never written over,
 // and once there is room again the capture restarts on whole new windows.
+// The small windows fill the waiting list first; the largest fill the ring
+// first, before the list is full.
 TEST (CaptureRing, AStalledWorkerLosesLaterWindowsButNeverGetsABrokenOne)
 {
-    auto ring = std::make_unique<CaptureRing>();
-    auto position = 0;
-    auto power = 0.0f;
-
-    feedRamp (*ring, position, power, 0.0f, 4 * CaptureRing::ringSize, 4096);
-
-    auto waiting = 0;
-    auto expectedStart = 0.0f;
-
-    while (const auto* samples = ring->take())
+    for (const auto& grid : grids)
     {
-        EXPECT_EQ (samples[0], expectedStart);
-        expectUnbroken (samples);
-        expectedStart += hopSize;
-        ++waiting;
+        SCOPED_TRACE (grid.window);
+        auto ring = std::make_unique<CaptureRing>();
+        auto position = 0;
+        auto power = 0.0f;
+
+        feedRamp (*ring, grid, position, power, 0.0f, 4 * CaptureRing::ringSize, 4096);
+
+        auto waiting = 0;
+        auto expectedStart = 0.0f;
+
+        while (const auto* samples = ring->take())
+        {
+            EXPECT_EQ (samples[0], expectedStart);
+            expectUnbroken (samples, grid.window);
+            expectedStart += static_cast<float> (grid.hop);
+            ++waiting;
+        }
+
+        EXPECT_EQ (waiting, std::min ((CaptureRing::ringSize - grid.window) / grid.hop + 1, CaptureRing::maxWaiting));
+
+        // The next window begins with the first sample fed after the worker
+        // came back.
+        const auto resumed = 1.0e6f;
+        feedRamp (*ring, grid, position, power, resumed, grid.window, 256);
+        const auto* samples = ring->take();
+        ASSERT_NE (samples, nullptr);
+        EXPECT_EQ (samples[0], resumed);
+        expectUnbroken (samples, grid.window);
+        EXPECT_EQ (ring->take(), nullptr);
     }
-
-    EXPECT_EQ (waiting, (CaptureRing::ringSize - window) / hopSize + 1);
-
-    // The next window begins with the first sample fed after the worker
-    // came back.
-    const auto resumed = 1.0e6f;
-    feedRamp (*ring, position, power, resumed, window, 256);
-    const auto* samples = ring->take();
-    ASSERT_NE (samples, nullptr);
-    EXPECT_EQ (samples[0], resumed);
-    expectUnbroken (samples);
-    EXPECT_EQ (ring->take(), nullptr);
 }
 
 // Noise captured into the target in real time with the worker running, at
@@ -114,12 +132,14 @@ TEST (CaptureRing, EveryWindowIsKeptAtEveryBlockSizeInRealTime)
     };
 
     const Case table[] = { { 48000.0, 256 }, { 48000.0, 4096 }, { 48000.0, 16384 }, { 192000.0, 16384 }, { 44100.0, 8192 }, { 44100.0, 256, true }, { 192000.0, 64, true }, { 96000.0, 16384, true } };
-    constexpr int length = 5 * window;
-    const auto expected = (length - window) / hopSize + 1;
-    const auto noise = uniformNoise (length, 5);
+    const auto noise = uniformNoise (5 * maxFftSize, 5);
 
     for (const auto& c : table)
     {
+        // Five windows of the rate's own grid.
+        const auto window = analysisSizeAt (static_cast<int> (c.rate));
+        const auto length = 5 * window;
+        const auto expected = (length - window) / hopSizeAt (static_cast<int> (c.rate)) + 1;
         SCOPED_TRACE (juce::String (c.rate) + " Hz, blocks of " + juce::String (c.block) + (c.bothSides ? ", both sides" : ""));
         auto processor = std::make_unique<MarlowickAudioProcessor> (nullptr);
         auto& engine = processor->spectrumController;

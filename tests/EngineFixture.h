@@ -32,7 +32,7 @@ inline void applyParameters (Quillmatch::SpectrumController& engine, std::initia
 template <typename Shape>
 void fillResponse (Quillmatch::FrequencyResponse& response, int count, Shape&& averageAtBin)
 {
-    constexpr int size = Quillmatch::FrequencyResponse::size;
+    const auto size = response.size();
 
     for (int k = 0; k <= size / 2; ++k)
     {

@@ -51,7 +51,7 @@ TEST (FileAnalysis, AFileWithNothingToAnalyseSaysWhyAndLeavesTheSide)
 {
     auto processor = makeQuietProcessor();
     auto& engine = processor->spectrumController;
-    engine.sourceResponse.magnitudes.fill (1.0f);
+    std::fill (engine.sourceResponse.magnitudes.begin(), engine.sourceResponse.magnitudes.end(), 1.0f);
     engine.sourceResponse.blocksProcessed = 3;
 
     const auto text = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillmatch-not-audio.wav");

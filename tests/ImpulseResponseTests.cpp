@@ -214,7 +214,7 @@ TEST (ImpulseResponse, ARegriddedCurveIsReadFromInsideTheSpectrumWhateverTheRati
     for (const auto ratio : { 0.0f, -1.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1.0e30f, 0.5f })
     {
         SCOPED_TRACE (ratio);
-        const auto curve = regrid (spectrum.data(), half + 1, ratio);
+        const auto curve = regrid (spectrum.data(), half, half + 1, ratio, 0.9998);
         ASSERT_EQ (curve.size(), static_cast<size_t> (half + 1));
         EXPECT_EQ (curve[0], spectrum[0]);
 

@@ -138,7 +138,7 @@ TEST (IrWavExport, AResponseThatWouldClipIsWrittenAsFloatAndPlaysTheCurve)
     const auto curve = [] (double hz)
     { return 2.0 + 6.0 / (1.0 + (hz / 150.0) * (hz / 150.0)); };
     fillResponse (engine->targetResponse, 1, [&] (int k)
-                  { return static_cast<float> (curve (k * hostRate / FrequencyResponse::size)); });
+                  { return static_cast<float> (curve (k * hostRate / engine->targetResponse.size())); });
     fillResponse (engine->sourceResponse, 1, [] (int)
                   { return 1.0f; });
     engine->ComputeDeltaResponse();

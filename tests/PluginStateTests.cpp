@@ -132,7 +132,7 @@ TEST (PluginState, ACurveSideIsRestoredAsACurveAndAnUnmarkedSideAsASpectrum)
 
     ASSERT_TRUE (first->spectrumController.loadHalfSpectrum (Side::target, curve, 48000, true));
     auto& source = first->spectrumController.sourceResponse;
-    source.magnitudes.fill (4.0f);
+    std::fill (source.magnitudes.begin(), source.magnitudes.end(), 4.0f);
     source.blocksProcessed = 2;
     const auto saved = saveState (*first);
 
@@ -216,7 +216,7 @@ TEST (PluginState, CountsAndPartialBase64)
         SCOPED_TRACE (c.attribute);
         auto processor = makeQuietProcessor();
         auto& response = processor->spectrumController.sourceResponse;
-        response.magnitudes.fill (7.0f);
+        std::fill (response.magnitudes.begin(), response.magnitudes.end(), 7.0f);
         response.blocksProcessed = 5;
 
         // 100 floats' worth of Base64, then garbage: only the leading part lands.

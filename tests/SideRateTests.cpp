@@ -206,27 +206,39 @@ TEST (SideRates, ABlobWithoutRatesLoadsAsBefore)
 // a side brought to another rate keeps its power per hertz, so the same
 // sound analysed at two rates needs no correction in level. At its own rate
 // a side is used as it stands, bit for bit.
+// A side on the grid of its own rate (or on the 16384-bin grid a project or
+// file from before finer grids kept at a high rate) comes onto another rate's
+// grid with the same power per hertz.
 TEST (SideRates, ASideAtAnotherRateKeepsItsPowerPerHertz)
 {
-    const std::pair<int, int> rates[] = { { 44100, 48000 }, { 48000, 44100 }, { 96000, 48000 }, { 48000, 192000 }, { 8000, 768000 } };
-
-    for (const auto& [from, to] : rates)
+    const struct
     {
-        SCOPED_TRACE (juce::String (from) + " Hz to " + juce::String (to) + " Hz");
+        int from, fromSize, to;
+    } rates[] = { { 44100, 16384, 48000 }, { 48000, 16384, 44100 }, { 96000, 32768, 48000 }, { 48000, 16384, 192000 }, { 8000, 16384, 768000 },
+                  { 96000, 16384, 96000 }, { 192000, 16384, 44100 }, { 88200, 32768, 192000 }, { 192000, 65536, 96000 } };
+
+    for (const auto& [from, fromSize, to] : rates)
+    {
+        SCOPED_TRACE (juce::String (from) + " Hz on " + juce::String (fromSize) + " bins to " + juce::String (to) + " Hz");
         auto response = std::make_unique<FrequencyResponse>();
         auto scratch = std::make_unique<FrequencyResponse>();
-        response->magnitudes.fill (3.0f);
+        response->clear (fromSize);
+        std::fill (response->magnitudes.begin(), response->magnitudes.end(), 3.0f);
         response->blocksProcessed = 3;
         response->sampleRate = from;
 
         const auto& converted = onGridOf (*response, to, *scratch);
         const auto expected = 3.0 * std::sqrt (static_cast<double> (to) / from);
-        const auto lastHeld = static_cast<int> (8192.0 * std::min (1.0, static_cast<double> (from) / to));
+        const auto toSize = analysisSizeAt (to);
+        const auto lastHeld = static_cast<int> (toSize / 2 * std::min (1.0, static_cast<double> (from) / to));
+
+        ASSERT_EQ (converted.size(), toSize);
 
         for (int k = 0; k <= lastHeld; k += 7)
             ASSERT_NEAR (converted.magnitudes[static_cast<size_t> (k)], expected, 1.0e-5 * expected) << "bin " << k;
 
         EXPECT_EQ (converted.blocksProcessed, 3);
-        EXPECT_EQ (&onGridOf (*response, from, *scratch), response.get());
+        EXPECT_EQ (converted.sampleRate, to);
+        EXPECT_EQ (&onGridOf (converted, to, *response), &converted);
     }
 }

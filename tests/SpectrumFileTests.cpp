@@ -19,7 +19,7 @@ juce::File scratchFile (const char* name)
 
 TEST (SpectrumFile, WritesTheRateThen8192ValuesWithEightDecimalsAndCrLf)
 {
-    std::array<float, 16384> values {};
+    std::vector<float> values (16384, 0.0f);
     values[0] = 0.012345678f;
     values[1] = -2.5f;
     values[8191] = 1.0f;
@@ -230,7 +230,7 @@ TEST (OutsideText, DecodesUtf8AndUtf16AndRefusesMalformedText)
 // A spectrum file an editor re-saved as UTF-16 loads as the original does.
 TEST (SpectrumFile, AFileSavedAsUtf16LoadsLikeTheOriginal)
 {
-    std::array<float, 16384> values {};
+    std::vector<float> values (16384, 0.0f);
     for (int k = 0; k < 8192; ++k)
         values[static_cast<size_t> (k)] = 0.5f + 0.25f * std::sin (static_cast<float> (k) * 0.01f);
 

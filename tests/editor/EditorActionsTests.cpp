@@ -268,9 +268,9 @@ TEST_F (EditorTest, SwapExchangesTheResponsesAndTheGains)
 
     {
         const std::scoped_lock guard (engine.engineLock);
-        engine.targetResponse.magnitudes.fill (1.0f);
+        std::fill (engine.targetResponse.magnitudes.begin(), engine.targetResponse.magnitudes.end(), 1.0f);
         engine.targetResponse.blocksProcessed = 3;
-        engine.sourceResponse.magnitudes.fill (2.0f);
+        std::fill (engine.sourceResponse.magnitudes.begin(), engine.sourceResponse.magnitudes.end(), 2.0f);
         engine.sourceResponse.blocksProcessed = 5;
         engine.targetGateDb = -70.0f;
         engine.sourceGateDb = -60.0f;
@@ -294,9 +294,9 @@ TEST_F (EditorTest, ClearButtonsEmptyTheirSideAndBumpTheCounter)
     auto& engine = processor->spectrumController;
     {
         const std::scoped_lock guard (engine.engineLock);
-        engine.targetResponse.magnitudes.fill (1.0f);
+        std::fill (engine.targetResponse.magnitudes.begin(), engine.targetResponse.magnitudes.end(), 1.0f);
         engine.targetResponse.blocksProcessed = 3;
-        engine.sourceResponse.magnitudes.fill (1.0f);
+        std::fill (engine.sourceResponse.magnitudes.begin(), engine.sourceResponse.magnitudes.end(), 1.0f);
         engine.sourceResponse.blocksProcessed = 3;
     }
     const auto counter = engine.updateCounter.load();
@@ -471,7 +471,7 @@ TEST_F (EditorTest, SavingAnEmptySideExplainsInsteadOfOpeningTheDialog)
     {
         auto& engine = processor->spectrumController;
         const std::scoped_lock guard (engine.engineLock);
-        engine.sourceResponse.magnitudes.fill (1.0f);
+        std::fill (engine.sourceResponse.magnitudes.begin(), engine.sourceResponse.magnitudes.end(), 1.0f);
         engine.sourceResponse.blocksProcessed = 1;
     }
 
@@ -597,7 +597,7 @@ TEST_F (EditorTest, ANameTypedWithoutAnExtensionGetsTheFileTypes)
     {
         auto& engine = processor->spectrumController;
         const std::scoped_lock guard (engine.engineLock);
-        engine.sourceResponse.magnitudes.fill (1.0f);
+        std::fill (engine.sourceResponse.magnitudes.begin(), engine.sourceResponse.magnitudes.end(), 1.0f);
         engine.sourceResponse.blocksProcessed = 1;
     }
 

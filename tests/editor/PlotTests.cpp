@@ -10,14 +10,14 @@
 
 namespace
 {
-std::vector<float> constant (float value)
+std::vector<float> constant (float value, int size = 16384)
 {
-    return std::vector<float> (16384, value);
+    return std::vector<float> (static_cast<size_t> (size), value);
 }
 
 PlotColumns::Result columnsFor (const std::vector<float>& values, int rate, int width, int hoverX = -1)
 {
-    return PlotColumns::build ({ values.data(), values.data(), values.data(), values.data() }, rate, width, hoverX);
+    return PlotColumns::build ({ values.data(), values.data(), values.data(), values.data() }, static_cast<int> (values.size()), rate, width, hoverX);
 }
 
 // A plot at design size over an engine without a worker.
@@ -33,7 +33,7 @@ struct PlotTest : ::testing::Test
     void setSide (Quillmatch::FrequencyResponse& response, float value, int count)
     {
         const std::scoped_lock guard (engine.engineLock);
-        response.magnitudes.fill (value * static_cast<float> (count));
+        std::fill (response.magnitudes.begin(), response.magnitudes.end(), value * static_cast<float> (count));
         response.blocksProcessed = count;
     }
 
@@ -72,17 +72,20 @@ TEST (PlotScale, GridLinesAndLabelsSitAtTheirPixels)
     EXPECT_EQ (levelDb (std::nanf ("")), offScaleDb);
 }
 
-TEST (PlotColumns, DrawnBinsDependOnTheHostRate)
+// The drawn bins are those from 15 Hz to 22 kHz of the grid at the host rate:
+// a high rate's finer grid draws the same frequencies through as many bins,
+// and a 16384-bin grid there through fewer.
+TEST (PlotColumns, DrawnBinsDependOnTheHostRateAndGrid)
 {
-    const auto flat = constant (1.0f);
     const struct
     {
-        int rate, first, last;
-    } cases[] = { { 48000, 6, 7509 }, { 44100, 6, 8173 }, { 88200, 3, 4086 }, { 96000, 3, 3754 } };
+        int rate, size, first, last;
+    } cases[] = { { 48000, 16384, 6, 7509 }, { 44100, 16384, 6, 8173 }, { 88200, 16384, 3, 4086 }, { 96000, 16384, 3, 3754 },
+                  { 88200, 32768, 6, 8173 }, { 96000, 32768, 6, 7509 }, { 192000, 65536, 6, 7509 } };
 
     for (const auto& c : cases)
     {
-        const auto columns = columnsFor (flat, c.rate, 954);
+        const auto columns = columnsFor (constant (1.0f, c.size), c.rate, 954);
         EXPECT_EQ (columns.firstBin, c.first) << c.rate;
         EXPECT_EQ (columns.lastBin, c.last) << c.rate;
     }
