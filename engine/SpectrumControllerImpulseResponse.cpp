@@ -12,6 +12,26 @@ namespace
 {
 constexpr double pi = 3.141592653589793;
 
+// The zero-phase spectrum of the curve's bins 1..size / 2 (none at DC) on a
+// transform of size points, taken once through the time domain (centred):
+// the spectrum the minimum phase is built from, left in b.
+void zeroPhaseRoundTrip (const std::vector<float>& curve, int size, const juce::dsp::FFT& transform, std::vector<std::complex<float>>& a,
+                         std::vector<std::complex<float>>& b)
+{
+    const auto half = size / 2;
+    a[0] = 0.0f;
+
+    for (int m = 1; m <= half; ++m)
+        a[static_cast<size_t> (m)] = a[static_cast<size_t> (size - m)] = { curve[static_cast<size_t> (m)], 0.0f };
+
+    transform.perform (a.data(), b.data(), true);
+
+    for (int n = 0; n < size; ++n)
+        a[static_cast<size_t> (n)] = b[static_cast<size_t> ((n + half) % size)].real();
+
+    transform.perform (a.data(), b.data(), false);
+}
+
 void fadeOut (std::vector<float>& response)
 {
     const auto length = static_cast<int> (response.size());
@@ -60,19 +80,7 @@ std::vector<float> SpectrumController::ComputeIr (int length, int sampleRate)
     { transform.perform (input.data(), output.data(), false); };
     const auto inverseSize = static_cast<float> (1.0 / size);
 
-    // Zero-phase spectrum without DC, taken once through the time domain
-    // (centred) to get the spectrum the minimum phase is built from.
-    a[0] = 0.0f;
-
-    for (int m = 1; m <= half; ++m)
-        a[static_cast<size_t> (m)] = a[static_cast<size_t> (size - m)] = { curve[static_cast<size_t> (m)], 0.0f };
-
-    transform.perform (a.data(), b.data(), true);
-
-    for (int n = 0; n < size; ++n)
-        a[static_cast<size_t> (n)] = b[static_cast<size_t> ((n + half) % size)].real();
-
-    forwardTransform (a, b);
+    zeroPhaseRoundTrip (curve, size, transform, a, b);
 
     for (int k = 0; k < size; ++k)
     {
@@ -80,6 +88,16 @@ std::vector<float> SpectrumController::ComputeIr (int length, int sampleRate)
         const auto im = b[static_cast<size_t> (k)].imag();
         magnitudes[static_cast<size_t> (k)] = std::sqrt (re * re + im * im);
     }
+
+    // The spectrum has no DC: what the round trip leaves there is rounding,
+    // and it sets how deep the notch at DC is and so how the lowest octave is
+    // realised within the response's length (tenths of a decibel at 25 Hz).
+    // A finer grid's round trip sums more bins and leaves more; its DC is
+    // held where the 16384-point round trip typically leaves it, about half
+    // a unit in the last place of the lowest bin, so a high rate realises
+    // the lowest octave as 44.1 or 48 kHz do.
+    if (size > fftSize)
+        magnitudes[0] = std::ldexp (magnitudes[1], -25);
 
     // The Nyquist bin keeps its value from this transform.
     const auto nyquist = b[half];

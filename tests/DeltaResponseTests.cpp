@@ -86,16 +86,17 @@ TEST (DeltaResponse, TheCurveIsThePlotsSmoothingOfTheRatio)
 
 // Smooth spreads a feature as far in hertz at a high rate as at the rate's
 // base (44.1 or 48 kHz), whose kernels stay as they are: a 20 Hz-wide bump at
-// 1 kHz, smoothed, has the same height at every rate.
+// 1 kHz, smoothed, has the same height at every rate, on the rate's own grid
+// and on the 16384-bin grid a project from before finer grids holds.
 TEST (DeltaResponse, SmoothReachesAsFarInHertzAtEveryRate)
 {
-    const auto bumpAt = [] (int rate)
+    const auto bumpAt = [] (int rate, int size)
     {
-        std::vector<float> spectrum (static_cast<size_t> (SpectrumController::fftSize));
+        std::vector<float> spectrum (static_cast<size_t> (size));
 
         for (size_t k = 0; k < spectrum.size(); ++k)
         {
-            const auto hz = static_cast<double> (k) * rate / SpectrumController::fftSize;
+            const auto hz = static_cast<double> (k) * rate / size;
             spectrum[k] = static_cast<float> (1.0 + 4.0 * std::exp (-std::pow ((hz - 1000.0) / 20.0, 2.0)));
         }
 
@@ -103,14 +104,14 @@ TEST (DeltaResponse, SmoothReachesAsFarInHertzAtEveryRate)
     };
 
     // The smoothed height at 1 kHz, read between bins.
-    const auto heightAt1k = [&] (int rate, float width)
+    const auto heightAt1k = [&] (int rate, int size, float width)
     {
-        const auto spectrum = bumpAt (rate);
-        std::vector<float> smoothed (static_cast<size_t> (half));
+        const auto spectrum = bumpAt (rate, size);
+        std::vector<float> smoothed (static_cast<size_t> (size / 2));
         SpectrumSmoother smoother;
-        smoother.smooth (spectrum.data(), smoothed.data(), half, width, rate);
+        smoother.smooth (spectrum.data(), smoothed.data(), size / 2, width, rate);
 
-        const auto position = 1000.0 * SpectrumController::fftSize / rate;
+        const auto position = 1000.0 * size / rate;
         const auto below = static_cast<size_t> (position);
         const auto fraction = static_cast<float> (position - static_cast<double> (below));
         return smoothed[below] + fraction * (smoothed[below + 1] - smoothed[below]);
@@ -120,9 +121,11 @@ TEST (DeltaResponse, SmoothReachesAsFarInHertzAtEveryRate)
     {
         for (const auto& [base, high] : { std::pair { 48000, 96000 }, std::pair { 48000, 192000 }, std::pair { 44100, 88200 }, std::pair { 44100, 176400 } })
         {
-            const auto atBase = heightAt1k (base, width);
+            const auto atBase = heightAt1k (base, SpectrumController::fftSize, width);
             EXPECT_LT (atBase, 4.5f) << "width " << width;
-            EXPECT_NEAR (heightAt1k (high, width) / atBase, 1.0f, 0.05f) << "width " << width << ", " << high << " Hz against " << base << " Hz";
+
+            for (const auto size : { SpectrumController::fftSize, analysisSizeAt (high) })
+                EXPECT_NEAR (heightAt1k (high, size, width) / atBase, 1.0f, 0.05f) << "width " << width << ", " << high << " Hz on " << size << " bins against " << base << " Hz";
         }
     }
 }

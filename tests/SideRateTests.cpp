@@ -125,7 +125,8 @@ TEST (SideRates, AProjectMovedBetweenRatesComesBackBitExact)
     {
         const auto& original = at48->spectrumController.*side;
         const auto& returned = back->spectrumController.*side;
-        EXPECT_EQ (std::memcmp (original.magnitudes.data(), returned.magnitudes.data(), sizeof (original.magnitudes)), 0);
+        ASSERT_EQ (returned.magnitudes.size(), original.magnitudes.size());
+        EXPECT_EQ (std::memcmp (original.magnitudes.data(), returned.magnitudes.data(), sizeof (float) * original.magnitudes.size()), 0);
         EXPECT_EQ (returned.blocksProcessed, original.blocksProcessed);
         EXPECT_EQ (returned.sampleRate, 48000);
     }

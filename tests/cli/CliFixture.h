@@ -25,6 +25,23 @@ inline void writePair (const ScratchFolder& scratch, double seconds, double samp
     writeWav (scratch["source.wav"], { knownEq (pinkNoise (length, 2), sampleRate), knownEq (pinkNoise (length, 12), sampleRate) }, sampleRate);
 }
 
+// The same audio at another rate, through a windowed-sinc interpolator (it
+// holds nothing above the first rate's Nyquist frequency).
+inline std::vector<std::vector<float>> resampled (std::vector<std::vector<float>> channels, double fromRate, double toRate)
+{
+    if (toRate == fromRate)
+        return channels;
+
+    for (auto& channel : channels)
+    {
+        std::vector<float> converted (static_cast<size_t> (static_cast<double> (channel.size()) * toRate / fromRate) - 256);
+        juce::WindowedSincInterpolator().process (fromRate / toRate, channel.data(), converted.data(), static_cast<int> (converted.size()));
+        channel = std::move (converted);
+    }
+
+    return channels;
+}
+
 // The known EQ's gain in dB at a frequency.
 inline double knownEqDb (double hz)
 {

@@ -26,21 +26,9 @@ std::vector<std::vector<float>> master (std::initializer_list<int> seeds)
     return channels;
 }
 
-// The same audio at another rate, through a windowed-sinc interpolator (it
-// holds nothing above the master's Nyquist frequency).
 std::vector<std::vector<float>> atRate (std::vector<std::vector<float>> channels, double rate)
 {
-    if (rate == masterRate)
-        return channels;
-
-    for (auto& channel : channels)
-    {
-        std::vector<float> resampled (static_cast<size_t> (static_cast<double> (channel.size()) * rate / masterRate) - 256);
-        juce::WindowedSincInterpolator().process (masterRate / rate, channel.data(), resampled.data(), static_cast<int> (resampled.size()));
-        channel = std::move (resampled);
-    }
-
-    return channels;
+    return resampled (std::move (channels), masterRate, rate);
 }
 
 // The matched audio's level over the source's, from 100 Hz to 10 kHz, in dB

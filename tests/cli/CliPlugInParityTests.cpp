@@ -170,7 +170,8 @@ TEST (CliPlugInParity, AFileAnalysedInThePlugInIsTheMatchersSpectrum)
         const auto& inPlugIn = processor->spectrumController.targetResponse;
         EXPECT_EQ (inPlugIn.blocksProcessed, engine.targetResponse.blocksProcessed) << "Stereo In " << stereoIn;
         EXPECT_EQ (inPlugIn.sampleRate, engine.targetResponse.sampleRate);
-        EXPECT_EQ (std::memcmp (inPlugIn.magnitudes.data(), engine.targetResponse.magnitudes.data(), sizeof (inPlugIn.magnitudes)), 0) << "Stereo In " << stereoIn;
+        ASSERT_EQ (inPlugIn.magnitudes.size(), engine.targetResponse.magnitudes.size());
+        EXPECT_EQ (std::memcmp (inPlugIn.magnitudes.data(), engine.targetResponse.magnitudes.data(), sizeof (float) * inPlugIn.magnitudes.size()), 0) << "Stereo In " << stereoIn;
     }
 }
 
