@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 using namespace Quillmatch;
 
@@ -205,11 +206,10 @@ TEST (SideRates, ABlobWithoutRatesLoadsAsBefore)
 
 // A bin at a higher rate spans more hertz and holds more of the same noise:
 // a side brought to another rate keeps its power per hertz, so the same
-// sound analysed at two rates needs no correction in level. At its own rate
-// a side is used as it stands, bit for bit.
-// A side on the grid of its own rate (or on the 16384-bin grid a project or
-// file from before finer grids kept at a high rate) comes onto another rate's
-// grid with the same power per hertz.
+// sound analysed at two rates needs no correction in level. A side on the
+// grid of its own rate (or on the 16384-bin grid a project or file from
+// before finer grids kept at a high rate) comes onto another rate's grid
+// that way; on its own grid it is used as it stands, bit for bit.
 TEST (SideRates, ASideAtAnotherRateKeepsItsPowerPerHertz)
 {
     const struct
@@ -242,4 +242,80 @@ TEST (SideRates, ASideAtAnotherRateKeepsItsPowerPerHertz)
         EXPECT_EQ (converted.sampleRate, to);
         EXPECT_EQ (&onGridOf (converted, to, *response), &converted);
     }
+}
+
+// A project at a high rate keeps its sides on their finer grids, bit for
+// bit. Each side's text holds it on the 16384-bin grid as well, which is all
+// a version without finer grids reads (it drops the attribute it does not
+// know), and all this one reads when the attribute is damaged; a project at
+// 48 kHz is saved as it always was.
+TEST (SideRates, AHighRateProjectKeepsItsFineGridsAndOlderReadersTheCoarseOnes)
+{
+    auto original = makeQuietProcessor();
+    original->prepareToPlay (192000.0, 512);
+    auto& engine = original->spectrumController;
+    juce::Random random (12);
+
+    for (auto [response, rate] : { std::pair { &engine.targetResponse, 192000 }, std::pair { &engine.sourceResponse, 96000 } })
+    {
+        response->clear (analysisSizeAt (rate));
+
+        for (auto& value : response->magnitudes)
+            value = random.nextFloat();
+
+        response->blocksProcessed = 1 + random.nextInt (50);
+        response->sampleRate = rate;
+    }
+
+    const auto blob = saveState (*original);
+    const auto withFineGrids = [&] (const std::function<void (juce::XmlElement&)>& change)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+        EXPECT_NE (xml, nullptr);
+
+        for (auto* side : xml->getChildIterator())
+            if (side->hasAttribute ("fineMagnitudes"))
+                change (*side);
+
+        juce::MemoryBlock changed;
+        juce::AudioProcessor::copyXmlToBinary (*xml, changed);
+        auto restored = makeQuietProcessor();
+        restored->prepareToPlay (192000.0, 512);
+        restore (*restored, changed);
+        return restored;
+    };
+
+    const auto asSaved = withFineGrids ([] (juce::XmlElement&) {});
+    const auto olderReader = withFineGrids ([] (juce::XmlElement& side)
+                                            { side.removeAttribute ("fineMagnitudes"); });
+    const auto damaged = withFineGrids ([] (juce::XmlElement& side)
+                                        { side.setAttribute ("fineMagnitudes", side.getStringAttribute ("fineMagnitudes").dropLastCharacters (100)); });
+
+    for (auto side : { &SpectrumController::targetResponse, &SpectrumController::sourceResponse })
+    {
+        const auto& saved = engine.*side;
+        const auto& fine = asSaved->spectrumController.*side;
+        ASSERT_EQ (fine.size(), saved.size());
+        EXPECT_EQ (std::memcmp (fine.magnitudes.data(), saved.magnitudes.data(), sizeof (float) * saved.magnitudes.size()), 0);
+        EXPECT_EQ (fine.blocksProcessed, saved.blocksProcessed);
+        EXPECT_EQ (fine.sampleRate, saved.sampleRate);
+
+        FrequencyResponse scratch;
+        const auto& coarse = onGrid (saved, saved.sampleRate, fftSize, scratch);
+
+        for (const auto& reader : { &olderReader, &damaged })
+        {
+            const auto& read = (*reader)->spectrumController.*side;
+            ASSERT_EQ (read.size(), fftSize);
+            EXPECT_EQ (std::memcmp (read.magnitudes.data(), coarse.magnitudes.data(), sizeof (float) * coarse.magnitudes.size()), 0);
+            EXPECT_EQ (read.sampleRate, saved.sampleRate);
+        }
+    }
+
+    auto at48k = makeQuietProcessor();
+    at48k->prepareToPlay (48000.0, 512);
+    at48k->spectrumController.targetResponse.blocksProcessed = 1;
+    at48k->spectrumController.targetResponse.sampleRate = 48000;
+    const auto saved48k = saveState (*at48k);
+    EXPECT_FALSE (juce::String::createStringFromData (saved48k.getData(), static_cast<int> (saved48k.getSize())).contains ("fineMagnitudes"));
 }

@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include "engine/Regrid.h"
 #include "files/SpectrumFile.h"
 #include "files/TextFileReading.h"
 
@@ -250,4 +251,85 @@ TEST (SpectrumFile, AFileSavedAsUtf16LoadsLikeTheOriginal)
     EXPECT_EQ (fromResaved->targetResponse.magnitudes, fromOriginal->targetResponse.magnitudes);
     original.deleteFile();
     resaved.deleteFile();
+}
+
+// A side analysed on a finer grid (above 48 kHz) keeps it in its file: each
+// line's leading number is the side on the 16384-bin grid, as every reader
+// takes it, and the further numbers the finer grid, read back whole.
+TEST (SpectrumFile, AFinerGridIsWrittenBehindThe16384BinOneAndReadBackWhole)
+{
+    for (const auto& [rate, size] : { std::pair { 96000, 32768 }, std::pair { 192000, 65536 } })
+    {
+        SCOPED_TRACE (rate);
+        Quillmatch::FrequencyResponse side;
+        side.clear (size);
+        juce::Random random (rate);
+
+        for (int k = 0; k <= size / 2; ++k)
+            side.magnitudes[static_cast<size_t> (k)] = side.magnitudes[static_cast<size_t> ((size - k) % size)] = 0.01f + random.nextFloat();
+
+        side.blocksProcessed = 1;
+        side.sampleRate = rate;
+
+        const auto values = SpectrumFile::valuesToSave (side, 1.0f);
+        const auto contents = SpectrumFile::parse (SpectrumFile::format (rate, values));
+        ASSERT_EQ (contents.values.size(), 8192u);
+        ASSERT_EQ (contents.fineValues.size(), static_cast<size_t> (size / 2));
+        EXPECT_EQ (SpectrumFile::findFlaw (contents).kind, SpectrumFile::Flaw::Kind::none);
+
+        // Eight decimals, read back as the nearest float.
+        constexpr auto written = 1.5e-8f;
+        Quillmatch::FrequencyResponse scratch;
+        const auto& coarse = Quillmatch::onGrid (side, rate, Quillmatch::fftSize, scratch);
+
+        for (size_t k = 0; k < 8192; ++k)
+            ASSERT_NEAR (contents.values[k], coarse.magnitudes[k], written) << "line " << k + 2;
+
+        const auto file = scratchFile ("fine.spectrum");
+        ASSERT_TRUE (SpectrumFile::save (file, rate, values));
+        auto engine = makeManualEngine();
+        ASSERT_TRUE (SpectrumFile::load (file, *engine, Quillmatch::Side::target).loaded);
+        const auto& loaded = engine->targetResponse;
+        ASSERT_EQ (loaded.size(), size);
+        EXPECT_EQ (loaded.sampleRate, rate);
+
+        // Every bin but the Nyquist bin, which a file does not hold.
+        for (size_t k = 0; k < static_cast<size_t> (size); ++k)
+        {
+            if (k != static_cast<size_t> (size / 2))
+            {
+                ASSERT_NEAR (loaded.magnitudes[k], side.magnitudes[k], written) << "bin " << k;
+            }
+        }
+
+        file.deleteFile();
+    }
+}
+
+// The finer values are checked as the leading ones are; lines that do not
+// all carry 2 or 4 of them are read on the 16384-bin grid alone.
+TEST (SpectrumFile, FinerValuesAreCheckedAndUnevenLinesReadAsTheCoarseGrid)
+{
+    const auto fileWith = [] (const juce::String& further, int oddLine, const juce::String& oddFurther)
+    {
+        juce::StringArray lines { "96000" };
+
+        for (int k = 0; k < 8192; ++k)
+            lines.add ("0.5" + (k + 2 == oddLine ? oddFurther : further));
+
+        return SpectrumFile::parse (lines.joinIntoString ("\r\n"));
+    };
+
+    const auto negative = fileWith (" 0.25 0.75", 40, " 0.25 -0.5");
+    const auto flaw = SpectrumFile::findFlaw (negative);
+    EXPECT_EQ (flaw.kind, SpectrumFile::Flaw::Kind::negative);
+    EXPECT_EQ (flaw.value, -0.5f);
+    EXPECT_EQ (flaw.line, 40);
+
+    for (const auto& uneven : { fileWith (" 0.25 0.75", 40, " 0.25"), fileWith (" 0.25 0.75 1 1", 9, " 0.25 0.75"), fileWith (" 0.25 0.75 1", 2, " 0.25 0.75 1") })
+    {
+        EXPECT_TRUE (uneven.fineValues.empty());
+        EXPECT_EQ (SpectrumFile::findFlaw (uneven).kind, SpectrumFile::Flaw::Kind::none);
+        EXPECT_EQ (uneven.values[38], 0.5f);
+    }
 }
