@@ -1,4 +1,5 @@
 #include "engine/ParameterTable.h"
+#include "engine/ResponseLength.h"
 #include "engine/SpectrumController.h"
 
 #include <benchmark/benchmark.h>
@@ -12,9 +13,9 @@ using namespace Quillmatch;
 
 namespace
 {
-// A manual engine with a captured target and source, the processor's
-// defaults but some smoothing and both fades, so the curve and the responses
-// are real work.
+// A manual engine with a captured target and source on the host rate's grid,
+// the processor's defaults but some smoothing and both fades, so the curve
+// and the responses are real work.
 std::unique_ptr<SpectrumController> matchedEngine (int hostRate = 48000)
 {
     auto engine = std::make_unique<SpectrumController> (false);
@@ -29,15 +30,25 @@ std::unique_ptr<SpectrumController> matchedEngine (int hostRate = 48000)
     engine->hostSampleRate.store (hostRate);
     engine->ReapplyAllParams();
 
-    for (int k = 0; k < SpectrumController::fftSize; ++k)
+    const auto size = analysisSizeAt (hostRate);
+    engine->targetResponse.clear (size);
+    engine->sourceResponse.clear (size);
+
+    // The same shapes in hertz at every rate.
+    const auto binsPerBaseBin = static_cast<float> (fftSize) / static_cast<float> (size);
+
+    for (int k = 0; k < size; ++k)
     {
-        const auto bin = static_cast<float> (std::min (k, SpectrumController::fftSize - k));
+        const auto bin = static_cast<float> (std::min (k, size - k)) * binsPerBaseBin;
         engine->targetResponse.magnitudes[static_cast<size_t> (k)] = 1.0f + 0.5f * std::sin (bin * 0.01f);
         engine->sourceResponse.magnitudes[static_cast<size_t> (k)] = 1.0f + 0.3f * std::cos (bin * 0.003f);
     }
 
-    engine->targetResponse.blocksProcessed = 1;
-    engine->sourceResponse.blocksProcessed = 1;
+    for (auto* side : { &engine->targetResponse, &engine->sourceResponse })
+    {
+        side->blocksProcessed = 1;
+        side->sampleRate = hostRate;
+    }
     return engine;
 }
 
@@ -72,6 +83,19 @@ void fullRecompute (benchmark::State& state)
         engine->recompute();
 }
 
+// A recompute at a host rate (the argument), the export the live response:
+// the curve and the synthesis on the rate's grid.
+void recomputeAtHostRate (benchmark::State& state)
+{
+    const auto rate = static_cast<int> (state.range (0));
+    auto engine = matchedEngine (rate);
+    engine->irSampleRate.store (rate);
+    engine->irLength.store (liveIrLengthAt (rate));
+
+    for (auto _ : state)
+        engine->recompute();
+}
+
 // A recompute whose live response changes every time (Amount moves), so a
 // new pair is built and primed from the input history on every call.
 void recomputeWithNewPair (benchmark::State& state)
@@ -87,11 +111,14 @@ void recomputeWithNewPair (benchmark::State& state)
     }
 }
 
+// One window of the host rate's grid (the argument): one comes every 42.7 ms
+// at 48 kHz and at 192 kHz alike, four times as long at 192 kHz.
 void analyseOneWindow (benchmark::State& state)
 {
-    auto engine = matchedEngine();
+    const auto rate = static_cast<int> (state.range (0));
+    auto engine = matchedEngine (rate);
     engine->captureTarget.store (true);
-    std::vector<float> window (SpectrumController::fftSize);
+    std::vector<float> window (static_cast<size_t> (analysisSizeAt (rate)));
 
     for (auto _ : state)
     {
@@ -121,6 +148,8 @@ void workerKeepsUp (benchmark::State& state)
         const auto blocks = static_cast<int> (seconds * rate / blockSize);
         const auto period = std::chrono::duration<double> (static_cast<double> (blockSize) / rate);
         auto next = std::chrono::steady_clock::now();
+        const auto window = analysisSizeAt (rate);
+        const auto hop = hopSizeAt (rate);
         int windows = 0;
         int position = 0;
 
@@ -132,7 +161,7 @@ void workerKeepsUp (benchmark::State& state)
             engine->captureSamples (block.data(), blockSize);
 
             for (int i = 0; i < blockSize; ++i, ++position)
-                if (position >= 16383 && (position - 16383) % 2048 == 0)
+                if (position >= window - 1 && (position - (window - 1)) % hop == 0)
                     ++windows;
 
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
@@ -152,5 +181,6 @@ BENCHMARK (computeIrLive)->Unit (benchmark::kMillisecond);
 BENCHMARK (computeDeltaResponse)->Unit (benchmark::kMillisecond);
 BENCHMARK (fullRecompute)->Arg (48000)->Arg (96000)->Unit (benchmark::kMillisecond);
 BENCHMARK (recomputeWithNewPair)->Unit (benchmark::kMillisecond);
-BENCHMARK (analyseOneWindow)->Unit (benchmark::kMillisecond);
+BENCHMARK (recomputeAtHostRate)->Arg (48000)->Arg (96000)->Arg (192000)->Unit (benchmark::kMillisecond);
+BENCHMARK (analyseOneWindow)->Arg (48000)->Arg (192000)->Unit (benchmark::kMillisecond);
 BENCHMARK (workerKeepsUp)->Arg (44100)->Arg (48000)->Arg (96000)->Arg (192000)->Iterations (1)->Unit (benchmark::kSecond);

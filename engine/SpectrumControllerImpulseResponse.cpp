@@ -92,11 +92,13 @@ std::vector<float> SpectrumController::ComputeIr (int length, int sampleRate)
     // The spectrum has no DC: what the round trip leaves there is rounding,
     // and it sets how deep the notch at DC is and so how the lowest octave is
     // realised within the response's length (tenths of a decibel at 25 Hz).
-    // A finer grid's round trip sums more bins and leaves more; its DC is
-    // held where the 16384-point round trip typically leaves it, about half
-    // a unit in the last place of the lowest bin, so a high rate realises
-    // the lowest octave as 44.1 or 48 kHz do.
-    if (size > fftSize)
+    // A finer grid's round trip sums more bins and leaves more; at a host
+    // rate above 48 kHz its DC is held where the 16384-point round trip
+    // typically leaves it, about half a unit in the last place of the lowest
+    // bin, so a high rate realises the lowest octave as 44.1 or 48 kHz do.
+    // A session at 44.1 or 48 kHz keeps every response it ever made, its
+    // exports at higher rates included.
+    if (size > fftSize && hostRate > 48000)
         magnitudes[0] = std::ldexp (magnitudes[1], -25);
 
     // The Nyquist bin keeps its value from this transform.
