@@ -59,11 +59,11 @@ bool SpectrumController::loadHalfSpectrum (Side side, const std::vector<float>& 
 {
     const auto count = values.size();
     const auto size = count >= static_cast<size_t> (maxFftSize / 2) ? maxFftSize : count >= static_cast<size_t> (fftSize) ? 2 * fftSize
-                                                                                                                         : fftSize;
+                                                                                                                          : fftSize;
     const auto half = size / 2;
 
     if (count < static_cast<size_t> (fftHalf) || ! std::all_of (values.begin(), values.begin() + half, [] (float v)
-                                                                 { return std::isfinite (v); }))
+                                                                { return std::isfinite (v); }))
         return false;
 
     {

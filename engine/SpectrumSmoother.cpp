@@ -1,7 +1,7 @@
 #include "engine/SpectrumSmoother.h"
 
-#include "engine/TransformSize.h"
 #include "engine/SpectrumController.h"
+#include "engine/TransformSize.h"
 
 #include <algorithm>
 #include <cmath>

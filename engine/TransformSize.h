@@ -51,7 +51,7 @@ inline int hopSizeAt (int rate) noexcept
 inline int orderOfSize (int size) noexcept
 {
     return size >= maxFftSize ? fftOrder + 2 : size >= fftSize * 2 ? fftOrder + 1
-                                                                    : fftOrder;
+                                                                   : fftOrder;
 }
 
 // Whether a spectrum of this many bins stands on a grid some rate analyses

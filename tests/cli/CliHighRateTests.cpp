@@ -13,7 +13,7 @@ namespace
 {
 constexpr double masterRate = 48000.0;
 constexpr int firstBand = -16; // 25 Hz
-constexpr int lastBand = 12;   // 16 kHz
+constexpr int lastBand = 12; // 16 kHz
 
 // A bass resonance 7.5 Hz wide (+9 dB at 45 Hz, Q 6) and a narrow dip at
 // 110 Hz, over the known EQ.
