@@ -1,6 +1,6 @@
 // The editor's costs: a full repaint of the frequency plot at design size
-// (target, source, correction and live curves, with the hover read-out) and
-// opening the whole window.
+// (target, source, correction and live curves, with the hover read-out), at
+// 48 kHz and on the finer grid of 192 kHz, and opening the whole window.
 #include "editor/PluginEditor.h"
 #include "engine/ParameterTable.h"
 #include "plot/FrequencyPlot.h"
@@ -15,8 +15,10 @@ using namespace Quillmatch;
 
 namespace
 {
-void populate (SpectrumController& engine, float smoothing)
+void populate (SpectrumController& engine, float smoothing, int rate)
 {
+    engine.hostSampleRate.store (rate);
+
     auto values = parameterDefaults();
     values[Smooth] = smoothing;
     values[Lows] = 0.2f;
@@ -27,18 +29,26 @@ void populate (SpectrumController& engine, float smoothing)
 
     engine.ReapplyAllParams();
 
-    for (int k = 1; k < SpectrumController::fftSize; ++k)
+    const auto size = analysisSizeAt (rate);
+    engine.targetResponse.clear (size);
+    engine.sourceResponse.clear (size);
+
+    for (int k = 1; k < size; ++k)
     {
-        const auto bin = static_cast<float> (std::min (k, SpectrumController::fftSize - k));
+        const auto bin = static_cast<float> (std::min (k, size - k));
         engine.targetResponse.magnitudes[static_cast<size_t> (k)] = 0.2f / std::sqrt (bin) * (1.0f + 0.3f * std::sin (bin * 0.01f));
         engine.sourceResponse.magnitudes[static_cast<size_t> (k)] = 0.1f / std::pow (bin, 0.3f);
     }
 
-    engine.targetResponse.blocksProcessed = 1;
-    engine.sourceResponse.blocksProcessed = 1;
+    for (auto* side : { &engine.targetResponse, &engine.sourceResponse })
+    {
+        side->blocksProcessed = 1;
+        side->sampleRate = rate;
+    }
+
     engine.recompute();
 
-    std::vector<float> frame (SpectrumController::fftSize, 0.01f);
+    std::vector<float> frame (static_cast<size_t> (size), 0.01f);
     for (int i = 0; i < SpectrumController::maxLiveFrames; ++i)
         engine.liveFrames.push_back (frame);
 }
@@ -47,7 +57,7 @@ void populate (SpectrumController& engine, float smoothing)
 void plotRepaint (benchmark::State& state)
 {
     SpectrumController engine (false);
-    populate (engine, static_cast<float> (state.range (0)) / 100.0f);
+    populate (engine, static_cast<float> (state.range (0)) / 100.0f, static_cast<int> (state.range (1)));
 
     FrequencyPlot plot;
     plot.controller = &engine;
@@ -63,7 +73,7 @@ void plotRepaint (benchmark::State& state)
         benchmark::DoNotOptimize (image.getPixelAt (500, 300));
     }
 }
-BENCHMARK (plotRepaint)->Arg (0)->Arg (50)->Arg (100)->ArgName ("smooth%")->Unit (benchmark::kMillisecond);
+BENCHMARK (plotRepaint)->Args ({ 0, 48000 })->Args ({ 50, 48000 })->Args ({ 100, 48000 })->Args ({ 50, 192000 })->ArgNames ({ "smooth%", "rate" })->Unit (benchmark::kMillisecond);
 
 // Creating the editor for a live processor, as a host does when the user
 // opens the window, and closing it again.
