@@ -24,6 +24,12 @@ struct ConvolverPair
     // channels through rather than muting them.
     bool ready = false;
 
+    // The left convolver runs on the mid and the right one on the side of
+    // the input, and their outputs are decoded back to left and right (a
+    // Mid/Side match); otherwise each runs on its own channel. A mono input
+    // is its own mid, with no side.
+    bool midSide = false;
+
     // The input history position both convolvers have consumed up to: their
     // next output belongs to the sample at this position.
     std::uint64_t position = 0;
@@ -34,7 +40,7 @@ struct ConvolverPair
 
     // Audio thread: runs both convolvers over the history from position
     // towards upTo, at most maxSamples of it, discarding the output into
-    // scratch.
+    // scratch (a Mid/Side pair encodes the input there too).
     void consume (const InputHistory& history, std::uint64_t upTo, int maxSamples, float* scratch, int scratchSize) noexcept;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/CorrectionPlayer.h"
 
+#include "engine/MatchMode.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -100,10 +102,17 @@ void CorrectionPlayer::process (float* left, float* right, int numSamples, bool 
         wetStep = 0;
     }
 
-    renderChannel (left, 0, blockStart, numSamples);
+    // Both channels of a pair are run before either is written: a Mid/Side
+    // pair's left and right each need the mid and the side.
+    runPair (*active, left, right, blockStart, numSamples, activeOutput.data(), activeRightOutput.data());
+
+    if (incoming != nullptr)
+        runPair (*incoming, left, right, blockStart, numSamples, incomingOutput.data(), incomingRightOutput.data());
+
+    renderChannel (left, activeOutput.data(), incomingOutput.data(), numSamples);
 
     if (right != nullptr)
-        renderChannel (right, 1, blockStart, numSamples);
+        renderChannel (right, activeRightOutput.data(), incomingRightOutput.data(), numSamples);
 
     active->position += static_cast<std::uint64_t> (numSamples);
 
@@ -189,30 +198,52 @@ bool CorrectionPlayer::catchUpWaitingPair (std::uint64_t blockStart, int numSamp
     return ready;
 }
 
-void CorrectionPlayer::runPair (ConvolverPair& pair, int channel, const float* dry, std::uint64_t from, int numSamples, float* output) noexcept
+void CorrectionPlayer::runPair (ConvolverPair& pair, const float* dryLeft, const float* dryRight, std::uint64_t from, int numSamples, float* outLeft,
+                                float* outRight) noexcept
 {
     if (! pair.ready)
     {
-        std::copy_n (dry, numSamples, output);
+        std::copy_n (dryLeft, numSamples, outLeft);
+
+        if (dryRight != nullptr)
+            std::copy_n (dryRight, numSamples, outRight);
+
         return;
     }
 
-    auto& convolver = channel == 0 ? pair.leftConvolver : pair.rightConvolver;
-
-    for (int done = 0; done < numSamples;)
+    // A mono input is its own mid, with no side: the left convolver alone.
+    if (pair.midSide && dryRight != nullptr)
     {
-        int count = 0;
-        const auto* input = history.span (channel, from + static_cast<std::uint64_t> (done), numSamples - done, count);
-        convolver.process (input, output + done, static_cast<size_t> (count));
-        done += count;
+        auto* mid = midInput.data();
+        auto* side = sideInput.data();
+        history.copy (0, from, numSamples, mid);
+        history.copy (1, from, numSamples, side);
+        encodeMidSide (mid, side, numSamples);
+        pair.leftConvolver.process (mid, outLeft, static_cast<size_t> (numSamples));
+        pair.rightConvolver.process (side, outRight, static_cast<size_t> (numSamples));
+        decodeMidSide (outLeft, outRight, numSamples);
+        return;
     }
+
+    const auto convolve = [&] (fftconvolver::FFTConvolver& convolver, int channel, float* output)
+    {
+        for (int done = 0; done < numSamples;)
+        {
+            int count = 0;
+            const auto* input = history.span (channel, from + static_cast<std::uint64_t> (done), numSamples - done, count);
+            convolver.process (input, output + done, static_cast<size_t> (count));
+            done += count;
+        }
+    };
+
+    convolve (pair.leftConvolver, 0, outLeft);
+
+    if (dryRight != nullptr)
+        convolve (pair.rightConvolver, 1, outRight);
 }
 
-void CorrectionPlayer::renderChannel (float* io, int channel, std::uint64_t blockStart, int numSamples) noexcept
+void CorrectionPlayer::renderChannel (float* io, float* corrected, const float* next, int numSamples) noexcept
 {
-    auto* corrected = activeOutput.data();
-    runPair (*active, channel, io, blockStart, numSamples, corrected);
-
     const auto length = curve.length();
 
     if (incoming == nullptr && wetStep == 0 && wetPosition == length)
@@ -223,9 +254,6 @@ void CorrectionPlayer::renderChannel (float* io, int channel, std::uint64_t bloc
 
     if (incoming != nullptr)
     {
-        auto* next = incomingOutput.data();
-        runPair (*incoming, channel, io, blockStart, numSamples, next);
-
         for (int i = 0, s = switchPosition; i < numSamples; ++i)
         {
             s = std::min (s + 1, length);

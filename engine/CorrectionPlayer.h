@@ -61,8 +61,8 @@ private:
     int heldCount() const noexcept;
     void claimNewestPair() noexcept;
     bool catchUpWaitingPair (std::uint64_t blockStart, int numSamples) noexcept;
-    void runPair (ConvolverPair& pair, int channel, const float* dry, std::uint64_t from, int numSamples, float* output) noexcept;
-    void renderChannel (float* io, int channel, std::uint64_t blockStart, int numSamples) noexcept;
+    void runPair (ConvolverPair& pair, const float* dryLeft, const float* dryRight, std::uint64_t from, int numSamples, float* outLeft, float* outRight) noexcept;
+    void renderChannel (float* io, float* corrected, const float* next, int numSamples) noexcept;
     void finishSwitch() noexcept;
 
     ConvolverExchange& exchange;
@@ -87,8 +87,14 @@ private:
     // block with a pair to run is heard at once, with no fade from silence.
     bool fresh = true;
 
+    // Both channels' outputs of the active and the incoming pair, and a Mid/
+    // Side pair's mid and side input.
     Output activeOutput {};
+    Output activeRightOutput {};
     Output incomingOutput {};
+    Output incomingRightOutput {};
+    Output midInput {};
+    Output sideInput {};
 };
 
 } // namespace Quillmatch

@@ -109,6 +109,12 @@ void SpectrumController::openSecondInput (bool open)
     secondInputOpen.store (open);
 }
 
+void SpectrumController::pairWith (SpectrumController& second) noexcept
+{
+    secondChannel = &second;
+    second.firstChannel = this;
+}
+
 int SpectrumController::samplesToNextWindow (bool fromSecondInput) const noexcept
 {
     const auto* input = fromSecondInput ? secondInput.load (std::memory_order_acquire) : nullptr;

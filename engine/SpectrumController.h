@@ -7,6 +7,7 @@
 #include "engine/EngineSnapshot.h"
 #include "engine/FrequencyResponse.h"
 #include "engine/InputHistory.h"
+#include "engine/MatchMode.h"
 #include "engine/ParameterRules.h"
 #include "engine/ResponseLength.h"
 #include "engine/Side.h"
@@ -102,6 +103,18 @@ public:
     std::atomic<float>& gain (Side side) noexcept { return side == Side::source ? gainSource : gainTarget; }
     float& gateDb (Side side) noexcept { return side == Side::source ? sourceGateDb : targetGateDb; }
     std::atomic<bool>& capturing (Side side) noexcept { return side == Side::source ? captureSource : captureTarget; }
+
+    // Mid/Side and Left/Right: the second channel's correction (the side's,
+    // or the right's) is derived by a second engine that hears that
+    // channel, and this one plays both, its own on the first channel. The
+    // second publishes no convolvers of its own: each response it makes asks
+    // this one to recompute. Set once, before either engine is used.
+    void pairWith (SpectrumController& second) noexcept;
+
+    // How the correction is played: one for both channels (Stereo), or this
+    // engine's and the paired one's. Any thread; takes effect at the next
+    // recompute, which crossfades to it.
+    std::atomic<MatchMode> matchMode { MatchMode::stereo };
 
     // Whether a second input (a sidechain) is there to capture from. Message
     // thread: its ring is built the first time it opens, so an instance
@@ -296,7 +309,14 @@ private:
     // The live response of the newest published pair, so that a recompute
     // that leaves it unchanged leaves the playing pair alone.
     std::vector<float> publishedIr;
+    std::vector<float> publishedSecondIr;
+    MatchMode publishedMode = MatchMode::stereo;
     bool pairPublished = false;
+
+    // The engine this one plays the second channel of, or the one that
+    // plays this one's (see pairWith).
+    SpectrumController* secondChannel = nullptr;
+    SpectrumController* firstChannel = nullptr;
     std::vector<float> primingScratch = std::vector<float> (3 * 1024);
 
     // The generation of the capture ring the audio thread is filling.

@@ -200,14 +200,35 @@ void SpectrumController::recompute()
         response = liveIr;
     }
 
+    // A second channel's engine hands its response to the engine that
+    // plays it.
+    if (firstChannel != nullptr)
+    {
+        firstChannel->requestRecompute();
+        updateCounter.fetch_add (1);
+        return;
+    }
+
+    const auto mode = secondChannel != nullptr ? matchMode.load() : MatchMode::stereo;
+    std::vector<float> secondResponse;
+
+    if (mode != MatchMode::stereo)
+    {
+        const std::scoped_lock guard (secondChannel->engineLock);
+        secondResponse = secondChannel->liveIr;
+    }
+
     // Only a different live response is worth a switch: the same samples
     // would crossfade the audio with itself.
-    const auto unchanged = pairPublished && response.size() == publishedIr.size()
-                           && (response.empty() || std::memcmp (response.data(), publishedIr.data(), response.size() * sizeof (float)) == 0);
+    const auto same = [] (const std::vector<float>& a, const std::vector<float>& b)
+    { return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0); };
+    const auto unchanged = pairPublished && mode == publishedMode && same (response, publishedIr) && same (secondResponse, publishedSecondIr);
 
     if (! unchanged)
     {
         publishedIr = std::move (response);
+        publishedSecondIr = std::move (secondResponse);
+        publishedMode = mode;
         publishPrimedPair();
     }
 
@@ -220,7 +241,8 @@ void SpectrumController::publishPrimedPair()
     // was still reading; a second attempt then starts from newer input.
     for (int attempt = 0;; ++attempt)
     {
-        auto pair = makeConvolverPair (publishedIr);
+        auto pair = publishedMode == MatchMode::stereo ? makeConvolverPair (publishedIr) : makeConvolverPair (publishedIr, publishedSecondIr);
+        pair->midSide = publishedMode == MatchMode::midSide;
 
         if (primeFromHistory (*pair, inputHistory, std::max (liveIrLength(), static_cast<int> (publishedIr.size())), convolvers.claimedOrigin(), primingScratch) || attempt == 2)
         {
