@@ -81,9 +81,9 @@ void MarlowickAudioProcessorEditor::installActions()
     sourceButton.onClick = [this]
     { onCaptureClicked (Side::source); };
     clearTargetButton.onClick = [this]
-    { audioProcessor.spectrumController.clear (Side::target); };
+    { audioProcessor.clearSide (Side::target); };
     clearSourceButton.onClick = [this]
-    { audioProcessor.spectrumController.clear (Side::source); };
+    { audioProcessor.clearSide (Side::source); };
     swapButton.onClick = [this]
     { swapTargetAndSource(); };
     exportButton.onClick = [this]
@@ -137,14 +137,14 @@ void MarlowickAudioProcessorEditor::onCaptureClicked (Side side)
 
     // Sides listening to different inputs capture at once: the buttons show
     // what the engine runs.
-    engine.setCapture (side, on);
+    audioProcessor.setCapture (side, on);
     setCaptureState (engine.captureTarget.load(), engine.captureSource.load());
     plotViewButton.setToggleState (false, juce::dontSendNotification);
 }
 
 void MarlowickAudioProcessorEditor::swapTargetAndSource()
 {
-    audioProcessor.spectrumController.swapResponses();
+    audioProcessor.swapSides();
 
     const auto gainTarget = gainTargetKnob.getValue();
     const auto gainSource = gainSourceKnob.getValue();

@@ -55,7 +55,10 @@ void MarlowickAudioProcessorEditor::loadIr (Side side)
         const auto result = IrWavFile::import (file, audioProcessor.spectrumController, side);
 
         if (result.outcome == IrWavFile::ImportOutcome::read)
+        {
+            audioProcessor.copySideToSecondChannel (side);
             PluginSettings::Save();
+        }
         else if (result.outcome == IrWavFile::ImportOutcome::notFinite)
             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, IrWavFile::notFiniteTitle,
                                                     result.reason + ", so the spectrum was left as it was.", "OK", this); });
@@ -80,6 +83,8 @@ void MarlowickAudioProcessorEditor::loadSpectrum (Side side)
                                                     outcome.refusal, "OK", this);
             return;
         }
+
+        audioProcessor.copySideToSecondChannel (side);
 
         if (outcome.rateDiffers)
             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, SpectrumFile::rateWarningTitle,
@@ -119,6 +124,7 @@ void MarlowickAudioProcessorEditor::loadCurveFile (Side side, const juce::File& 
     const auto hostRate = engine.hostSampleRate.load();
     const auto rate = hostRate > 0 ? hostRate : 48000;
     engine.loadHalfSpectrum (side, Quillmatch::curveHalfSpectrum (std::get<std::vector<Quillmatch::CurvePoint>> (read), rate), rate, true);
+    audioProcessor.copySideToSecondChannel (side);
 }
 
 void MarlowickAudioProcessorEditor::saveSpectrum (Side side)
@@ -217,8 +223,23 @@ void MarlowickAudioProcessorEditor::filesDropped (const juce::StringArray& files
         audioProcessor.fileAnalysis.start (juce::File (files[0]), Side::source);
 }
 
+bool MarlowickAudioProcessorEditor::refusesExportOfChannelsApart()
+{
+    if (! audioProcessor.matchesChannelsApart())
+        return false;
+
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, exportFailedTitle,
+                                            "Match Mode gives each channel a correction of its own, and an export holds one correction for both: "
+                                            "set Match Mode to Stereo to export.",
+                                            "OK", this);
+    return true;
+}
+
 void MarlowickAudioProcessorEditor::exportIr()
 {
+    if (refusesExportOfChannelsApart())
+        return;
+
     fileChooser = std::make_unique<juce::FileChooser> ("Export Impulse Response", FileDialogs::startFolder (PluginSettings::settings.irSavePath), "*.wav");
     fileChooser->launchAsync (saveFlags, [this] (const juce::FileChooser& chooser)
                               {
@@ -251,6 +272,9 @@ void MarlowickAudioProcessorEditor::writeIr (const juce::File& file)
 
 void MarlowickAudioProcessorEditor::exportAs (ExportFormat format)
 {
+    if (refusesExportOfChannelsApart())
+        return;
+
     const auto ending = exportFormatEnding (format);
     fileChooser = std::make_unique<juce::FileChooser> ("Export " + exportFormatTitle (format), FileDialogs::startFolder (PluginSettings::settings.irSavePath), "*" + ending);
     fileChooser->launchAsync (saveFlags, [this, format, ending] (const juce::FileChooser& chooser)

@@ -77,6 +77,10 @@ public:
     void writeExportFile (ExportFormat format, const juce::File& file);
     static constexpr auto exportedTitle = "Correction Exported";
     static constexpr auto exportFailedTitle = "Export Failed";
+
+    // Matched per channel, there are two corrections and an export holds
+    // one: says so and reports true.
+    bool refusesExportOfChannelsApart();
     void resetUiSize();
 
     // The text the parameter shows now ("9.3kHz").

@@ -1,5 +1,7 @@
 #include "engine/ParameterRules.h"
 
+#include "engine/MatchMode.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -104,6 +106,18 @@ float samplerateValueForHostRate (double hostRate) noexcept
     if (hostRate == 96000.0)
         return 1.0f;
     return 0.0f;
+}
+
+MatchMode matchModeFromNormalised (float v) noexcept
+{
+    return v < 1.0f / 3.0f ? MatchMode::stereo : v < 2.0f / 3.0f ? MatchMode::midSide
+                                                                 : MatchMode::leftRight;
+}
+
+float normalisedFromMatchMode (MatchMode mode) noexcept
+{
+    return mode == MatchMode::stereo ? 0.0f : mode == MatchMode::midSide ? 0.5f
+                                                                         : 1.0f;
 }
 
 } // namespace Quillmatch

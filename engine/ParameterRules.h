@@ -2,6 +2,7 @@
 
 namespace Quillmatch
 {
+enum class MatchMode;
 
 // The parameter index names a parameter everywhere: host, change handler,
 // engine and editor attachments.
@@ -21,6 +22,7 @@ enum ParameterIndex
     Live,
     TargetInput,
     Follow,
+    Matching,
     numParameters
 };
 
@@ -40,6 +42,11 @@ bool liveFromNormalised (float v) noexcept;
 // at the bottom of the range.
 float followSecondsFromNormalised (float v) noexcept;
 float followNormalisedFromSeconds (float seconds) noexcept;
+
+// Match Mode's three choices: Stereo below a third, Mid/Side below two
+// thirds, Left/Right above; and the value each is saved as.
+MatchMode matchModeFromNormalised (float v) noexcept;
+float normalisedFromMatchMode (MatchMode mode) noexcept;
 
 // The Samplerate parameter value that selects the host's rate, or 0 (44100)
 // for rates the parameter does not offer.

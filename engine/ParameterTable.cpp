@@ -119,6 +119,14 @@ constexpr std::array<ParameterSpec, numParameters> table { {
           return false;
       },
       false },
+    { "MatchMode", "Match Mode", 0.0f, [] (float v)
+      {
+          const auto mode = matchModeFromNormalised (v);
+          return juce::String (mode == MatchMode::stereo ? "Stereo" : mode == MatchMode::midSide ? "Mid/Side"
+                                                                                                  : "Left/Right"); },
+      [] (SpectrumController& engine, float v)
+      { return changes (engine.matchMode, matchModeFromNormalised (v)); },
+      false },
 } };
 } // namespace
 

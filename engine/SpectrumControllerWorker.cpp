@@ -200,11 +200,22 @@ void SpectrumController::recompute()
         response = liveIr;
     }
 
-    // A second channel's engine hands its response to the engine that
-    // plays it.
+    // Only a different live response is worth a switch: the same samples
+    // would crossfade the audio with itself.
+    const auto same = [] (const std::vector<float>& a, const std::vector<float>& b)
+    { return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0); };
+
+    // A second channel's engine hands a new response to the engine that
+    // plays it, while that one plays the second channel's (matched per
+    // channel); it publishes no convolvers of its own.
     if (firstChannel != nullptr)
     {
-        firstChannel->requestRecompute();
+        if (matchMode.load() != MatchMode::stereo && ! same (response, publishedIr))
+        {
+            publishedIr = std::move (response);
+            firstChannel->requestRecompute();
+        }
+
         updateCounter.fetch_add (1);
         return;
     }
@@ -218,10 +229,6 @@ void SpectrumController::recompute()
         secondResponse = secondChannel->liveIr;
     }
 
-    // Only a different live response is worth a switch: the same samples
-    // would crossfade the audio with itself.
-    const auto same = [] (const std::vector<float>& a, const std::vector<float>& b)
-    { return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0); };
     const auto unchanged = pairPublished && mode == publishedMode && same (response, publishedIr) && same (secondResponse, publishedSecondIr);
 
     if (! unchanged)

@@ -4,8 +4,9 @@
 #include "engine/RecordingRates.h"
 #include "files/AudioFileDecoder.h"
 
-FileAnalysis::FileAnalysis (Quillmatch::SpectrumController& controller)
-    : engine (controller)
+FileAnalysis::FileAnalysis (Quillmatch::SpectrumController& controller, Quillmatch::SpectrumController& secondChannel)
+    : engine (controller),
+      second (secondChannel)
 {
 }
 
@@ -82,12 +83,16 @@ void FileAnalysis::run (juce::File file, Quillmatch::Side side, std::uint32_t ge
     }
 
     // A private engine with the same settings hears the file, so the live
-    // capture ring and the worker are never touched.
+    // capture ring and the worker are never touched; matched per channel,
+    // a second one hears the second channel.
+    const auto mode = engine.matchMode.load();
+    const auto apart = mode != MatchMode::stereo;
     auto analyser = engineWithSettingsOf (engine);
+    auto secondAnalyser = apart ? engineWithSettingsOf (second) : nullptr;
 
     const auto length = decoder.length();
     const auto analysed = analyseRecording (
-        *analyser, side, decoder.sampleRate(), decoder.numChannels(), length,
+        listenersFor (*analyser, secondAnalyser.get(), mode), side, decoder.sampleRate(), decoder.numChannels(), length,
         [&decoder] (juce::AudioBuffer<float>& buffer, juce::int64 start, int numFrames)
         { return decoder.read (buffer, start, numFrames); },
         [this, length, side, generation] (juce::int64 framesDone)
@@ -123,6 +128,13 @@ void FileAnalysis::run (juce::File file, Quillmatch::Side side, std::uint32_t ge
             addResponse (engine.response (side), analyser->response (side), engine.hostSampleRate.load());
         }
 
+        if (secondAnalyser != nullptr)
+        {
+            const std::scoped_lock guard (second.engineLock);
+            addResponse (second.response (side), secondAnalyser->response (side), second.hostSampleRate.load());
+        }
+
+        second.requestRecompute();
         engine.requestRecompute();
         engine.updateCounter.fetch_add (1);
     }

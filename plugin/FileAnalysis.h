@@ -22,7 +22,10 @@
 class FileAnalysis
 {
 public:
-    explicit FileAnalysis (Quillmatch::SpectrumController& controller);
+    // Matched per channel (Mid/Side, Left/Right), the file's first channel
+    // of the mode goes into controller's side and its second into
+    // secondChannel's, heard at once.
+    FileAnalysis (Quillmatch::SpectrumController& controller, Quillmatch::SpectrumController& secondChannel);
     ~FileAnalysis();
 
     FileAnalysis (const FileAnalysis&) = delete;
@@ -44,6 +47,7 @@ private:
     void fail (const juce::String& reason);
 
     Quillmatch::SpectrumController& engine;
+    Quillmatch::SpectrumController& second;
     std::thread worker;
     std::atomic<bool> stop { false };
     std::atomic<int> runningSide { -1 };

@@ -17,16 +17,21 @@ void MarlowickAudioProcessor::parameterValueChanged (int parameterIndex, float v
     if (announcing || parameterIndex < 0 || parameterIndex >= numParameters)
         return;
 
-    auto& engine = spectrumController;
-    engine.paramValues[static_cast<size_t> (parameterIndex)].store (value, std::memory_order_relaxed);
-    const auto recompute = parameterSpec (parameterIndex).apply (engine, value);
+    // Both engines hold every setting: the second channel's correction is
+    // derived as the first's is.
+    for (auto* engine : { &spectrumController, &secondChannel })
+    {
+        engine->paramValues[static_cast<size_t> (parameterIndex)].store (value, std::memory_order_relaxed);
+        const auto recompute = parameterSpec (parameterIndex).apply (*engine, value);
 
-    // Every change wakes the worker: for a recompute, or because a capture
-    // or Live FFT may have begun, whose windows it paces its turns by.
-    if (recompute)
-        engine.requestRecompute();
-    else
-        engine.wakeWorker();
+        // Every change wakes the worker: for a recompute, or because a
+        // capture or Live FFT may have begun, whose windows it paces its
+        // turns by.
+        if (recompute)
+            engine->requestRecompute();
+        else
+            engine->wakeWorker();
+    }
 }
 
 void MarlowickAudioProcessor::parameterGestureChanged (int, bool) {}

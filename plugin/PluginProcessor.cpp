@@ -34,13 +34,27 @@ MarlowickAudioProcessor::MarlowickAudioProcessor (EditorFactory editorFactory)
     reapplyAllParams();
     PluginSettings::Load();
 
-    spectrumController.hostSampleRate.store (48000);
-    spectrumController.ReapplyAllParams();
-    spectrumController.captureWritePos.store (0);
+    spectrumController.pairWith (secondChannel);
+
+    for (auto* engine : { &spectrumController, &secondChannel })
+    {
+        engine->hostSampleRate.store (48000);
+        engine->ReapplyAllParams();
+        engine->captureWritePos.store (0);
+    }
+
     openSidechain();
 }
 
-MarlowickAudioProcessor::~MarlowickAudioProcessor() = default;
+// Each engine's worker may reach the other (the first reads the second's
+// response, the second asks the first to recompute): both stop before
+// either goes.
+MarlowickAudioProcessor::~MarlowickAudioProcessor()
+{
+    fileAnalysis.cancel();
+    secondChannel.stopWorkerThread();
+    spectrumController.stopWorkerThread();
+}
 
 const juce::String MarlowickAudioProcessor::getName() const
 {
@@ -60,13 +74,17 @@ void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
     // audio is recorded at) becomes 0, for which nothing is synthesised: the
     // audio passes through.
     const auto usable = sampleRate >= Quillmatch::lowestRecordingRate && sampleRate <= Quillmatch::highestRecordingRate;
-    engine.hostSampleRate.store (usable ? static_cast<int> (sampleRate) : 0);
-    engine.player.setSampleRate (usable ? sampleRate : 0.0);
-    engine.ReapplyAllParams();
 
-    // Windows still waiting in the capture rings stand for the old rate: the
-    // worker drops them, and the rings start afresh.
-    engine.restartCapture();
+    for (auto* each : { &secondChannel, &engine })
+    {
+        each->hostSampleRate.store (usable ? static_cast<int> (sampleRate) : 0);
+        each->player.setSampleRate (usable ? sampleRate : 0.0);
+        each->ReapplyAllParams();
+
+        // Windows still waiting in the capture rings stand for the old rate:
+        // the worker drops them, and the rings start afresh.
+        each->restartCapture();
+    }
 
     if (auto* parameter = valueTreeState.getParameter (ParameterIds[Quillmatch::Samplerate]))
         parameter->setValueNotifyingHost (Quillmatch::samplerateValueForHostRate (sampleRate));
@@ -108,18 +126,33 @@ void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     const auto capturingSidechain = (engine.captureTarget.load (relaxed) && engine.listensToSecondInput (Quillmatch::Side::target))
                                     || (engine.captureSource.load (relaxed) && engine.listensToSecondInput (Quillmatch::Side::source));
 
+    // Matched per channel, each engine hears its own channel of a stereo
+    // input; a mono input has one correction whatever the mode.
+    const auto apart = numInputs >= 2 && matchesChannelsApart();
+
     // Offline there is no deadline: what changed before this block (a
     // parameter, a restored state, a capture's end) is worked in now rather
-    // than when the worker's next turn comes.
+    // than when the worker's next turn comes. The second channel's engine
+    // goes first: the first plays what it made.
     const auto offline = isNonRealtime();
 
     if (offline && numInputs >= 1)
+    {
+        secondChannel.runTurnsNow();
         engine.runTurnsNow();
+    }
 
     // The sidechain is read before anything is written: with a mono main
     // input its channels share the buffer with the second output.
     if (capturingSidechain && numInputs >= 1 && getBusCount (true) > 1)
-        captureSidechain (getBusBuffer (buffer, true, 1), sumChannels ? 2 : 1, stereoIn, offline);
+    {
+        const auto sidechain = getBusBuffer (buffer, true, 1);
+
+        if (apart)
+            captureChannelsApart (sidechain, 0, sidechain.getNumSamples(), true, offline);
+        else
+            captureSidechain (sidechain, sumChannels ? 2 : 1, stereoIn, offline);
+    }
 
     // A mono input feeding a stereo output: the host leaves the extra output
     // channels undefined, so they carry the input instead.
@@ -133,7 +166,9 @@ void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     {
         const auto slice = std::min (Quillmatch::SpectrumController::scratchSize, numSamples - start);
 
-        if (feedCapture)
+        if (feedCapture && apart)
+            captureChannelsApart (buffer, start, slice, false, offline);
+        else if (feedCapture)
             captureSlice (buffer, start, slice, sumChannels ? numInputs : 1, offline);
 
         // The player runs at every block, heard or not: it keeps the input
@@ -153,7 +188,29 @@ void MarlowickAudioProcessor::captureSlice (const juce::AudioBuffer<float>& buff
     for (int channel = 0; channel < numChannels; ++channel)
         juce::FloatVectorOperations::add (mix, buffer.getReadPointer (channel, start), numSamples);
 
-    feedCapture (mix, numSamples, false, offline);
+    feedCapture (engine, mix, numSamples, false, offline);
+}
+
+// Each engine hears its channel of the mode (mid and side, or left and
+// right), the second's first so that offline the first plays what the second
+// just made. A mono sidechain is heard as on both channels of a stereo
+// track: all mid, no side.
+void MarlowickAudioProcessor::captureChannelsApart (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool fromSidechain, bool offline)
+{
+    const auto mode = spectrumController.matchMode.load (std::memory_order_relaxed);
+    const auto stereoIn = spectrumController.stereoIn.load (std::memory_order_relaxed);
+
+    for (int offset = 0; offset < numSamples; offset += Quillmatch::SpectrumController::scratchSize)
+    {
+        const auto slice = std::min (Quillmatch::SpectrumController::scratchSize, numSamples - offset);
+        const juce::AudioBuffer<float> view (const_cast<float* const*> (buffer.getArrayOfReadPointers()), buffer.getNumChannels(), start + offset, slice);
+
+        for (auto [engine, channel] : { std::pair { &secondChannel, 1 }, std::pair { &spectrumController, 0 } })
+        {
+            const auto* heard = Quillmatch::hear (Quillmatch::heardSignal (mode, channel, stereoIn), view, slice, engine->inputMix.data());
+            feedCapture (*engine, heard, slice, fromSidechain, offline);
+        }
+    }
 }
 
 // The sidechain is heard as the main input would hear the same signal: its
@@ -179,13 +236,12 @@ void MarlowickAudioProcessor::captureSidechain (const juce::AudioBuffer<float>& 
         for (int channel = 0; channel < numChannels; ++channel)
             juce::FloatVectorOperations::addWithMultiply (mix, sidechain.getReadPointer (channel, start), scale, slice);
 
-        feedCapture (mix, slice, true, offline);
+        feedCapture (engine, mix, slice, true, offline);
     }
 }
 
-void MarlowickAudioProcessor::feedCapture (const float* mix, int numSamples, bool fromSidechain, bool offline)
+void MarlowickAudioProcessor::feedCapture (Quillmatch::SpectrumController& engine, const float* mix, int numSamples, bool fromSidechain, bool offline)
 {
-    auto& engine = spectrumController;
     const auto append = [&engine, fromSidechain] (const float* samples, int count)
     {
         if (fromSidechain)
@@ -213,7 +269,8 @@ void MarlowickAudioProcessor::feedCapture (const float* mix, int numSamples, boo
 
 void MarlowickAudioProcessor::openSidechain()
 {
-    spectrumController.openSecondInput (channelsOfSidechain (getBusesLayout()) > 0);
+    for (auto* engine : { &spectrumController, &secondChannel })
+        engine->openSecondInput (channelsOfSidechain (getBusesLayout()) > 0);
 }
 
 double MarlowickAudioProcessor::getTailLengthSeconds() const { return 0.0; }

@@ -50,8 +50,28 @@ public:
     juce::AudioProcessorValueTreeState valueTreeState;
     Quillmatch::SpectrumController spectrumController;
 
-    // Declared after the engine: it stops before the engine goes.
-    FileAnalysis fileAnalysis { spectrumController };
+    // Mid/Side and Left/Right: the engine of the second channel's correction
+    // (the side's or the right's), which hears that channel; the first
+    // engine plays both. It has every parameter the first has, and sides of
+    // its own that every side operation of the window changes with the
+    // first's.
+    Quillmatch::SpectrumController secondChannel;
+
+    // Declared after the engines: it stops before they go.
+    FileAnalysis fileAnalysis { spectrumController, secondChannel };
+
+    // Whether the correction is matched per channel (Mid/Side, Left/Right).
+    bool matchesChannelsApart() const noexcept;
+
+    // The window's side operations, on both engines.
+    void setCapture (Quillmatch::Side side, bool on);
+    void clearSide (Quillmatch::Side side);
+    void swapSides();
+
+    // After a load into a side of the first engine (a spectrum file, a
+    // curve, an impulse response): a file holds one spectrum, and the
+    // second channel takes the same.
+    void copySideToSecondChannel (Quillmatch::Side side);
 
 private:
     const EditorFactory makeEditor;
@@ -60,7 +80,8 @@ private:
 
     void captureSlice (const juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels, bool offline);
     void captureSidechain (const juce::AudioBuffer<float>& sidechain, int mainChannels, bool stereoIn, bool offline);
-    void feedCapture (const float* mix, int numSamples, bool fromSidechain, bool offline);
+    void captureChannelsApart (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool fromSidechain, bool offline);
+    void feedCapture (Quillmatch::SpectrumController& engine, const float* mix, int numSamples, bool fromSidechain, bool offline);
     void openSidechain();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarlowickAudioProcessor)

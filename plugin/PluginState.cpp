@@ -32,6 +32,17 @@ const char* const curveAttribute = "curve";
 // it takes instead. A reader that does not know it drops it with the side it
 // replaces, so it never outlives a side it no longer matches.
 const char* const fineAttribute = "fineMagnitudes";
+
+// Added with Match Mode: the second channel's side (the side's or the
+// right's), whole, with its count, rate and curve mark, on the element of
+// the first channel's side, and only when it holds something, so a project
+// matched as one stereo signal is saved as it always was. A reader that
+// does not know them drops them with the element it replaces; the second
+// channel then starts empty.
+const char* const secondAttribute = "secondMagnitudes";
+const char* const secondCountAttribute = "secondBlocksProcessed";
+const char* const secondRateAttribute = "secondSampleRate";
+const char* const secondCurveAttribute = "secondCurve";
 const char* const versionAttribute = "stateVersion";
 constexpr int stateVersion = 2;
 
@@ -43,9 +54,44 @@ constexpr int firstAddedParameter = Quillmatch::TargetInput;
 // beyond it is made up, and would overflow an int as captures add to it.
 constexpr int mostWindows = 1 << 30;
 
+bool isStoredCount (int count) noexcept
+{
+    return count >= 0 && count <= mostWindows;
+}
+
+bool isStoredRate (int rate) noexcept
+{
+    return rate == 0 || Quillmatch::isRecordingRate (rate);
+}
+
+bool allFinite (const std::vector<float>& values)
+{
+    return std::all_of (values.begin(), values.end(), [] (float v)
+                        { return std::isfinite (v); });
+}
+
+// The second channel's side as the element holds it: empty when it holds
+// none, or one that cannot stand for a side.
+void takeSecondChannel (const juce::XmlElement& element, Quillmatch::FrequencyResponse& second)
+{
+    second.clear();
+    const auto grid = element.hasAttribute (secondAttribute) ? decodeGrid (element.getStringAttribute (secondAttribute)) : std::nullopt;
+    const auto count = parseLeadingInt (element.getStringAttribute (secondCountAttribute));
+    const auto rate = parseLeadingInt (element.getStringAttribute (secondRateAttribute));
+
+    if (! grid.has_value() || ! isStoredCount (count) || ! isStoredRate (rate) || ! allFinite (*grid))
+        return;
+
+    second.magnitudes = *grid;
+    second.blocksProcessed = count;
+    second.sampleRate = rate;
+    second.isCurve = element.getBoolAttribute (secondCurveAttribute) && count > 0;
+}
+
 // Takes the named response element out of the document (so it never enters
-// the parameter tree) and decodes it into the response.
-void takeResponse (juce::XmlElement& root, const char* tag, Quillmatch::FrequencyResponse& response)
+// the parameter tree) and decodes it into the response, and the second
+// channel's side it carries into second.
+void takeResponse (juce::XmlElement& root, const char* tag, Quillmatch::FrequencyResponse& response, Quillmatch::FrequencyResponse& second)
 {
     for (auto* child : root.getChildIterator())
     {
@@ -56,14 +102,15 @@ void takeResponse (juce::XmlElement& root, const char* tag, Quillmatch::Frequenc
         const auto count = child->hasAttribute (countAttribute) ? parseLeadingInt (child->getStringAttribute (countAttribute)) : 1;
         const auto rate = child->hasAttribute (rateAttribute) ? parseLeadingInt (child->getStringAttribute (rateAttribute)) : 0;
         const auto isCurve = child->getBoolAttribute (curveAttribute);
-        const auto fine = child->hasAttribute (fineAttribute) ? decodeFineMagnitudes (child->getStringAttribute (fineAttribute)) : std::nullopt;
+        const auto fine = child->hasAttribute (fineAttribute) ? decodeGrid (child->getStringAttribute (fineAttribute)) : std::nullopt;
+        takeSecondChannel (*child, second);
         root.removeChildElement (child, true);
 
         // A side holding values that are not numbers, a window count out of
         // range or a rate no recording has is taken as missing (a rate of 0
         // follows the host, as the first form of the state did). A short text
         // replaces only the leading bins, as it always did.
-        if (count < 0 || count > mostWindows || (rate != 0 && ! Quillmatch::isRecordingRate (rate)))
+        if (! isStoredCount (count) || ! isStoredRate (rate))
             return;
 
         auto decoded = std::make_unique<Quillmatch::FrequencyResponse> (response);
@@ -71,13 +118,12 @@ void takeResponse (juce::XmlElement& root, const char* tag, Quillmatch::Frequenc
         if (decoded->size() != Quillmatch::fftSize)
             decoded->clear();
 
-        if (fine.has_value())
+        if (fine.has_value() && fine->size() != static_cast<size_t> (Quillmatch::fftSize))
             decoded->magnitudes = *fine;
         else
             decodeMagnitudes (text, *decoded);
 
-        if (std::all_of (decoded->magnitudes.begin(), decoded->magnitudes.end(), [] (float v)
-                         { return std::isfinite (v); }))
+        if (allFinite (decoded->magnitudes))
         {
             response.magnitudes = decoded->magnitudes;
             response.blocksProcessed = count;
@@ -120,25 +166,38 @@ void MarlowickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     {
         const std::scoped_lock guard (engine.engineLock);
+        const std::scoped_lock secondGuard (secondChannel.engineLock);
 
-        for (auto [tag, response] : { std::pair { targetTag, &engine.targetResponse }, std::pair { sourceTag, &engine.sourceResponse } })
+        for (const auto side : { Quillmatch::Side::target, Quillmatch::Side::source })
         {
-            auto* element = new juce::XmlElement (tag);
+            const auto& response = engine.response (side);
+            const auto& second = secondChannel.response (side);
+            auto* element = new juce::XmlElement (side == Quillmatch::Side::target ? targetTag : sourceTag);
             Quillmatch::FrequencyResponse scratch;
-            const auto rate = response->rateAt (engine.hostSampleRate.load());
-            element->addTextElement (encodeMagnitudes (Quillmatch::onGrid (*response, rate, Quillmatch::fftSize, scratch).magnitudes));
-
-            if (response->size() != Quillmatch::fftSize)
-                element->setAttribute (fineAttribute, encodeMagnitudes (response->magnitudes));
-            element->setAttribute (countAttribute, response->blocksProcessed);
+            const auto rate = response.rateAt (engine.hostSampleRate.load());
+            element->addTextElement (encodeMagnitudes (Quillmatch::onGrid (response, rate, Quillmatch::fftSize, scratch).magnitudes));
+            element->setAttribute (countAttribute, response.blocksProcessed);
 
             // A side that follows the host (restored from an older project)
             // keeps following it: the rate it was made at is not known.
-            if (response->sampleRate > 0)
-                element->setAttribute (rateAttribute, response->sampleRate);
+            if (response.sampleRate > 0)
+                element->setAttribute (rateAttribute, response.sampleRate);
 
-            if (response->isCurve)
+            if (response.isCurve)
                 element->setAttribute (curveAttribute, 1);
+
+            if (response.size() != Quillmatch::fftSize)
+                element->setAttribute (fineAttribute, encodeMagnitudes (response.magnitudes));
+
+            if (second.blocksProcessed > 0)
+            {
+                element->setAttribute (secondAttribute, encodeMagnitudes (second.magnitudes));
+                element->setAttribute (secondCountAttribute, second.blocksProcessed);
+                element->setAttribute (secondRateAttribute, second.sampleRate);
+
+                if (second.isCurve)
+                    element->setAttribute (secondCurveAttribute, 1);
+            }
 
             xml->addChildElement (element);
         }
@@ -161,10 +220,16 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
     {
         {
             const std::scoped_lock guard (engine.engineLock);
-            engine.replacingSide (Quillmatch::Side::target);
-            engine.replacingSide (Quillmatch::Side::source);
-            takeResponse (*xml, targetTag, engine.targetResponse);
-            takeResponse (*xml, sourceTag, engine.sourceResponse);
+            const std::scoped_lock secondGuard (secondChannel.engineLock);
+
+            for (auto* each : { &engine, &secondChannel })
+            {
+                each->replacingSide (Quillmatch::Side::target);
+                each->replacingSide (Quillmatch::Side::source);
+            }
+
+            takeResponse (*xml, targetTag, engine.targetResponse, secondChannel.targetResponse);
+            takeResponse (*xml, sourceTag, engine.sourceResponse, secondChannel.sourceResponse);
         }
 
         // The form's number is the blob's, not a property of the parameters.
@@ -192,7 +257,12 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
     }
 
     reapplyAllParams();
-    engine.captureWritePos.store (0);
-    engine.refreshDeltaResponse();
+
+    for (auto* each : { &secondChannel, &engine })
+    {
+        each->captureWritePos.store (0);
+        each->refreshDeltaResponse();
+    }
+
     announceParametersToHost();
 }

@@ -13,7 +13,7 @@ void decodeMagnitudes (const juce::String& base64, Quillmatch::FrequencyResponse
     juce::Base64::convertFromBase64 (stream, base64);
 }
 
-std::optional<std::vector<float>> decodeFineMagnitudes (const juce::String& base64)
+std::optional<std::vector<float>> decodeGrid (const juce::String& base64)
 {
     juce::MemoryOutputStream stream;
 
@@ -22,7 +22,7 @@ std::optional<std::vector<float>> decodeFineMagnitudes (const juce::String& base
 
     const auto count = static_cast<int> (stream.getDataSize() / sizeof (float));
 
-    if (count == Quillmatch::fftSize || ! Quillmatch::isAnalysisSize (count))
+    if (! Quillmatch::isAnalysisSize (count))
         return std::nullopt;
 
     std::vector<float> magnitudes (static_cast<size_t> (count));

@@ -16,6 +16,6 @@ juce::String encodeMagnitudes (const std::vector<float>& magnitudes);
 // bytes not written keep their values.
 void decodeMagnitudes (const juce::String& base64, Quillmatch::FrequencyResponse& response);
 
-// Decodes Base64 holding a whole grid finer than 16384 bins; nothing when it
-// does not decode to exactly such a grid.
-std::optional<std::vector<float>> decodeFineMagnitudes (const juce::String& base64);
+// Decodes Base64 holding a whole grid (16384 bins, or a finer one); nothing
+// when it does not decode to exactly such a grid.
+std::optional<std::vector<float>> decodeGrid (const juce::String& base64);

@@ -32,6 +32,7 @@ TEST (Parameters, AreDeclaredInIndexOrderWithTheirIdsNamesDefaultsAndRange)
         { "Live", "Live FFT", 0.0f },
         { "TargetInput", "Target Input", 0.0f },
         { "Follow", "Follow", 0.0f },
+        { "MatchMode", "Match Mode", 0.0f },
     };
 
     auto processor = makeQuietProcessor();
@@ -133,6 +134,10 @@ INSTANTIATE_TEST_SUITE_P (
                      TextCase { Follow, 0.0001f, 100, "2.0s" },
                      TextCase { Follow, 0.5f, 100, "11.0s" },
                      TextCase { Follow, 1.0f, 100, "60.0s" },
+                     TextCase { Matching, 0.0f, 100, "Stereo" },
+                     TextCase { Matching, 0.3333f, 100, "Stereo" },
+                     TextCase { Matching, 0.5f, 100, "Mid/Side" },
+                     TextCase { Matching, 1.0f, 100, "Left/Right" },
                      TextCase { numParameters, 0.5f, 100, "0.50" },
                      TextCase { Lows, 0.0f, 3, "Dis" },
                      TextCase { GainTarget, 0.0f, 4, "-60." },

@@ -41,8 +41,9 @@ TEST (CommandLine, ReadsAFullMatch)
 
     for (int index = 0; index < numParameters; ++index)
     {
-        // A setting of the plug-in's inputs is no option of the matcher.
-        if (index == TargetInput || index == Follow)
+        // A setting of the plug-in's inputs is no option of the matcher, and
+        // Match Mode is its own --match-mode.
+        if (index == TargetInput || index == Follow || index == Matching)
         {
             EXPECT_FALSE (request.parameters[static_cast<size_t> (index)].has_value());
             continue;

@@ -1,0 +1,46 @@
+#include "plugin/PluginProcessor.h"
+
+// The window's side operations act on both engines, so that the second
+// channel's sides always go with the first's: what a capture, a clear, a
+// swap or a load did to one side of the first, it did to the second.
+
+bool MarlowickAudioProcessor::matchesChannelsApart() const noexcept
+{
+    return spectrumController.matchMode.load (std::memory_order_relaxed) != Quillmatch::MatchMode::stereo;
+}
+
+void MarlowickAudioProcessor::setCapture (Quillmatch::Side side, bool on)
+{
+    for (auto* engine : { &secondChannel, &spectrumController })
+        engine->setCapture (side, on);
+}
+
+void MarlowickAudioProcessor::clearSide (Quillmatch::Side side)
+{
+    for (auto* engine : { &secondChannel, &spectrumController })
+        engine->clear (side);
+}
+
+void MarlowickAudioProcessor::swapSides()
+{
+    for (auto* engine : { &secondChannel, &spectrumController })
+        engine->swapResponses();
+}
+
+void MarlowickAudioProcessor::copySideToSecondChannel (Quillmatch::Side side)
+{
+    Quillmatch::FrequencyResponse copied;
+
+    {
+        const std::scoped_lock guard (spectrumController.engineLock);
+        copied = spectrumController.response (side);
+    }
+
+    {
+        const std::scoped_lock guard (secondChannel.engineLock);
+        secondChannel.replacingSide (side);
+        secondChannel.response (side) = std::move (copied);
+    }
+
+    secondChannel.requestRecompute();
+}
