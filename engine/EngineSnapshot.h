@@ -18,6 +18,10 @@ struct EngineSnapshot
     float gainSource = 1.0f;
     std::vector<float> deltaResponse = std::vector<float> (static_cast<size_t> (fftSize), 0.0f);
     bool deltaValid = false;
+
+    // Matched per channel: the second channel's correction on the same grid
+    // (empty in Stereo, or before the second engine has one).
+    std::vector<float> secondDeltaResponse;
     std::vector<float> exportedIr;
     int irSampleRate = 48000;
     int hostSampleRate = 48000;

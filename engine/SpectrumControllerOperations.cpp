@@ -109,6 +109,15 @@ EngineSnapshot SpectrumController::takeSnapshot()
     snapshot.exportedIr = exportedIr;
     snapshot.irSampleRate = irSampleRate.load();
     snapshot.hostSampleRate = hostRate;
+
+    if (secondChannel != nullptr && matchMode.load() != MatchMode::stereo)
+    {
+        const std::scoped_lock secondGuard (secondChannel->engineLock);
+
+        if (secondChannel->deltaValid.load() && secondChannel->deltaResponse.size() == deltaResponse.size())
+            snapshot.secondDeltaResponse = secondChannel->deltaResponse;
+    }
+
     return snapshot;
 }
 

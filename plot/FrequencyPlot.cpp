@@ -157,7 +157,9 @@ void FrequencyPlot::paintSpectrum (juce::Graphics& g, const Quillmatch::EngineSn
     smoother.smooth (live.data(), smoothedLive.data(), half, smoothingWidth, snapshot.hostSampleRate);
 
     const auto* correction = snapshot.deltaResponse.data();
-    const auto columns = build ({ smoothedLive.data(), correction, smoothedSource.data(), smoothedTarget.data() },
+    const auto hasSecond = ! snapshot.secondDeltaResponse.empty();
+    const auto* secondCorrection = hasSecond ? snapshot.secondDeltaResponse.data() : correction;
+    const auto columns = build ({ smoothedLive.data(), correction, smoothedSource.data(), smoothedTarget.data(), secondCorrection },
                                 static_cast<int> (size), snapshot.hostSampleRate, width, hoverX);
 
     std::array<juce::Path, numCurves> paths;
@@ -193,12 +195,22 @@ void FrequencyPlot::paintSpectrum (juce::Graphics& g, const Quillmatch::EngineSn
         g.strokePath (paths[targetCurve], curveStroke (2.0f));
         g.setColour (curveColour);
         g.strokePath (paths[correctionCurve], curveStroke (1.1f));
+
+        // The second channel's correction (the side's or the right's) in a
+        // dashed line of the same colour.
+        if (hasSecond)
+        {
+            juce::Path dashed;
+            const float dashes[] = { 6.0f, 4.0f };
+            curveStroke (1.1f).createDashedStroke (dashed, paths[secondCorrectionCurve], dashes, 2);
+            g.fillPath (dashed);
+        }
     }
 
-    paintReadout (g, columns, liveOnly, correction);
+    paintReadout (g, columns, liveOnly, correction, hasSecond ? secondCorrection : nullptr);
 }
 
-void FrequencyPlot::paintReadout (juce::Graphics& g, const PlotColumns::Result& columns, bool liveOnly, const float* correction) const
+void FrequencyPlot::paintReadout (juce::Graphics& g, const PlotColumns::Result& columns, bool liveOnly, const float* correction, const float* secondCorrection) const
 {
     if (columns.hoverBin < 0 || hoverX == -1)
         return;
@@ -231,6 +243,9 @@ void FrequencyPlot::paintReadout (juce::Graphics& g, const PlotColumns::Result& 
         addIfFinite (smoothedTarget[bin], targetColour);
         addIfFinite (smoothedSource[bin], sourceColour);
         addIfFinite (correction[bin], curveColour);
+
+        if (secondCorrection != nullptr)
+            addIfFinite (secondCorrection[bin], curveColour.withMultipliedAlpha (0.7f));
     }
 
     g.setColour (juce::Colour (0x33000000));

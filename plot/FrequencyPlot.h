@@ -34,7 +34,7 @@ public:
 private:
     void paintImpulseResponse (juce::Graphics& g, const std::vector<float>& samples) const;
     void paintSpectrum (juce::Graphics& g, const Quillmatch::EngineSnapshot& snapshot);
-    void paintReadout (juce::Graphics& g, const PlotColumns::Result& columns, bool liveOnly, const float* correction) const;
+    void paintReadout (juce::Graphics& g, const PlotColumns::Result& columns, bool liveOnly, const float* correction, const float* secondCorrection) const;
 
     Quillmatch::SpectrumSmoother smoother;
     std::vector<float> target, source, live;

@@ -14,6 +14,9 @@ enum Curve
     correctionCurve,
     sourceCurve,
     targetCurve,
+
+    // The second channel's correction, matched per channel.
+    secondCorrectionCurve,
     numCurves
 };
 

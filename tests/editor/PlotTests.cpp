@@ -17,7 +17,7 @@ std::vector<float> constant (float value, int size = 16384)
 
 PlotColumns::Result columnsFor (const std::vector<float>& values, int rate, int width, int hoverX = -1)
 {
-    return PlotColumns::build ({ values.data(), values.data(), values.data(), values.data() }, static_cast<int> (values.size()), rate, width, hoverX);
+    return PlotColumns::build ({ values.data(), values.data(), values.data(), values.data(), values.data() }, static_cast<int> (values.size()), rate, width, hoverX);
 }
 
 // A plot at design size over an engine without a worker.
@@ -186,4 +186,61 @@ TEST_F (PlotTest, PaintTakesTheEngineCounter)
     engine.updateCounter.store (41);
     render (plot);
     EXPECT_EQ (plot.lastUpdateCounter, 41);
+}
+
+// Matched per channel, the second channel's correction is drawn too, dashed:
+// a correction of +6 dB and a second of -6 dB show both lines, and in Stereo
+// only the first.
+TEST_F (PlotTest, TheSecondChannelsCorrectionIsDrawnOnlyWhenMatchedPerChannel)
+{
+    Quillmatch::SpectrumController second { false };
+    applyParameters (second);
+    engine.pairWith (second);
+
+    setSide (engine.targetResponse, 0.2f, 1);
+    setSide (engine.sourceResponse, 0.1f, 1);
+    std::fill (second.targetResponse.magnitudes.begin(), second.targetResponse.magnitudes.end(), 0.05f);
+    std::fill (second.sourceResponse.magnitudes.begin(), second.sourceResponse.magnitudes.end(), 0.1f);
+    second.targetResponse.blocksProcessed = second.sourceResponse.blocksProcessed = 1;
+
+    for (auto* each : { &engine, &second })
+        each->refreshDeltaResponse();
+
+    // The columns from 200 Hz to 5 kHz with a line at a level (brighter than
+    // the grid's lines), the row either side included.
+    const auto litAt = [] (const juce::Image& image, float db)
+    {
+        const auto y = static_cast<int> (PlotScale::yForLevel (db, 598));
+        auto lit = 0;
+
+        for (int x = PlotScale::xForFrequency (200.0f, 954); x < PlotScale::xForFrequency (5000.0f, 954); ++x)
+        {
+            auto brightest = 0.0f;
+
+            for (int row = y - 1; row <= y + 1; ++row)
+                brightest = std::max (brightest, image.getPixelAt (x, row).getBrightness());
+
+            lit += brightest > 0.4f ? 1 : 0;
+        }
+
+        return lit;
+    };
+
+    for (const auto& [mode, drawsSecond] : { std::pair { Quillmatch::MatchMode::stereo, false }, std::pair { Quillmatch::MatchMode::midSide, true },
+                                             std::pair { Quillmatch::MatchMode::leftRight, true } })
+    {
+        engine.matchMode.store (mode);
+        const auto image = render (plot);
+        const auto columns = PlotScale::xForFrequency (5000.0f, 954) - PlotScale::xForFrequency (200.0f, 954);
+        EXPECT_GT (litAt (image, 6.02f), columns / 2);
+
+        if (drawsSecond)
+        {
+            EXPECT_GT (litAt (image, -6.02f), columns / 3);
+        }
+        else
+        {
+            EXPECT_EQ (litAt (image, -6.02f), 0);
+        }
+    }
 }
