@@ -14,7 +14,12 @@ enum Mode
     idle,
     capture,
     liveFft,
-    audition
+    audition,
+
+    // Auditioning a correction per channel (Match Mode): two responses, and
+    // for Mid/Side the encoding and decoding around them.
+    auditionMidSide,
+    auditionLeftRight
 };
 
 // processBlock cost per mode and host rate, stereo, with a real live
@@ -29,14 +34,23 @@ void processBlockCost (benchmark::State& state)
     auto processor = std::make_unique<MarlowickAudioProcessor>();
     auto& engine = processor->spectrumController;
     engine.stopWorkerThread();
+    processor->secondChannel.stopWorkerThread();
     processor->prepareToPlay (rate, blockSize);
 
     giveCorrection (engine);
+    const auto perChannel = mode == auditionMidSide || mode == auditionLeftRight;
+
+    if (perChannel)
+    {
+        processor->valueTreeState.getParameter ("MatchMode")->setValueNotifyingHost (mode == auditionMidSide ? 0.5f : 1.0f);
+        giveCorrection (processor->secondChannel);
+        processor->secondChannel.recompute();
+    }
 
     engine.recompute();
     engine.captureTarget.store (mode == capture);
     engine.live.store (mode == liveFft);
-    engine.audition.store (mode == audition || mode == liveFft);
+    engine.audition.store (mode == audition || mode == liveFft || perChannel);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -116,4 +130,7 @@ BENCHMARK (processBlockCost)
     ->ArgsProduct ({ { idle, capture, liveFft, audition }, { 64, 512 }, { 48000 } })
     ->Args ({ audition, 512, 96000 })
     ->Args ({ audition, 512, 192000 })
+    ->Args ({ auditionMidSide, 512, 48000 })
+    ->Args ({ auditionLeftRight, 512, 48000 })
+    ->Args ({ auditionMidSide, 512, 192000 })
     ->Unit (benchmark::kMicrosecond);

@@ -72,6 +72,35 @@ void setFollow (juce::AudioProcessorValueTreeState& state, int item)
     if (index >= 0 && index < static_cast<int> (std::size (followChoices)))
         choose (state.getParameter (ParameterIds[Quillmatch::Follow]), Quillmatch::followNormalisedFromSeconds (followChoices[index]));
 }
+
+// Match Mode's choices, as its parameter shows them, and the menu's first
+// item id for them.
+constexpr Quillmatch::MatchMode matchModeChoices[] = { Quillmatch::MatchMode::stereo, Quillmatch::MatchMode::midSide, Quillmatch::MatchMode::leftRight };
+constexpr int firstMatchModeItem = 20;
+
+juce::PopupMenu matchModeMenu (juce::AudioProcessorValueTreeState& state)
+{
+    juce::PopupMenu menu;
+    auto* parameter = state.getParameter (ParameterIds[Quillmatch::Matching]);
+    const auto current = parameter != nullptr ? Quillmatch::matchModeFromNormalised (parameter->getValue()) : Quillmatch::MatchMode::stereo;
+
+    for (int index = 0; index < static_cast<int> (std::size (matchModeChoices)); ++index)
+    {
+        const auto mode = matchModeChoices[index];
+        const auto text = parameter != nullptr ? parameter->getText (Quillmatch::normalisedFromMatchMode (mode), 100) : juce::String();
+        menu.addItem (firstMatchModeItem + index, text, true, mode == current);
+    }
+
+    return menu;
+}
+
+void setMatchMode (juce::AudioProcessorValueTreeState& state, int item)
+{
+    const auto index = item - firstMatchModeItem;
+
+    if (index >= 0 && index < static_cast<int> (std::size (matchModeChoices)))
+        choose (state.getParameter (ParameterIds[Quillmatch::Matching]), Quillmatch::normalisedFromMatchMode (matchModeChoices[static_cast<size_t> (index)]));
+}
 } // namespace
 
 void MarlowickAudioProcessorEditor::installActions()
@@ -243,6 +272,7 @@ juce::PopupMenu MarlowickAudioProcessorEditor::captureMenu (Side side)
         menu.addItem (5, "Capture From Sidechain", true, isOn (audioProcessor.valueTreeState, ParameterIds[Quillmatch::TargetInput]));
 
     menu.addSubMenu ("Follow", followMenu (audioProcessor.valueTreeState));
+    menu.addSubMenu ("Match Mode", matchModeMenu (audioProcessor.valueTreeState));
     return menu;
 }
 
@@ -260,6 +290,8 @@ void MarlowickAudioProcessorEditor::captureMenuChosen (Side side, int itemId)
         flip (audioProcessor.valueTreeState, ParameterIds[Quillmatch::TargetInput]);
     else if (itemId == 6)
         loadCurve (side);
+    else if (itemId >= firstMatchModeItem)
+        setMatchMode (audioProcessor.valueTreeState, itemId);
     else if (itemId >= firstFollowItem)
         setFollow (audioProcessor.valueTreeState, itemId);
 }

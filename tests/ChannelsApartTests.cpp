@@ -197,3 +197,31 @@ TEST (ChannelsApart, AProjectKeepsTheSecondChannelsSides)
     const auto stereoBlob = saveState (*stereo);
     EXPECT_FALSE (juce::String::createStringFromData (stereoBlob.getData(), static_cast<int> (stereoBlob.getSize())).contains ("second"));
 }
+
+// A project saved before Match Mode plays as it did, sample for sample,
+// whatever the instance it is restored into was matching.
+TEST (ChannelsApart, AnOlderProjectPlaysAsOneStereoSignal)
+{
+    juce::MemoryBlock blob;
+    ASSERT_TRUE (juce::File (QUILLMATCH_FIXTURE_DIR "/state-v2.bin").loadFileAsData (blob));
+    const auto length = 4 * static_cast<int> (sampleRate);
+    const Stereo input { pinkNoise (length, 7), pinkNoise (length, 8) };
+
+    const auto played = [&] (float matchingBefore)
+    {
+        auto processor = makeQuietProcessor();
+        processor->setNonRealtime (true);
+        processor->prepareToPlay (sampleRate, 512);
+        setParameter (*processor, Matching, matchingBefore);
+        restore (*processor, blob);
+        setParameter (*processor, Audition, 1.0f);
+        EXPECT_FALSE (processor->matchesChannelsApart());
+        return render (*processor, input);
+    };
+
+    const auto fresh = played (0.0f);
+    const auto wasMidSide = played (0.5f);
+    EXPECT_TRUE (fresh.first == wasMidSide.first);
+    EXPECT_TRUE (fresh.second == wasMidSide.second);
+    EXPECT_FALSE (fresh.first == input.first);
+}

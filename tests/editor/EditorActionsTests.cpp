@@ -154,6 +154,37 @@ TEST_F (EditorTest, TheCaptureMenusChooseTheSidechainAndFollow)
     }
 }
 
+// Both menus set Match Mode and tick what is set; matched per channel, the
+// exports refuse to write one correction for two.
+TEST_F (EditorTest, TheCaptureMenusChooseTheMatchMode)
+{
+    using namespace Quillmatch;
+
+    for (const auto side : { Side::target, Side::source })
+    {
+        for (const auto& [text, mode] : { std::pair { "Mid/Side", MatchMode::midSide }, std::pair { "Left/Right", MatchMode::leftRight }, std::pair { "Stereo", MatchMode::stereo } })
+        {
+            SCOPED_TRACE (text);
+            const auto menu = editor->captureMenu (side);
+            const auto items = itemsOf (menu);
+            ASSERT_EQ (items.count ("Match Mode"), 1u);
+            ASSERT_NE (items.at ("Match Mode")->subMenu, nullptr);
+            const auto choices = itemsOf (*items.at ("Match Mode")->subMenu);
+            ASSERT_EQ (choices.size(), 3u);
+
+            editor->captureMenuChosen (side, choices.at (text)->itemID);
+            EXPECT_EQ (processor->spectrumController.matchMode.load(), mode);
+            EXPECT_EQ (processor->secondChannel.matchMode.load(), mode);
+            EXPECT_EQ (processor->matchesChannelsApart(), mode != MatchMode::stereo);
+            EXPECT_EQ (editor->refusesExportOfChannelsApart(), mode != MatchMode::stereo);
+
+            const auto again = editor->captureMenu (side);
+            for (const auto& [choice, item] : itemsOf (*itemsOf (again).at ("Match Mode")->subMenu))
+                EXPECT_EQ (item->isTicked, choice == text) << choice;
+        }
+    }
+}
+
 // The host closes the window while one of its menus is open: the menu goes
 // with it.
 TEST_F (EditorTest, AMenuClosesWithTheWindow)
