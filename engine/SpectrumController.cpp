@@ -111,8 +111,8 @@ void SpectrumController::openSecondInput (bool open)
 
 void SpectrumController::pairWith (SpectrumController& second) noexcept
 {
-    secondChannel = &second;
-    second.firstChannel = this;
+    second.firstChannel.store (this, std::memory_order_release);
+    secondChannel.store (&second, std::memory_order_release);
 }
 
 int SpectrumController::samplesToNextWindow (bool fromSecondInput) const noexcept

@@ -259,6 +259,11 @@ public:
     // offline render runs itself never overlap.
     std::mutex turnLock;
 
+    // Message thread: holds the turns off for as long as the lock returned
+    // lives (a restore). A worker busy with turn after turn lets it in
+    // before its next, rather than taking the lock back first.
+    std::unique_lock<std::mutex> holdTurns();
+
 private:
     struct CurveScratch
     {
@@ -298,6 +303,7 @@ private:
     std::vector<float> analysisSpectrum = std::vector<float> (static_cast<size_t> (fftSize));
 
     std::atomic<bool> liveFramesClearPending { false };
+    std::atomic<int> turnsHeldOff { 0 };
 
     // An idle worker sleeps on workerWake. A watching worker waits for its
     // next turn on workerPace, which only a stop cuts short.
@@ -315,8 +321,8 @@ private:
 
     // The engine this one plays the second channel of, or the one that
     // plays this one's (see pairWith).
-    SpectrumController* secondChannel = nullptr;
-    SpectrumController* firstChannel = nullptr;
+    std::atomic<SpectrumController*> secondChannel { nullptr };
+    std::atomic<SpectrumController*> firstChannel { nullptr };
     std::vector<float> primingScratch = std::vector<float> (3 * 1024);
 
     // The generation of the capture ring the audio thread is filling.

@@ -110,12 +110,14 @@ EngineSnapshot SpectrumController::takeSnapshot()
     snapshot.irSampleRate = irSampleRate.load();
     snapshot.hostSampleRate = hostRate;
 
-    if (secondChannel != nullptr && matchMode.load() != MatchMode::stereo)
-    {
-        const std::scoped_lock secondGuard (secondChannel->engineLock);
+    auto* second = secondChannel.load (std::memory_order_acquire);
 
-        if (secondChannel->deltaValid.load() && secondChannel->deltaResponse.size() == deltaResponse.size())
-            snapshot.secondDeltaResponse = secondChannel->deltaResponse;
+    if (second != nullptr && matchMode.load() != MatchMode::stereo)
+    {
+        const std::scoped_lock secondGuard (second->engineLock);
+
+        if (second->deltaValid.load() && second->deltaResponse.size() == deltaResponse.size())
+            snapshot.secondDeltaResponse = second->deltaResponse;
     }
 
     return snapshot;

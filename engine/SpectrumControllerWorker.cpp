@@ -208,25 +208,26 @@ void SpectrumController::recompute()
     // A second channel's engine hands a new response to the engine that
     // plays it, while that one plays the second channel's (matched per
     // channel); it publishes no convolvers of its own.
-    if (firstChannel != nullptr)
+    if (auto* first = firstChannel.load (std::memory_order_acquire))
     {
         if (matchMode.load() != MatchMode::stereo && ! same (response, publishedIr))
         {
             publishedIr = std::move (response);
-            firstChannel->requestRecompute();
+            first->requestRecompute();
         }
 
         updateCounter.fetch_add (1);
         return;
     }
 
-    const auto mode = secondChannel != nullptr ? matchMode.load() : MatchMode::stereo;
+    auto* second = secondChannel.load (std::memory_order_acquire);
+    const auto mode = second != nullptr ? matchMode.load() : MatchMode::stereo;
     std::vector<float> secondResponse;
 
     if (mode != MatchMode::stereo)
     {
-        const std::scoped_lock guard (secondChannel->engineLock);
-        secondResponse = secondChannel->liveIr;
+        const std::scoped_lock guard (second->engineLock);
+        secondResponse = second->liveIr;
     }
 
     const auto unchanged = pairPublished && mode == publishedMode && same (response, publishedIr) && same (secondResponse, publishedSecondIr);
@@ -282,6 +283,14 @@ bool SpectrumController::runTurn()
 
     convolvers.freeRetired();
     return analysed;
+}
+
+std::unique_lock<std::mutex> SpectrumController::holdTurns()
+{
+    turnsHeldOff.fetch_add (1);
+    std::unique_lock<std::mutex> held (turnLock);
+    turnsHeldOff.fetch_sub (1);
+    return held;
 }
 
 void SpectrumController::runTurnsNow()
@@ -341,6 +350,9 @@ void SpectrumController::runWorker()
                                     { return stopWorker.load() || needsRecompute.load() || convolvers.primeRequested() || convolvers.retiredCount() > 0 || hasWindowsToWatch(); });
             deadline = steady_clock::now();
         }
+
+        while (turnsHeldOff.load() > 0 && ! stopWorker.load())
+            std::this_thread::yield();
 
         if (stopWorker.load())
             break;

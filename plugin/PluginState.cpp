@@ -210,10 +210,11 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
 {
     auto& engine = spectrumController;
 
-    // The worker's turns wait for the whole state: no correction is built
+    // The workers' turns wait for the whole state: no correction is built
     // from a restore half done, the new project's sides with the old one's
     // parameters, and heard on its way to the right one.
-    const std::scoped_lock turn (engine.turnLock);
+    const auto turns = engine.holdTurns();
+    const auto secondTurns = secondChannel.holdTurns();
     auto xml = parseStateBlob (data, sizeInBytes);
 
     if (xml != nullptr)

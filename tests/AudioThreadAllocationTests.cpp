@@ -71,9 +71,15 @@ TEST (AudioThread, ProcessBlockNeitherAllocatesNorLocksInAnyModeNorDuringASwitch
         bool captureTarget;
         bool live;
         bool sidechain = false;
+
+        // Match Mode's value: matched per channel, two engines hear the
+        // input and the player runs two responses.
+        float matching = 0.0f;
     };
 
-    const Mode modes[] = { { "capture", true, false }, { "live FFT", false, true }, { "audition", false, false }, { "both sides, target from the sidechain", true, false, true } };
+    const Mode modes[] = { { "capture", true, false }, { "live FFT", false, true }, { "audition", false, false }, { "both sides, target from the sidechain", true, false, true },
+                           { "Mid/Side, both sides, target from the sidechain", true, false, true, 0.5f }, { "Left/Right audition", false, false, false, 1.0f },
+                           { "Mid/Side audition", false, false, false, 0.5f } };
     const int blockSizes[] = { 64, 1, 480, 20000, 45000, 333 };
 
     for (const auto& mode : modes)
@@ -88,11 +94,17 @@ TEST (AudioThread, ProcessBlockNeitherAllocatesNorLocksInAnyModeNorDuringASwitch
             setParameter (*processor, TargetInput, 1.0f);
         }
 
+        setParameter (*processor, Matching, mode.matching);
         processor->prepareToPlay (44100.0, 512);
-        fillResponse (engine.targetResponse, 1, [] (int k)
-                      { return 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.01f); });
-        fillResponse (engine.sourceResponse, 1, [] (int)
-                      { return 1.0f; });
+
+        for (auto* each : { &engine, &processor->secondChannel })
+        {
+            const std::scoped_lock guard (each->engineLock);
+            fillResponse (each->targetResponse, 1, [] (int k)
+                          { return 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.01f); });
+            fillResponse (each->sourceResponse, 1, [] (int)
+                          { return 1.0f; });
+        }
 
         engine.captureTarget.store (mode.captureTarget);
         engine.captureSource.store (mode.sidechain);
