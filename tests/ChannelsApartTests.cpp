@@ -15,7 +15,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int seconds = 12;
 constexpr int firstBand = -10; // 100 Hz
-constexpr int lastBand = 10;   // 10 kHz
+constexpr int lastBand = 10; // 10 kHz
 
 struct Stereo
 {
