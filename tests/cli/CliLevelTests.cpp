@@ -31,6 +31,49 @@ std::vector<std::vector<float>> atRate (std::vector<std::vector<float>> channels
     return resampled (std::move (channels), masterRate, rate);
 }
 
+// Bands centred on 24.8 Hz to 16 kHz, the lowest octave and all above.
+constexpr int lowestBand = -16;
+constexpr int highestBand = 12;
+
+// The matched audio's change over the source in each of those bands, in dB,
+// with both at a rate, measured finely enough (under 1.5 Hz a bin) to
+// resolve the 25 Hz band.
+std::vector<double> matchedChangeAt (double rate, const std::vector<std::vector<float>>& target, const std::vector<std::vector<float>>& source)
+{
+    const ScratchFolder scratch;
+    writeWav (scratch["target.wav"], atRate (target, rate), rate);
+    writeWav (scratch["source.wav"], atRate (source, rate), rate);
+    const auto run = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--out", scratch.path ("out.wav"),
+                                      "--bits", "32f", "--quiet" });
+    EXPECT_EQ (run.exitCode, 0) << run.err;
+
+    const auto size = rate > 96000.0 ? 262144 : rate > 48000.0 ? 131072
+                                                               : 65536;
+    const auto before = thirdOctaveLevels (readWav (scratch["source.wav"]).channels[0], rate, lowestBand, highestBand, size);
+    const auto after = thirdOctaveLevels (readWav (scratch["out.wav"]).channels[0], rate, lowestBand, highestBand, size);
+    std::vector<double> change;
+
+    for (size_t band = 0; band < before.size(); ++band)
+        change.push_back (after[band] - before[band]);
+
+    return change;
+}
+
+// A bass resonance 7.5 Hz wide (+9 dB at 45 Hz, Q 6) and a narrow dip at
+// 110 Hz, over the known EQ: at 192 kHz a 16384-bin analysis has bins
+// 11.7 Hz apart, too coarse for them.
+std::vector<float> resonant (std::vector<float> input)
+{
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    juce::dsp::IIR::Filter<float> peak (Coefficients::makePeakFilter (masterRate, 45.0, 6.0f, juce::Decibels::decibelsToGain (9.0f)));
+    juce::dsp::IIR::Filter<float> dip (Coefficients::makePeakFilter (masterRate, 110.0, 5.0f, juce::Decibels::decibelsToGain (-8.0f)));
+
+    for (auto& sample : input)
+        sample = dip.processSample (peak.processSample (sample));
+
+    return knownEq (std::move (input), masterRate);
+}
+
 // The matched audio's level over the source's, from 100 Hz to 10 kHz, in dB
 // (the power of every third-octave band in that range, summed).
 double levelChangeDb (const juce::File& source, const juce::File& out)
@@ -143,7 +186,6 @@ TEST (CliLevelAcrossChannels, MonoDualMonoAndTheirBlendNeedNoLevelChange)
 // rate cuts less.
 TEST (CliLevelAcrossRates, HighRatesKeepTheCorrectionOfTheLowestOctave)
 {
-    const ScratchFolder scratch;
     std::vector<std::vector<float>> target;
 
     for (const auto seed : { 1, 2 })
@@ -154,30 +196,8 @@ TEST (CliLevelAcrossRates, HighRatesKeepTheCorrectionOfTheLowestOctave)
     for (auto& channel : source)
         channel = knownEq (channel, masterRate);
 
-    constexpr int firstBand = -16;
-    constexpr int lastBand = 12;
-
-    // The matched audio's change over the source in each band, in dB,
-    // measured finely enough (under 1.5 Hz a bin) to resolve the 25 Hz band.
     const auto correction = [&] (double rate)
-    {
-        writeWav (scratch["target.wav"], atRate (target, rate), rate);
-        writeWav (scratch["source.wav"], atRate (source, rate), rate);
-        const auto run = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--out", scratch.path ("out.wav"),
-                                          "--bits", "32f", "--quiet" });
-        EXPECT_EQ (run.exitCode, 0) << run.err;
-
-        const auto size = rate > 96000.0 ? 262144 : rate > 48000.0 ? 131072
-                                                                   : 65536;
-        const auto before = thirdOctaveLevels (readWav (scratch["source.wav"]).channels[0], rate, firstBand, lastBand, size);
-        const auto after = thirdOctaveLevels (readWav (scratch["out.wav"]).channels[0], rate, firstBand, lastBand, size);
-        std::vector<double> change;
-
-        for (size_t band = 0; band < before.size(); ++band)
-            change.push_back (after[band] - before[band]);
-
-        return change;
-    };
+    { return matchedChangeAt (rate, target, source); };
 
     const auto at48 = correction (48000.0);
 
@@ -187,7 +207,7 @@ TEST (CliLevelAcrossRates, HighRatesKeepTheCorrectionOfTheLowestOctave)
 
         for (size_t band = 0; band < at48.size(); ++band)
         {
-            const auto centre = 1000.0 * std::pow (2.0, (firstBand + static_cast<int> (band)) / 3.0);
+            const auto centre = 1000.0 * std::pow (2.0, (lowestBand + static_cast<int> (band)) / 3.0);
             const auto curve = -knownEqDb (centre);
             const auto nearThe48kResult = std::abs (atRateNow[band] - at48[band]) <= 0.5;
             const auto nearerTheCurve = std::abs (atRateNow[band] - curve) < std::abs (at48[band] - curve);
@@ -195,5 +215,29 @@ TEST (CliLevelAcrossRates, HighRatesKeepTheCorrectionOfTheLowestOctave)
             EXPECT_TRUE (nearThe48kResult || nearerTheCurve) << rate << " Hz, band at " << centre << " Hz: " << atRateNow[band] << " dB, at 48 kHz " << at48[band]
                                                              << " dB, the curve " << curve << " dB";
         }
+    }
+}
+
+// Narrow shapes in the lowest octave, which a match at 48 kHz keeps, are kept
+// at every higher rate: each band from 25 Hz to 16 kHz within 0.5 dB of the
+// 48 kHz result.
+TEST (CliLevelAcrossRates, HighRatesResolveNarrowShapesInTheLowestOctave)
+{
+    const auto length = static_cast<int> (20.0 * masterRate);
+    const std::vector<std::vector<float>> target { resonant (pinkNoise (length, 31)) };
+    const std::vector<std::vector<float>> source { pinkNoise (length, 32) };
+    const auto at48 = matchedChangeAt (48000.0, target, source);
+
+    // At 48 kHz the match gives the source the target's resonance and dip,
+    // so the rates below are compared on a correction with narrow shapes.
+    EXPECT_GT (at48[static_cast<size_t> (-13 - lowestBand)] - at48[static_cast<size_t> (-10 - lowestBand)], 4.0) << "50 Hz against 100 Hz";
+
+    for (const auto rate : { 88200.0, 96000.0, 176400.0, 192000.0 })
+    {
+        SCOPED_TRACE (juce::String (rate) + " Hz");
+        const auto high = matchedChangeAt (rate, target, source);
+
+        for (size_t band = 0; band < high.size(); ++band)
+            EXPECT_NEAR (high[band], at48[band], 0.5) << 1000.0 * std::pow (2.0, (lowestBand + static_cast<int> (band)) / 3.0) << " Hz";
     }
 }
