@@ -16,7 +16,8 @@ namespace Quillmatch
 std::vector<float> regrid (const float* spectrum, int nyquistBin, int count, float ratio, double decay);
 
 // The decay per bin of a grid of size bins past the end of the data: 0.9998
-// per bin of a 16384-bin grid, as fast per bin of the grid's rate.
+// per bin of a 16384-bin grid, and as fast per hertz on a finer grid at the
+// same rate.
 double decayPerBin (int size);
 
 // The response on a grid of size bins at a rate: itself when it already
