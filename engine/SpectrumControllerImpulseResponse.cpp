@@ -12,6 +12,9 @@ namespace
 {
 constexpr double pi = 3.141592653589793;
 
+// e^-4, the DC bin's magnitude against the lowest bin's.
+constexpr float dcNotchDepth = 0.0183156389f;
+
 // The zero-phase spectrum of the curve's bins 1..size / 2 (none at DC) on a
 // transform of size points, taken once through the time domain (centred):
 // the spectrum the minimum phase is built from, left in b.
@@ -89,17 +92,18 @@ std::vector<float> SpectrumController::ComputeIr (int length, int sampleRate)
         magnitudes[static_cast<size_t> (k)] = std::sqrt (re * re + im * im);
     }
 
-    // The spectrum has no DC: what the round trip leaves there is rounding,
-    // and it sets how deep the notch at DC is and so how the lowest octave is
-    // realised within the response's length (tenths of a decibel at 25 Hz).
-    // A finer grid's round trip sums more bins and leaves more; at a host
-    // rate above 48 kHz its DC is held where the 16384-point round trip
-    // typically leaves it, about half a unit in the last place of the lowest
-    // bin, so a high rate realises the lowest octave as 44.1 or 48 kHz do.
-    // A session at 44.1 or 48 kHz keeps every response it ever made, its
-    // exports at higher rates included.
-    if (size > fftSize && hostRate > 48000)
-        magnitudes[0] = std::ldexp (magnitudes[1], -25);
+    // The spectrum has no DC, so the response is a gentle high-pass: a
+    // notch at 0 Hz. Its depth sets how long the minimum-phase response
+    // rings and so how much of the lowest octave survives the cut to the
+    // response's length. What the round trip leaves at DC is rounding (from
+    // 1e-8 to 1e-6 of the lowest bin, depending on the curve, the grid, the
+    // platform and the compiler), a notch so deep that its ringing outlasts
+    // the response and the lowest octave falls short by a decibel or more.
+    // The notch is held 4 nepers (34.7 dB) under the lowest bin instead, on
+    // every grid: a flat curve's response still starts at about 0.9996 and
+    // rings negative, and a curve is realised within about 0.15 dB down to
+    // 20 Hz.
+    magnitudes[0] = magnitudes[1] * dcNotchDepth;
 
     // The Nyquist bin keeps its value from this transform.
     const auto nyquist = b[half];

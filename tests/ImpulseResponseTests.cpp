@@ -135,12 +135,13 @@ TEST (ImpulseResponse, IsMinimumPhaseWithTheCurvesMagnitude)
     const auto h = engine->ComputeIr (8192, 48000);
     const auto spectrum = magnitudeResponse (h);
 
-    // The response follows the curve; the removed DC bin leaves a gentle
-    // high-pass that costs a few tenths of a dB below about 100 Hz.
-    for (int k = 20; k < half; ++k)
+    // The response follows the curve from 20 Hz (bin 7) up: the notch at DC
+    // is shallow enough for its ringing to fit the response, and its skirt
+    // stays below 20 Hz.
+    for (int k = 7; k < half; ++k)
     {
         const auto errorDb = 20.0f * std::log10 (spectrum[k] / shapedCurve (k));
-        ASSERT_LT (std::abs (errorDb), k < 40 ? 0.5f : 0.1f) << "bin " << k;
+        ASSERT_LT (std::abs (errorDb), k < 14 ? 0.15f : 0.05f) << "bin " << k;
     }
 
     // No pre-ringing: the first sample is the largest and the energy is up front.

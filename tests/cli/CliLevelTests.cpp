@@ -218,6 +218,40 @@ TEST (CliLevelAcrossRates, HighRatesKeepTheCorrectionOfTheLowestOctave)
     }
 }
 
+// The lowest octave is realised as the curve asks, at the common rates: the
+// source is the target's pink noise through the known EQ (its +6 dB shelf
+// below 200 Hz reaches down to DC), so the matched change in every band from
+// 25 Hz to 16 kHz is the EQ undone. The response's notch at DC is held at one
+// depth whatever the rounding of its synthesis, shallow enough that its
+// ringing fits the response: a deeper one cut the 25 Hz band up to 1.5 dB.
+class CliLowestOctave : public testing::TestWithParam<double>
+{
+};
+
+TEST_P (CliLowestOctave, IsRealisedAsTheCurveAsks)
+{
+    const auto rate = GetParam();
+    std::vector<std::vector<float>> target;
+
+    for (const auto seed : { 5, 6 })
+        target.push_back (pinkNoise (static_cast<int> (seconds * masterRate), seed));
+
+    auto source = target;
+
+    for (auto& channel : source)
+        channel = knownEq (channel, masterRate);
+
+    const auto change = matchedChangeAt (rate, target, source);
+
+    for (size_t band = 0; band < change.size(); ++band)
+    {
+        const auto centre = 1000.0 * std::pow (2.0, (lowestBand + static_cast<int> (band)) / 3.0);
+        EXPECT_NEAR (change[band], -knownEqDb (centre), centre < 40.0 ? 0.25 : 0.15) << centre << " Hz";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (CommonRates, CliLowestOctave, testing::Values (44100.0, 48000.0, 96000.0));
+
 // Narrow shapes in the lowest octave, which a match at 48 kHz keeps, are kept
 // at every higher rate: each band from 25 Hz to 16 kHz within 0.5 dB of the
 // 48 kHz result.
