@@ -1,7 +1,10 @@
 #include "files/DecimalText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
+#include <optional>
+#include <string>
 
 int parseLeadingInt (const juce::String& text)
 {
@@ -24,8 +27,46 @@ int parseLeadingInt (const juce::String& text)
     return static_cast<int> (negative ? -value : std::min (value, limit));
 }
 
+namespace
+{
+// The number at the start of a text read exactly, the nearest double to
+// every digit it has (the framework keeps only 18 digits from the first one,
+// leading zeros after the point included, so a value under 1e-9 written in
+// fixed notation lost its digits and one under 1e-18 read as 0); nothing for
+// a text without one, or whose exponent passes a double's range.
+std::optional<double> exactLeadingDouble (const juce::String& text)
+{
+    const auto utf8 = text.toStdString();
+    auto start = utf8.data();
+    const auto end = start + utf8.size();
+
+    while (start != end && juce::CharacterFunctions::isWhitespace (static_cast<juce::juce_wchar> (static_cast<unsigned char> (*start))))
+        ++start;
+
+    const auto negative = start != end && *start == '-';
+
+    if (start != end && (*start == '-' || *start == '+'))
+        ++start;
+
+    // A sign never comes twice: "+-3" holds no number.
+    if (start == end || *start == '-')
+        return {};
+
+    double value = 0.0;
+    const auto [next, error] = std::from_chars (start, end, value, std::chars_format::general);
+
+    if (error != std::errc())
+        return {};
+
+    return negative ? -value : value;
+}
+} // namespace
+
 double parseLeadingDouble (const juce::String& text)
 {
+    if (const auto exact = exactLeadingDouble (text))
+        return *exact;
+
     auto t = text.getCharPointer();
 
     while (t.isWhitespace())

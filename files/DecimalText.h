@@ -7,7 +7,7 @@
 // int range instead of overflowing.
 int parseLeadingInt (const juce::String& text);
 
-// The floating-point number at the start of a text as the framework reads it
-// (0 without one), except that an exponent beyond any double's range is read
-// as 9999 with its sign instead of overflowing the framework's int.
+// The floating-point number at the start of a text, the nearest double to
+// all its digits (0 without one); an exponent beyond any double's range is
+// read as 9999 with its sign instead of overflowing the framework's int.
 double parseLeadingDouble (const juce::String& text);

@@ -8,7 +8,9 @@
 #include "files/TextFileReading.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace SpectrumFile
 {
@@ -31,9 +33,28 @@ SideToSave sideToSave (const Quillmatch::FrequencyResponse& response, float gain
 
 namespace
 {
+// A value in fixed notation with at least 8 decimals, and as many more as it
+// needs to be read back as the very same float: 8 decimals held only five
+// digits of a value under 0.001 and nothing of one under 5e-9 (the quiet top
+// of a recording, or what lies past a lower rate's Nyquist frequency), so a
+// match from saved spectra drifted from the direct one. Every reader of the
+// format reads the longer numbers.
 juce::String decimal (float value)
 {
-    return juce::String (static_cast<double> (value), 8);
+    char text[96];
+    const auto written = std::to_chars (std::begin (text), std::end (text), value, std::chars_format::fixed);
+    juce::String digits (text, static_cast<size_t> (written.ptr - text));
+
+    if (! std::isfinite (value))
+        return digits;
+
+    const auto point = digits.indexOfChar ('.');
+    const auto decimals = point < 0 ? 0 : digits.length() - point - 1;
+
+    if (point < 0)
+        digits << ".";
+
+    return digits + juce::String::repeatedString ("0", std::max (0, 8 - decimals));
 }
 
 // The values on the 16384-bin grid at the same rate: each bin the average of

@@ -14,8 +14,9 @@ class SpectrumController;
 }
 
 // ".spectrum" files: the host rate on the first line, then the values of
-// bins 0..8191 of a 16384-bin grid with 8 decimals, CR LF between lines and
-// none after the last. A side analysed on a finer grid (above 48 kHz) is
+// bins 0..8191 of a 16384-bin grid with 8 decimals, or as many more as a
+// value needs to read back exactly, CR LF between lines and none after the
+// last. A side analysed on a finer grid (above 48 kHz) is
 // written on that 16384-bin grid too, each line followed, after a blank, by
 // the finer grid's 2 or 4 bins that start at its frequency, so a reader that
 // takes each line's leading number reads the side on the coarser grid.

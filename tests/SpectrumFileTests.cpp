@@ -18,23 +18,42 @@ juce::File scratchFile (const char* name)
 }
 } // namespace
 
-TEST (SpectrumFile, WritesTheRateThen8192ValuesWithEightDecimalsAndCrLf)
+TEST (SpectrumFile, WritesTheRateThen8192ValuesWithEightDecimalsOrMoreAndCrLf)
 {
     std::vector<float> values (16384, 0.0f);
-    values[0] = 0.012345678f;
+    values[0] = 0.25f;
     values[1] = -2.5f;
+    values[3] = 0.012345678f;
     values[8191] = 1.0f;
     values[8192] = 99.0f;
 
     const auto text = SpectrumFile::format (48000, values);
 
-    EXPECT_TRUE (text.startsWith ("48000\r\n0.01234568\r\n-2.50000000\r\n0.00000000\r\n"));
+    EXPECT_TRUE (text.startsWith ("48000\r\n0.25000000\r\n-2.50000000\r\n0.00000000\r\n0.012345678\r\n"));
     EXPECT_TRUE (text.endsWith ("\r\n1.00000000"));
     EXPECT_EQ (text.indexOf ("99.0"), -1);
     juce::StringArray lines;
     lines.addTokens (text, "\n", "");
     EXPECT_EQ (lines.size(), 8193);
     EXPECT_EQ (text.replace ("\r\n", "").indexOfAnyOf ("\r\n"), -1);
+}
+
+// Every value is read back as the very float that was written, the quietest
+// included: a match from saved spectra is the direct match.
+TEST (SpectrumFile, EveryValueReadsBackBitForBit)
+{
+    const float cases[] = { 0.0f, 1.0f, 0.1f, 0.012345678f, 3.0e-4f, 1.2345679e-6f, 4.9e-9f, 1.0e-12f, 7.0e-20f, 1.0e-38f, 1.4e-45f, 123456.79f, 3.4e38f };
+    std::vector<float> values (16384, 0.0f);
+    juce::Random random (7);
+
+    for (size_t k = 0; k < 8192; ++k)
+        values[k] = k < std::size (cases) ? cases[k] : std::ldexp (random.nextFloat(), -random.nextInt (120));
+
+    const auto contents = SpectrumFile::parse (SpectrumFile::format (44100, values));
+    ASSERT_EQ (contents.values.size(), 8192u);
+
+    for (size_t k = 0; k < 8192; ++k)
+        ASSERT_EQ (contents.values[k], values[k]) << "line " << k + 2 << ": " << values[k];
 }
 
 TEST (SpectrumFile, SaveThenLoadReproducesTheAverageMirroredWithCountOne)
@@ -277,13 +296,11 @@ TEST (SpectrumFile, AFinerGridIsWrittenBehindThe16384BinOneAndReadBackWhole)
         ASSERT_EQ (contents.fineValues.size(), static_cast<size_t> (size / 2));
         EXPECT_EQ (SpectrumFile::findFlaw (contents).kind, SpectrumFile::Flaw::Kind::none);
 
-        // Eight decimals, read back as the nearest float.
-        constexpr auto written = 1.5e-8f;
         Quillmatch::FrequencyResponse scratch;
         const auto& coarse = Quillmatch::onGrid (side, rate, Quillmatch::fftSize, scratch);
 
         for (size_t k = 0; k < 8192; ++k)
-            ASSERT_NEAR (contents.values[k], coarse.magnitudes[k], written) << "line " << k + 2;
+            ASSERT_EQ (contents.values[k], coarse.magnitudes[k]) << "line " << k + 2;
 
         const auto file = scratchFile ("fine.spectrum");
         ASSERT_TRUE (SpectrumFile::save (file, rate, values));
@@ -298,7 +315,7 @@ TEST (SpectrumFile, AFinerGridIsWrittenBehindThe16384BinOneAndReadBackWhole)
         {
             if (k != static_cast<size_t> (size / 2))
             {
-                ASSERT_NEAR (loaded.magnitudes[k], side.magnitudes[k], written) << "bin " << k;
+                ASSERT_EQ (loaded.magnitudes[k], side.magnitudes[k]) << "bin " << k;
             }
         }
 
