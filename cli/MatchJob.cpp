@@ -1,5 +1,6 @@
 #include "cli/MatchJob.h"
 
+#include "cli/BandEdgeNotes.h"
 #include "cli/CorrectionFailure.h"
 #include "cli/CorrectionLimits.h"
 #include "cli/CurveReport.h"
@@ -166,6 +167,8 @@ private:
             if (const auto extreme = extremeCorrectionWarning (built); extreme.isNotEmpty())
                 warnings.add (extreme.replace ("the correction", "the " + name + "correction"));
         }
+
+        notes.addArray (bandEdgeNotes (engine.bandEdges));
 
         return {};
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BandEdges.h"
 #include "engine/FrequencyResponse.h"
 #include "engine/TransformSize.h"
 
@@ -18,6 +19,10 @@ struct EngineSnapshot
     float gainSource = 1.0f;
     std::vector<float> deltaResponse = std::vector<float> (static_cast<size_t> (fftSize), 0.0f);
     bool deltaValid = false;
+
+    // Where the correction holds its edge value rather than following the
+    // sides (none for either edge: it follows them there).
+    HeldBand heldBand;
 
     // Matched per channel: the second channel's correction on the same grid
     // (empty in Stereo, or before the second engine has one).

@@ -23,6 +23,7 @@ enum ParameterIndex
     TargetInput,
     Follow,
     Matching,
+    BandEdge,
     numParameters
 };
 

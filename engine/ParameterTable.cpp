@@ -127,6 +127,10 @@ constexpr std::array<ParameterSpec, numParameters> table { {
       [] (SpectrumController& engine, float v)
       { return changes (engine.matchMode, matchModeFromNormalised (v)); },
       false },
+    { "BandEdge", "Band Edge", 0.0f, [] (float v)
+      { return juce::String (switchFromNormalised (v) ? "Match" : "Hold"); },
+      [] (SpectrumController& engine, float v)
+      { return changes (engine.matchWholeBand, switchFromNormalised (v)); } },
 } };
 } // namespace
 

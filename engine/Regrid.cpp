@@ -82,13 +82,17 @@ const FrequencyResponse& onGrid (const FrequencyResponse& response, int rate, in
     // spacings, which for grids of one size is the ratio of the rates.
     const auto ratio = fromSize == size ? static_cast<double> (rate) / static_cast<double> (fromRate)
                                         : static_cast<double> (rate) * static_cast<double> (fromSize) / (static_cast<double> (fromRate) * static_cast<double> (size));
-    auto bins = regrid (response.magnitudes.data(), fromSize / 2, half + 1, static_cast<float> (ratio), decayPerBin (size));
+    // The side's Nyquist bin is not read: a spectrum file does not hold it,
+    // so a side loaded from one and the side it was saved from stand alike
+    // on every grid. Its data ends at the bin below.
+    const auto lastBin = fromSize / 2 - 1;
+    auto bins = regrid (response.magnitudes.data(), lastBin, half + 1, static_cast<float> (ratio), decayPerBin (size));
 
     // A coarser grid's bin spans several of the finer one's: it takes their
     // average, as its own analysis would have gathered them, rather than the
     // one it falls on.
     if (ratio > 1.0)
-        averageSpans (response.magnitudes.data(), fromSize / 2, bins, ratio);
+        averageSpans (response.magnitudes.data(), lastBin, bins, ratio);
 
     // A bin at a higher rate spans more hertz and so holds more of the same
     // sound: its power grows with the rate, its magnitude with the rate's

@@ -25,7 +25,8 @@ double decayPerBin (int size);
 // otherwise scratch, filled with its bins re-gridded from its own rate and
 // size as above, scaled by the square root of the rates' ratio so that its
 // power per hertz stays the same, and mirrored, its count, and the new rate.
-// A coarser grid's bin takes the average of the finer bins it spans.
+// A coarser grid's bin takes the average of the finer bins it spans. The
+// response's own Nyquist bin is not read (its data ends at the bin below).
 const FrequencyResponse& onGrid (const FrequencyResponse& response, int rate, int size, FrequencyResponse& scratch);
 
 // The response on the analysis grid of a rate (the host's, for the engine).

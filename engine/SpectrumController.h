@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BandEdges.h"
 #include "engine/CaptureInput.h"
 #include "engine/CaptureRing.h"
 #include "engine/ConvolverExchange.h"
@@ -228,6 +229,16 @@ public:
     // unless set (the matcher's --max-boost and --max-cut set them).
     std::atomic<float> curveCeiling { std::numeric_limits<float>::infinity() };
     std::atomic<float> curveFloor { 0.0f };
+
+    // Whether the correction follows the sides' ratio over the whole band,
+    // past where either side's content ends (a deliberate telephone or
+    // radio sound), rather than holding its value at the edge.
+    std::atomic<bool> matchWholeBand { false };
+
+    // Where each side's content was found to end and the band the last
+    // curve held to (none while the whole band is matched). Under
+    // engineLock.
+    BandEdgesFound bandEdges;
 
     // Raised whenever a capture from the main input starts or stops. The
     // audio thread restarts the capture ring when it sees a new value and

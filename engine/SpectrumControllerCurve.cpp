@@ -106,6 +106,8 @@ void SpectrumController::ComputeDeltaResponse()
     const auto targetCount = target.blocksProcessed;
     const auto sourceCount = source.blocksProcessed;
 
+    bandEdges = {};
+
     if (targetCount == 0)
     {
         deltaValid.store (false);
@@ -121,6 +123,21 @@ void SpectrumController::ComputeDeltaResponse()
 
         for (int k = 0; k < gridSize; ++k)
             ratio[k] = (target.magnitudes[k] * targetScale) / (source.magnitudes[k] * sourceScale);
+
+        // A side's Nyquist bin is read as the bin below it: a spectrum file
+        // does not hold it, and a side loaded from one gives the curve of the
+        // side it was saved from.
+        ratio[half] = ratio[half - 1];
+
+        // Past where either side's content ends, the ratio is one of empty
+        // bins: the correction holds its value at the edge instead.
+        if (! matchWholeBand.load())
+        {
+            bandEdges.target = findSideBand (targetResponse, hostRate);
+            bandEdges.source = findSideBand (sourceResponse, hostRate);
+            bandEdges.held = heldBand (bandEdges.target, bandEdges.source);
+            holdOutsideBand (ratio, hostRate, bandEdges.held);
+        }
     }
     else
     {

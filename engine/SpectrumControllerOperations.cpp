@@ -106,6 +106,7 @@ EngineSnapshot SpectrumController::takeSnapshot()
     snapshot.gainSource = gainSource.load();
     snapshot.deltaResponse = deltaResponse;
     snapshot.deltaValid = deltaValid.load();
+    snapshot.heldBand = bandEdges.held;
     snapshot.exportedIr = exportedIr;
     snapshot.irSampleRate = irSampleRate.load();
     snapshot.hostSampleRate = hostRate;

@@ -68,6 +68,9 @@ TEST (DeltaResponse, TheCurveIsThePlotsSmoothingOfTheRatio)
         fillResponse (engine->sourceResponse, 1, [] (int)
                       { return 1.0f; });
 
+        // The curve reads a side's Nyquist bin as the bin below it (a file
+        // does not hold it); the plot draws the side as it is.
+        engine->targetResponse.magnitudes[half] = engine->targetResponse.magnitudes[half - 1];
         engine->ComputeDeltaResponse();
 
         std::vector<float> plotted (static_cast<size_t> (half));
@@ -266,9 +269,18 @@ TEST (DeltaResponse, AnEmptyTargetInvalidatesTheCurve)
 
 namespace
 {
-// The smoothed ratio at a bin, computed here from the kernel's definition:
-// weights (1 + cos (pi j / reach)) / 2 for 0 <= j <= reach, where reach is
-// log2 (bin + 1) times the width, applied on both sides and normalised.
+// The ratio of a mirrored spectrum at any bin of the grid: above the Nyquist
+// bin the mirror image of the lower half, and the Nyquist bin itself read as
+// the bin below it.
+double mirrored (const std::function<double (int)>& ratio, int bin)
+{
+    return ratio (bin < half ? bin : std::max (2 * half - bin, half - 1));
+}
+
+// The smoothed ratio at a bin, computed here from the kernel's definition in
+// double precision: weights (1 + cos (pi j / reach)) / 2 for 0 <= j <= reach,
+// where reach is log2 (bin + 1) times the width, applied on both sides (left
+// of bin 0 reading bin 0 again) and normalised.
 double smoothedAt (int bin, double width, const std::function<double (int)>& ratio)
 {
     const auto reach = std::log2 (static_cast<double> (bin + 1)) * width;
@@ -282,7 +294,7 @@ double smoothedAt (int bin, double width, const std::function<double (int)>& rat
     for (int j = 1; j < 100 && j <= reach; ++j)
     {
         const auto w = 0.5 * (1.0 + std::cos (juce::MathConstants<double>::pi * j / reach));
-        sum += w * (ratio (std::max (bin - j, 0)) + ratio (bin + j));
+        sum += w * (mirrored (ratio, std::max (bin - j, 0)) + mirrored (ratio, bin + j));
         weights += 2.0 * w;
     }
 
@@ -319,6 +331,40 @@ TEST (DeltaResponse, SmoothingASpikeAndASlopeGivesTheKernelsWeightedMean)
 
         for (const auto bin : { 3, 40, spikeBin - 13, spikeBin - 2, spikeBin, spikeBin + 1, spikeBin + 7, spikeBin + 30, 6000 })
             EXPECT_NEAR (engine->deltaResponse[static_cast<size_t> (bin)], smoothedAt (bin, width, ratio), 2e-5) << "bin " << bin;
+    }
+}
+
+// The smoothing where its kernel runs off the data: the lowest bins, whose
+// left half reads bin 0 again, and the last bins below the Nyquist bin,
+// whose right half reads the mirror image. A spectrum that changes from bin
+// to bin there (a steep rise from DC, a fall to Nyquist, and a ripple) shows
+// a kernel that reads the wrong bins.
+TEST (DeltaResponse, SmoothingAtTheEdgesOfTheSpectrumMatchesADirectSum)
+{
+    const auto ratio = [] (int k)
+    {
+        const auto x = static_cast<double> (k);
+        return 0.2 + 3.0 * x / (x + 4.0) * (1.0 - 0.6 * x / half) + 0.3 * std::sin (0.9 * x);
+    };
+
+    for (const auto smooth : { 0.3f, 0.7f, 1.0f })
+    {
+        auto engine = makeManualEngine();
+        applyParameters (*engine, { { Smooth, smooth }, { BandEdge, 1.0f } });
+        const auto width = static_cast<double> (engine->smoothing.load()) * 4.0;
+        fillResponse (engine->targetResponse, 1, [&ratio] (int k)
+                      { return static_cast<float> (ratio (k)); });
+        fillResponse (engine->sourceResponse, 1, [] (int)
+                      { return 1.0f; });
+        engine->targetResponse.magnitudes[half] = 1.0e6f;
+
+        engine->ComputeDeltaResponse();
+
+        for (int bin = 0; bin < half; bin += bin < 12 || bin >= half - 60 ? 1 : 997)
+        {
+            const auto expected = smoothedAt (bin, width, ratio);
+            EXPECT_NEAR (engine->deltaResponse[static_cast<size_t> (bin)], expected, 2e-6 * expected) << "Smooth " << smooth << ", bin " << bin;
+        }
     }
 }
 

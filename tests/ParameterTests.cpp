@@ -33,11 +33,13 @@ TEST (Parameters, AreDeclaredInIndexOrderWithTheirIdsNamesDefaultsAndRange)
         { "TargetInput", "Target Input", 0.0f },
         { "Follow", "Follow", 0.0f },
         { "MatchMode", "Match Mode", 0.0f },
+        { "BandEdge", "Band Edge", 0.0f },
     };
 
     auto processor = makeQuietProcessor();
     const auto& parameters = processor->getParameters();
     ASSERT_EQ (parameters.size(), numParameters);
+    ASSERT_EQ (std::size (table), static_cast<size_t> (numParameters));
 
     for (int index = 0; index < numParameters; ++index)
     {
@@ -138,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P (
                      TextCase { Matching, 0.3333f, 100, "Stereo" },
                      TextCase { Matching, 0.5f, 100, "Mid/Side" },
                      TextCase { Matching, 1.0f, 100, "Left/Right" },
+                     TextCase { BandEdge, 0.4999f, 100, "Hold" },
+                     TextCase { BandEdge, 0.5f, 100, "Match" },
                      TextCase { numParameters, 0.5f, 100, "0.50" },
                      TextCase { Lows, 0.0f, 3, "Dis" },
                      TextCase { GainTarget, 0.0f, 4, "-60." },

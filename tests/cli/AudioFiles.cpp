@@ -39,7 +39,7 @@ AudioFile readWav (const juce::File& file)
     return audio;
 }
 
-void writeEncoded (const juce::File& file, const std::vector<std::vector<float>>& channels, int sampleRate, int format)
+void writeEncoded (const juce::File& file, const std::vector<std::vector<float>>& channels, int sampleRate, int format, double compressionLevel)
 {
     file.deleteFile();
     const auto numChannels = static_cast<int> (channels.size());
@@ -57,6 +57,17 @@ void writeEncoded (const juce::File& file, const std::vector<std::vector<float>>
 
     if (auto* handle = sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info))
     {
+        if (compressionLevel >= 0.0)
+        {
+            if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG)
+            {
+                auto mode = SF_BITRATE_MODE_CONSTANT;
+                sf_command (handle, SFC_SET_BITRATE_MODE, &mode, sizeof (mode));
+            }
+
+            sf_command (handle, SFC_SET_COMPRESSION_LEVEL, &compressionLevel, sizeof (compressionLevel));
+        }
+
         sf_writef_float (handle, interleaved.data(), static_cast<sf_count_t> (length));
         sf_close (handle);
     }

@@ -19,8 +19,10 @@ void writeWav (const juce::File& file, const std::vector<std::vector<float>>& ch
 AudioFile readWav (const juce::File& file);
 
 // Writes every channel in a libsndfile format (SF_FORMAT_FLAC | SF_FORMAT_PCM_24,
-// say): the formats the framework does not write.
-void writeEncoded (const juce::File& file, const std::vector<std::vector<float>>& channels, int sampleRate, int format);
+// say): the formats the framework does not write. A compression level from 0
+// (the best quality) to 1 sets a lossy encoder's bit rate (an MP3's, held
+// constant: 0.65 is 128 kbps) or quality (Vorbis: 0.7 is quality 3).
+void writeEncoded (const juce::File& file, const std::vector<std::vector<float>>& channels, int sampleRate, int format, double compressionLevel = -1.0);
 
 // Reads any file the matcher reads, through its decoder; empty channels when
 // it cannot.

@@ -20,7 +20,7 @@ TEST (CommandLine, ReadsAFullMatch)
     const auto parsed = parse ("match --target ref.wav --source /abs/in.wav --out out.wav --ir=ir.wav --save-target-spectrum t.spectrum "
                                "--save-source-spectrum s.spectrum --plot plot.png --plot-size 800x400 --bits 32f --report -q "
                                "--smooth 35% --lows 109Hz --highs=9.3kHz --amount 80% --ir-length 4096 --samplerate 44100 "
-                               "--output-level normalized --stereo-in mono --gain-target -3dB --gain-source +1.5dB --audition disabled --live-fft active");
+                               "--output-level normalized --stereo-in mono --gain-target -3dB --gain-source +1.5dB --audition disabled --live-fft active --band-edge match");
     ASSERT_TRUE (std::holds_alternative<MatchRequest> (parsed)) << std::get<Failure> (parsed).message;
     const auto& request = std::get<MatchRequest> (parsed);
 
@@ -37,7 +37,7 @@ TEST (CommandLine, ReadsAFullMatch)
     EXPECT_TRUE (request.report);
     EXPECT_TRUE (request.quiet);
 
-    const int expectedSteps[] = { 3500, 5000, 5000, 8000, 6000, 0, 10000, 0, 4750, 5125, 0, 10000 };
+    const int expectedSteps[] = { 3500, 5000, 5000, 8000, 6000, 0, 10000, 0, 4750, 5125, 0, 10000, 0, 0, 0, 10000 };
 
     for (int index = 0; index < numParameters; ++index)
     {
