@@ -6,17 +6,21 @@ namespace Quillmatch
 {
 namespace
 {
+// The mean square of the earlier window, 0.54 - 0.46 cos + 0.08 cos 2x
+// (0.54^2 + (0.46^2 + 0.08^2) / 2), over the Hann window's, 0.375.
+constexpr double powerMatch = 0.4006 / 0.375;
+
 std::vector<float> makeWindow (int size)
 {
     std::vector<float> window (static_cast<size_t> (size));
     const auto span = static_cast<double> (size - 1);
+    const auto scale = std::sqrt (powerMatch);
 
     for (size_t i = 0; i < window.size(); ++i)
     {
         const auto n = static_cast<double> (i);
-        const auto first = std::cos (static_cast<float> (n * 6.283185307179586 / span));
-        const auto second = std::cos (static_cast<float> (n * 12.566370614359172 / span));
-        window[i] = static_cast<float> (0.54 - 0.46 * static_cast<double> (first) + 0.08 * static_cast<double> (second));
+        const auto cosine = std::cos (static_cast<float> (n * 6.283185307179586 / span));
+        window[i] = static_cast<float> ((0.5 - 0.5 * static_cast<double> (cosine)) * scale);
     }
 
     return window;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -15,6 +16,13 @@ using namespace Quillmatch;
 namespace
 {
 constexpr int size = SpectrumController::fftSize;
+
+// The analysis window's sum and its gain for a sine centred on a bin: a Hann
+// window over 16383 spans, scaled to the power of the window spectra were
+// analysed with before.
+const auto windowScale = std::sqrt (0.4006 / 0.375);
+const auto windowSum = static_cast<float> (0.5 * (size - 1) * windowScale);
+const auto sineGain = static_cast<float> (0.5 * windowScale);
 
 std::vector<float> constantWindow (float value)
 {
@@ -82,10 +90,10 @@ TEST (AnalysisWorker, ScalesTheSpectrumSoAConstantOneGivesTheWindowSum)
 
     engine->analyseWindow (window.data(), -10.0f);
 
-    EXPECT_NEAR (engine->targetResponse.magnitudes[0], (0.54f * 16384.0f - 0.38f) / 8192.0f, 1e-3f);
+    EXPECT_NEAR (engine->targetResponse.magnitudes[0], windowSum / 8192.0f, 1e-3f);
     EXPECT_EQ (engine->sourceResponse.magnitudes[0], engine->targetResponse.magnitudes[0]);
 
-    // A sine centred on bin 512 reads about 0.54 x its amplitude there and at the mirror.
+    // A sine centred on bin 512 reads about 0.517 x its amplitude there and at the mirror.
     auto sineEngine = makeManualEngine();
     sineEngine->captureSource.store (true);
     std::vector<float> sine (size);
@@ -94,8 +102,86 @@ TEST (AnalysisWorker, ScalesTheSpectrumSoAConstantOneGivesTheWindowSum)
 
     sineEngine->analyseWindow (sine.data(), -10.0f);
 
-    EXPECT_NEAR (sineEngine->sourceResponse.magnitudes[512], 0.54f * 0.8f, 0.005f);
-    EXPECT_NEAR (sineEngine->sourceResponse.magnitudes[size - 512], 0.54f * 0.8f, 0.005f);
+    EXPECT_NEAR (sineEngine->sourceResponse.magnitudes[512], sineGain * 0.8f, 0.005f);
+    EXPECT_NEAR (sineEngine->sourceResponse.magnitudes[size - 512], sineGain * 0.8f, 0.005f);
+}
+
+// White noise gives the magnitudes the earlier window gave it (a spectrum
+// saved then and one captured now meet at one level), and a quiet lowest
+// octave under a loud midrange is read as it is, as it reads alone: the
+// earlier window's pedestal leaked the midrange into it by several dB.
+TEST (AnalysisWorker, TheWindowKeepsTheLevelOfNoiseAndTheMidrangeOutOfTheLowestOctave)
+{
+    constexpr int windows = 24;
+    constexpr double rate = 48000.0;
+    juce::Random random (5);
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    juce::dsp::IIR::Filter<float> lowPass (Coefficients::makeLowPass (rate, 45.0, 0.7f));
+    // The midrange's high-pass falls 48 dB per octave: nothing of it reaches
+    // the lowest octave but through the window.
+    std::array<juce::dsp::IIR::Filter<float>, 4> midHigh;
+
+    for (auto& filter : midHigh)
+        filter.coefficients = Coefficients::makeHighPass (rate, 400.0, 0.7f);
+
+    juce::dsp::IIR::Filter<float> midLow (Coefficients::makeLowPass (rate, 4000.0, 0.7f));
+
+    auto white = makeManualEngine();
+    auto music = makeManualEngine();
+    auto bassAlone = makeManualEngine();
+
+    for (auto* engine : { white.get(), music.get(), bassAlone.get() })
+        engine->captureSource.store (true);
+
+    std::vector<float> noise (size), window (size), bass (size);
+    double lowPower = 0.0, midPower = 0.0;
+
+    for (int w = 0; w < windows; ++w)
+    {
+        for (int n = 0; n < size; ++n)
+        {
+            noise[static_cast<size_t> (n)] = random.nextFloat() - 0.5f;
+            const auto low = 0.003f * lowPass.processSample (random.nextFloat() - 0.5f);
+            auto mid = midLow.processSample (random.nextFloat() - 0.5f);
+
+            for (auto& filter : midHigh)
+                mid = filter.processSample (mid);
+
+            lowPower += static_cast<double> (low) * low;
+            midPower += static_cast<double> (mid) * mid;
+            window[static_cast<size_t> (n)] = low + mid;
+            bass[static_cast<size_t> (n)] = low;
+        }
+
+        white->analyseWindow (noise.data(), -10.0f);
+        music->analyseWindow (window.data(), -10.0f);
+        bassAlone->analyseWindow (bass.data(), -10.0f);
+    }
+
+    // Uniform noise of variance 1/12: the earlier window's mean magnitude
+    // for it, sqrt (pi / 4 x 16384 x 0.4006 / 12) / 8192, at every bin.
+    const auto expected = std::sqrt (juce::MathConstants<double>::pi / 4.0 * size * 0.4006 / 12.0) / 8192.0;
+    double whiteSum = 0.0;
+
+    for (int k = 100; k < 8000; ++k)
+        whiteSum += white->sourceResponse.magnitudes[static_cast<size_t> (k)] / windows;
+
+    EXPECT_NEAR (20.0 * std::log10 (whiteSum / 7900.0 / expected), 0.0, 0.05);
+
+    // The midrange holds 45 dB more than the octave under 45 Hz.
+    ASSERT_GT (10.0 * std::log10 (midPower / lowPower), 45.0);
+    const auto averageDb = [&] (const FrequencyResponse& side, double fromHz, double toHz)
+    {
+        double sum = 0.0;
+        int bins = 0;
+
+        for (auto k = static_cast<int> (fromHz * size / rate); k <= static_cast<int> (toHz * size / rate); ++k, ++bins)
+            sum += side.magnitudes[static_cast<size_t> (k)];
+
+        return 20.0 * std::log10 (sum / bins);
+    };
+
+    EXPECT_NEAR (averageDb (music->sourceResponse, 25.0, 40.0), averageDb (bassAlone->sourceResponse, 25.0, 40.0), 0.3);
 }
 
 TEST (AnalysisWorker, LiveFftKeepsTheLastSixteenFramesOldestFirst)
@@ -143,7 +229,7 @@ TEST (AnalysisWorker, ATurnAnalysesEveryWaitingWindowThenRecomputesOnce)
     EXPECT_FALSE (engine->runTurn());
 
     EXPECT_EQ (engine->targetResponse.blocksProcessed, 2);
-    EXPECT_NEAR (engine->targetResponse.magnitudes[0], 3.0f * 1.07995f, 3e-3f);
+    EXPECT_NEAR (engine->targetResponse.magnitudes[0], 3.0f * windowSum / 8192.0f, 3e-3f);
     EXPECT_EQ (engine->updateCounter.load(), counter + 3);
     EXPECT_TRUE (engine->deltaValid.load());
     EXPECT_EQ (engine->liveIr.size(), 8192u);
