@@ -28,7 +28,7 @@ constexpr double steepestTwoStepsDb = 2.5;
 // From the band found to lie before a cliff, the walk to the cliff's start
 // goes no further than this under that band: a gentle start of a fall is
 // not content.
-constexpr double walkDb = 6.0;
+constexpr double walkDb = 3.0;
 
 // Where an edge may be: an encoder's low-pass, a rate's Nyquist frequency, a
 // deliberate band-pass lie above 1 kHz at the top, and from 20 Hz to 2 kHz
@@ -231,8 +231,13 @@ HeldBand heldBand (const SideBand& target, const SideBand& source)
 
 namespace
 {
-constexpr double heldSpanOctaves = 1.0 / 6.0;
+// The correction holds from 1/24 octave under the edge, where a filter's fall
+// may already have begun, and reaches the held value over the 1/24 octave
+// before that; the value held is its mean over the sixth of an octave under
+// the crossfade.
+constexpr double marginOctaves = 1.0 / 24.0;
 constexpr double crossfadeOctaves = 1.0 / 24.0;
+constexpr double heldSpanOctaves = 1.0 / 6.0;
 
 // The ratio's mean in decibels (as a gain) over the bins from fromHz to toHz;
 // 0 when none of them holds a finite, positive ratio.
@@ -299,20 +304,22 @@ void holdOutsideBand (std::vector<float>& ratio, int rate, const HeldBand& band)
 
     if (band.aboveHz > 0.0f && band.aboveHz < nyquist)
     {
-        const auto edge = static_cast<double> (band.aboveHz);
-        const auto held = meanGain (ratio, binHz, edge * std::exp2 (-heldSpanOctaves), edge * std::exp2 (-crossfadeOctaves));
+        const auto from = static_cast<double> (band.aboveHz) * std::exp2 (-marginOctaves);
+        const auto fadeFrom = from * std::exp2 (-crossfadeOctaves);
+        const auto held = meanGain (ratio, binHz, fadeFrom * std::exp2 (-heldSpanOctaves), fadeFrom);
 
         if (held > 0.0)
-            holdPast (ratio, binHz, edge, 1, held);
+            holdPast (ratio, binHz, from, 1, held);
     }
 
     if (band.belowHz > 0.0f)
     {
-        const auto edge = static_cast<double> (band.belowHz);
-        const auto held = meanGain (ratio, binHz, edge * std::exp2 (crossfadeOctaves), edge * std::exp2 (heldSpanOctaves));
+        const auto from = static_cast<double> (band.belowHz) * std::exp2 (marginOctaves);
+        const auto fadeFrom = from * std::exp2 (crossfadeOctaves);
+        const auto held = meanGain (ratio, binHz, fadeFrom, fadeFrom * std::exp2 (heldSpanOctaves));
 
         if (held > 0.0)
-            holdPast (ratio, binHz, edge, -1, held);
+            holdPast (ratio, binHz, from, -1, held);
     }
 
     for (int k = 1; k < half; ++k)

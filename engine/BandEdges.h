@@ -64,10 +64,10 @@ struct BandEdgesFound
 };
 
 // Holds a ratio of the two sides (size bins at rate, mirrored) outside the
-// band: past each edge every bin takes the ratio's mean (in decibels) over
-// the sixth of an octave inside it, reached by a crossfade over the last
-// 1/24 octave before the edge, so the curve leaves the band as smoothly as
-// it runs within it.
+// band: from 1/24 octave inside each edge (where a filter's fall may have
+// begun) every bin takes the ratio's mean (in decibels) over a sixth of an
+// octave further in, reached by a crossfade over the 1/24 octave before, so
+// the curve leaves the band as smoothly as it runs within it.
 void holdOutsideBand (std::vector<float>& ratio, int rate, const HeldBand& band);
 
 } // namespace Quillmatch

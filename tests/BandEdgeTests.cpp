@@ -121,9 +121,10 @@ double gainDb (const std::vector<float>& curve, double hz, int rate)
 } // namespace
 
 // Against a full-band source, a target whose content ends at 16 kHz gives
-// the curve of the whole band up to the edge, bit for bit, and above it the
-// value the curve has just below the edge instead of the ratio of empty bins;
-// Band Edge at Match follows the ratio. A full-band target is held nowhere.
+// the curve of the whole band up to 1/12 octave under the edge, bit for bit,
+// and past the edge the curve's mean just under it instead of the ratio of
+// empty bins; Band Edge at Match follows the ratio. A full-band target is
+// held nowhere.
 TEST (BandEdgeHold, HoldsTheEdgeValueAboveWhereASideEndsAndNothingElse)
 {
     constexpr int rate = 48000;
@@ -151,17 +152,20 @@ TEST (BandEdgeHold, HoldsTheEdgeValueAboveWhereASideEndsAndNothingElse)
 
     ASSERT_NEAR (held.aboveHz, 16000.0f, 400.0f);
     EXPECT_EQ (held.belowHz, 0.0f);
-    const auto edgeBin = static_cast<int> (std::ceil (held.aboveHz * 16384.0f / rate));
-    const auto fadeBin = static_cast<int> (held.aboveHz * std::exp2 (-1.0f / 24.0f) * 16384.0f / rate);
+    // Held from 1/24 octave under the edge, reached over the 1/24 octave
+    // before.
+    const auto edgeBin = static_cast<int> (std::ceil (held.aboveHz * std::exp2 (-1.0f / 24.0f) * 16384.0f / rate));
+    const auto fadeBin = static_cast<int> (held.aboveHz * std::exp2 (-1.0f / 12.0f) * 16384.0f / rate);
 
     for (int k = 0; k <= fadeBin; ++k)
         ASSERT_EQ (holding[static_cast<size_t> (k)], matching[static_cast<size_t> (k)]) << "bin " << k;
 
-    // Above the edge: the tilt's value at the edge, +2 dB per octave from
-    // 1 kHz, about 8 dB (the mean over the last sixth of an octave), where
-    // the ratio of empty bins cut by over 100 dB.
+    // Above the edge: the tilt's mean over the sixth of an octave the value
+    // is held from (+2 dB per octave from 1 kHz, about 7.7 dB), where the
+    // ratio of empty bins cut by over 100 dB.
     const auto heldDb = gainDb (holding, 20000.0, rate);
-    EXPECT_NEAR (heldDb, tilt (held.aboveHz) - music (held.aboveHz), 0.3);
+    const auto heldFrom = held.aboveHz * std::exp2 (-1.0f / 6.0f);
+    EXPECT_NEAR (heldDb, tilt (heldFrom) - music (heldFrom), 0.1);
     EXPECT_LT (gainDb (matching, 20000.0, rate), -100.0);
 
     for (int k = edgeBin; k < 8192; ++k)

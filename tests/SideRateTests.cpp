@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "ProcessorFixture.h"
+#include "SignalGenerators.h"
 
 #include "engine/Regrid.h"
 #include "files/SpectrumFile.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 using namespace Quillmatch;
 
@@ -30,6 +32,23 @@ void captureDipAt (SpectrumController& engine, int rate)
     engine.sourceResponse.sampleRate = rate;
 }
 
+// A curve's mean in dB over the bins of the twelfth of an octave from lowHz,
+// on its grid at a rate; nothing where the grid has no bin.
+std::optional<double> meanDb (const std::vector<float>& curve, int rate, double lowHz)
+{
+    const auto binHz = rate / static_cast<double> (curve.size());
+    double sum = 0.0;
+    int bins = 0;
+
+    for (auto k = static_cast<int> (std::ceil (lowHz / binHz)); k * binHz < lowHz * std::exp2 (1.0 / 12.0); ++k, ++bins)
+        sum += 20.0 * std::log10 (curve[static_cast<size_t> (k)]);
+
+    if (bins == 0)
+        return std::nullopt;
+
+    return sum / bins;
+}
+
 // Where the correction curve is lowest, in Hz at the host rate.
 double dipOf (SpectrumController& engine)
 {
@@ -42,7 +61,8 @@ double dipOf (SpectrumController& engine)
 } // namespace
 
 // Spectra captured at 44.1 kHz keep their correction at 1 kHz however they
-// reach an instance running at 48 kHz.
+// reach an instance running at 48 kHz, and every way gives the one curve,
+// bit for bit.
 TEST (SideRates, TheCorrectionKeepsItsFrequenciesAtAnotherHostRate)
 {
     auto captured = makeQuietProcessor();
@@ -81,6 +101,8 @@ TEST (SideRates, TheCorrectionKeepsItsFrequenciesAtAnotherHostRate)
           } },
     };
 
+    std::vector<float> firstCurve;
+
     for (const auto& [name, bringTo48k] : ways)
     {
         auto processor = makeQuietProcessor();
@@ -90,6 +112,11 @@ TEST (SideRates, TheCorrectionKeepsItsFrequenciesAtAnotherHostRate)
         EXPECT_EQ (engine.sourceResponse.sampleRate, 44100) << name;
         EXPECT_NEAR (dipOf (engine), dipHz, 3.0) << name;
 
+        if (firstCurve.empty())
+            firstCurve = engine.deltaResponse;
+
+        EXPECT_TRUE (engine.deltaResponse == firstCurve) << name;
+
         // The plot draws the source on the host's grid too.
         const auto snapshot = engine.takeSnapshot();
         const auto* source = snapshot.source.magnitudes.data();
@@ -98,6 +125,53 @@ TEST (SideRates, TheCorrectionKeepsItsFrequenciesAtAnotherHostRate)
     }
 
     spectrumFile.deleteFile();
+}
+
+// A project restored at another rate gives the correction it had, within
+// 0.05 dB at every twelfth of an octave from 20 Hz to 20 kHz: the sides are
+// read on the new grid at their frequencies and levels.
+TEST (SideRates, AProjectRestoredAtAnotherRateKeepsItsCorrection)
+{
+    for (const auto& [from, to] : { std::pair { 44100, 48000 }, std::pair { 48000, 44100 }, std::pair { 48000, 96000 }, std::pair { 96000, 48000 } })
+    {
+        SCOPED_TRACE (juce::String (from) + " Hz to " + juce::String (to) + " Hz");
+        auto original = makeQuietProcessor();
+        original->prepareToPlay (from, 512);
+        auto& engine = original->spectrumController;
+        const auto size = analysisSizeAt (from);
+
+        for (auto* side : { &engine.targetResponse, &engine.sourceResponse })
+        {
+            side->clear (size);
+            side->sampleRate = from;
+        }
+
+        const auto eq = KnownEq (from);
+        fillResponse (engine.targetResponse, 3, [&] (int k)
+                      { return static_cast<float> (std::pow (10.0, -1.5 * std::log2 (std::max (k * from / static_cast<double> (size), 10.0) / 1000.0) / 20.0)); });
+        fillResponse (engine.sourceResponse, 5, [&] (int k)
+                      {
+                          const auto hz = std::max (k * from / static_cast<double> (size), 10.0);
+                          return static_cast<float> (std::pow (10.0, (eq.gainDb (hz) - 1.5 * std::log2 (hz / 1000.0)) / 20.0)); });
+        engine.refreshDeltaResponse();
+        const auto before = engine.deltaResponse;
+
+        auto restored = makeQuietProcessor();
+        restored->prepareToPlay (to, 512);
+        restore (*restored, saveState (*original));
+        restored->spectrumController.refreshDeltaResponse();
+
+        for (auto low = 20.0; low < 20000.0; low *= std::exp2 (1.0 / 12.0))
+        {
+            const auto after = meanDb (restored->spectrumController.deltaResponse, to, low);
+            const auto had = meanDb (before, from, low);
+
+            if (after.has_value() && had.has_value())
+            {
+                ASSERT_NEAR (*after, *had, 0.05) << "the twelfth of an octave from " << low << " Hz";
+            }
+        }
+    }
 }
 
 // A project moved from 48 to 44.1 kHz and back comes back bit for bit.
