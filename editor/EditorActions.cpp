@@ -101,6 +101,35 @@ void setMatchMode (juce::AudioProcessorValueTreeState& state, int item)
     if (index >= 0 && index < static_cast<int> (std::size (matchModeChoices)))
         choose (state.getParameter (ParameterIds[Quillmatch::Matching]), Quillmatch::normalisedFromMatchMode (matchModeChoices[static_cast<size_t> (index)]));
 }
+
+// Band Edge's two choices (Hold, Match), as its parameter shows them, and the
+// menu's first item id for them.
+constexpr float bandEdgeChoices[] = { 0.0f, 1.0f };
+constexpr int firstBandEdgeItem = 30;
+
+juce::PopupMenu bandEdgeMenu (juce::AudioProcessorValueTreeState& state)
+{
+    juce::PopupMenu menu;
+    auto* parameter = state.getParameter (ParameterIds[Quillmatch::BandEdge]);
+    const auto matches = parameter != nullptr && Quillmatch::switchFromNormalised (parameter->getValue());
+
+    for (int index = 0; index < static_cast<int> (std::size (bandEdgeChoices)); ++index)
+    {
+        const auto value = bandEdgeChoices[index];
+        const auto text = parameter != nullptr ? parameter->getText (value, 100) : juce::String();
+        menu.addItem (firstBandEdgeItem + index, text, true, Quillmatch::switchFromNormalised (value) == matches);
+    }
+
+    return menu;
+}
+
+void setBandEdge (juce::AudioProcessorValueTreeState& state, int item)
+{
+    const auto index = item - firstBandEdgeItem;
+
+    if (index >= 0 && index < static_cast<int> (std::size (bandEdgeChoices)))
+        choose (state.getParameter (ParameterIds[Quillmatch::BandEdge]), bandEdgeChoices[static_cast<size_t> (index)]);
+}
 } // namespace
 
 void MarlowickAudioProcessorEditor::installActions()
@@ -273,6 +302,7 @@ juce::PopupMenu MarlowickAudioProcessorEditor::captureMenu (Side side)
 
     menu.addSubMenu ("Follow", followMenu (audioProcessor.valueTreeState));
     menu.addSubMenu ("Match Mode", matchModeMenu (audioProcessor.valueTreeState));
+    menu.addSubMenu ("Band Edge", bandEdgeMenu (audioProcessor.valueTreeState));
     return menu;
 }
 
@@ -290,6 +320,8 @@ void MarlowickAudioProcessorEditor::captureMenuChosen (Side side, int itemId)
         flip (audioProcessor.valueTreeState, ParameterIds[Quillmatch::TargetInput]);
     else if (itemId == 6)
         loadCurve (side);
+    else if (itemId >= firstBandEdgeItem)
+        setBandEdge (audioProcessor.valueTreeState, itemId);
     else if (itemId >= firstMatchModeItem)
         setMatchMode (audioProcessor.valueTreeState, itemId);
     else if (itemId >= firstFollowItem)

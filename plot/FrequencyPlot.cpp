@@ -2,6 +2,7 @@
 
 #include "engine/SpectrumController.h"
 #include "plot/EmbeddedFonts.h"
+#include "plot/HeldBandShade.h"
 #include "plot/PlotGrid.h"
 #include "plot/PlotScale.h"
 
@@ -189,6 +190,9 @@ void FrequencyPlot::paintSpectrum (juce::Graphics& g, const Quillmatch::EngineSn
     }
     else
     {
+        if (snapshot.deltaValid)
+            HeldBandShade::paint (g, snapshot.heldBand, width, height);
+
         g.setColour (sourceColour);
         g.strokePath (paths[sourceCurve], curveStroke (2.0f));
         g.setColour (targetColour);

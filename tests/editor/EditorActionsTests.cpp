@@ -185,6 +185,36 @@ TEST_F (EditorTest, TheCaptureMenusChooseTheMatchMode)
     }
 }
 
+// Both menus set the Band Edge and tick what is set, for every correction
+// of the instance.
+TEST_F (EditorTest, TheCaptureMenusChooseTheBandEdge)
+{
+    using Quillmatch::Side;
+
+    for (const auto side : { Side::target, Side::source })
+    {
+        for (const auto& [text, matches] : { std::pair { "Match", true }, std::pair { "Hold", false } })
+        {
+            SCOPED_TRACE (text);
+            const auto menu = editor->captureMenu (side);
+            const auto items = itemsOf (menu);
+            ASSERT_EQ (items.count ("Band Edge"), 1u);
+            ASSERT_NE (items.at ("Band Edge")->subMenu, nullptr);
+            const auto choices = itemsOf (*items.at ("Band Edge")->subMenu);
+            ASSERT_EQ (choices.size(), 2u);
+
+            editor->captureMenuChosen (side, choices.at (text)->itemID);
+            EXPECT_EQ (processor->spectrumController.matchWholeBand.load(), matches);
+            EXPECT_EQ (processor->secondChannel.matchWholeBand.load(), matches);
+            EXPECT_EQ (processor->valueTreeState.getParameter ("BandEdge")->getCurrentValueAsText(), text);
+
+            const auto again = editor->captureMenu (side);
+            for (const auto& [choice, item] : itemsOf (*itemsOf (again).at ("Band Edge")->subMenu))
+                EXPECT_EQ (item->isTicked, choice == text) << choice;
+        }
+    }
+}
+
 // The host closes the window while one of its menus is open: the menu goes
 // with it.
 TEST_F (EditorTest, AMenuClosesWithTheWindow)

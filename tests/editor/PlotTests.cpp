@@ -244,3 +244,35 @@ TEST_F (PlotTest, TheSecondChannelsCorrectionIsDrawnOnlyWhenMatchedPerChannel)
         }
     }
 }
+
+// Where the correction holds its edge value (past a target whose content ends
+// at 12 kHz), the spectrum view is shaded; with the whole band matched it is
+// not, nor below the edge.
+TEST_F (PlotTest, TheHeldPartOfTheCorrectionIsShaded)
+{
+    {
+        const std::scoped_lock guard (engine.engineLock);
+        fillResponse (engine.targetResponse, 1, [] (int k)
+                      { return k * 48000.0f / 16384.0f < 12000.0f ? 0.1f : 0.0f; });
+        fillResponse (engine.sourceResponse, 1, [] (int)
+                      { return 0.1f; });
+    }
+
+    // A row under every curve, and columns clear of the labels.
+    constexpr int row = 540;
+    const auto backgroundAt = [] (const juce::Image& image, float hz)
+    { return image.getPixelAt (PlotScale::xForFrequency (hz, 954), row).getBrightness(); };
+
+    for (const auto matchWholeBand : { false, true })
+    {
+        SCOPED_TRACE (matchWholeBand ? "the whole band matched" : "held");
+        engine.matchWholeBand.store (matchWholeBand);
+        engine.refreshDeltaResponse();
+        const auto image = render (plot);
+        const auto plain = backgroundAt (image, 3000.0f);
+
+        EXPECT_EQ (backgroundAt (image, 6000.0f), plain);
+        EXPECT_EQ (backgroundAt (image, 16000.0f) > plain, ! matchWholeBand);
+        EXPECT_EQ (backgroundAt (image, 20000.0f) > plain, ! matchWholeBand);
+    }
+}
