@@ -148,7 +148,31 @@ juce::String defaultDescription (int index, const ParameterValues& defaults)
     if (index == Quillmatch::Audition)
         return "default " + text + "; Disabled copies the source";
 
+    if (index == Quillmatch::BandEdge)
+        return "default " + text + ": past where a side's content ends (its rate's Nyquist frequency, an encoder's low-pass) the correction holds its "
+                                   "value there; Match follows the sides over the whole band";
+
     return "default " + text;
+}
+
+// Words from the description column on, as many to a line as fit.
+juce::String wrapped (const juce::String& text)
+{
+    const auto indent = juce::String::repeatedString (" ", descriptionColumn);
+    juce::String lines, line;
+
+    for (const auto& word : juce::StringArray::fromTokens (text, " ", ""))
+    {
+        if (line.isNotEmpty() && descriptionColumn + line.length() + 1 + word.length() > lineWidth)
+        {
+            lines << indent << line << "\n";
+            line.clear();
+        }
+
+        line << (line.isEmpty() ? "" : " ") << word;
+    }
+
+    return lines + indent + line + "\n";
 }
 } // namespace
 
@@ -170,7 +194,7 @@ juce::String helpText()
             text << option << accepted << " " << byDefault << "\n";
         else
             text << option << accepted << "\n"
-                 << juce::String::repeatedString (" ", descriptionColumn) << byDefault << "\n";
+                 << wrapped (byDefault);
     }
 
     return text + closing;
