@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
 
 using namespace Quillmatch;
@@ -70,6 +71,26 @@ void computeDeltaResponse (benchmark::State& state)
         engine->ComputeDeltaResponse();
         benchmark::DoNotOptimize (engine->deltaResponse.data());
     }
+}
+
+// A target whose content ends at 16 kHz (an encoder's low-pass), the curve
+// holding its edge value above it (argument 0) or matching the whole band
+// (1): what finding and holding the sides' band edges costs a curve.
+void computeDeltaResponseOfALossyTarget (benchmark::State& state)
+{
+    auto engine = matchedEngine();
+    engine->matchWholeBand.store (state.range (0) != 0);
+
+    for (int k = static_cast<int> (16000.0 * fftSize / 48000.0); k <= fftHalf; ++k)
+        engine->targetResponse.magnitudes[static_cast<size_t> (k)] = engine->targetResponse.magnitudes[static_cast<size_t> ((fftSize - k) % fftSize)] = 1.0e-7f;
+
+    for (auto _ : state)
+    {
+        engine->ComputeDeltaResponse();
+        benchmark::DoNotOptimize (engine->deltaResponse.data());
+    }
+
+    state.SetLabel (engine->bandEdges.held.aboveHz > 0.0f ? "held above " + std::to_string (static_cast<int> (engine->bandEdges.held.aboveHz)) + " Hz" : "the whole band");
 }
 
 // The argument is the export rate: at the host rate (the default) the export
@@ -179,6 +200,7 @@ void workerKeepsUp (benchmark::State& state)
 
 BENCHMARK (computeIrLive)->Unit (benchmark::kMillisecond);
 BENCHMARK (computeDeltaResponse)->Unit (benchmark::kMillisecond);
+BENCHMARK (computeDeltaResponseOfALossyTarget)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (fullRecompute)->Arg (48000)->Arg (96000)->Unit (benchmark::kMillisecond);
 BENCHMARK (recomputeWithNewPair)->Unit (benchmark::kMillisecond);
 BENCHMARK (recomputeAtHostRate)->Arg (48000)->Arg (96000)->Arg (192000)->Unit (benchmark::kMillisecond);
