@@ -1,5 +1,6 @@
 #include "files/TextFileReading.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -77,9 +78,29 @@ juce::String readTextFile (const juce::File& file, juce::int64 sizeLimit)
     if (! file.existsAsFile() || file.getSize() > sizeLimit)
         return {};
 
-    juce::MemoryBlock bytes;
+    // Read as a stream, at most one byte past the limit: a device or a pipe
+    // reports no size, and /dev/zero never ends.
+    juce::FileInputStream stream (file);
 
-    if (! file.loadFileAsData (bytes))
+    if (stream.failedToOpen())
+        return {};
+
+    juce::MemoryBlock bytes;
+    constexpr int chunk = 64 * 1024;
+    char buffer[chunk];
+
+    while (static_cast<juce::int64> (bytes.getSize()) <= sizeLimit)
+    {
+        const auto wanted = static_cast<int> (std::min<juce::int64> (chunk, sizeLimit + 1 - static_cast<juce::int64> (bytes.getSize())));
+        const auto read = stream.read (buffer, wanted);
+
+        if (read <= 0)
+            break;
+
+        bytes.append (buffer, static_cast<size_t> (read));
+    }
+
+    if (static_cast<juce::int64> (bytes.getSize()) > sizeLimit)
         return {};
 
     return textFromBytes (bytes.getData(), bytes.getSize());

@@ -10,4 +10,5 @@ juce::String textFromBytes (const void* data, size_t size);
 
 // The whole text of a small file the user picked, or nothing when it cannot
 // be read, is not text, or is far larger than any file this program writes.
+// A device or a pipe is read as a stream, never past the limit.
 juce::String readTextFile (const juce::File& file, juce::int64 sizeLimit = 16 * 1024 * 1024);

@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Quillmatch;
 
@@ -248,6 +253,28 @@ TEST (OutsideText, DecodesUtf8AndUtf16AndRefusesMalformedText)
 }
 
 // A spectrum file an editor re-saved as UTF-16 loads as the original does.
+// What stands at a name may be no file at all: a device that never ends is
+// read up to the limit and refused (not read until memory runs out), and a
+// pipe, which tells no size, is read whole as a stream.
+TEST (OutsideText, ADeviceIsReadUpToTheLimitAndAPipeAsAStream)
+{
+    EXPECT_TRUE (readTextFile (juce::File ("/dev/zero"), 1024 * 1024).isEmpty());
+    EXPECT_TRUE (readTextFile (juce::File ("/dev/null")).isEmpty());
+
+    const auto fifo = scratchFile ("text.fifo");
+    fifo.deleteFile();
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    std::thread writer ([&fifo]
+                        {
+                            const auto handle = open (fifo.getFullPathName().toRawUTF8(), O_WRONLY);
+                            constexpr char text[] = "48000\r\n0.5";
+                            EXPECT_EQ (write (handle, text, sizeof (text) - 1), static_cast<ssize_t> (sizeof (text) - 1));
+                            close (handle); });
+    EXPECT_EQ (readTextFile (fifo), "48000\r\n0.5");
+    writer.join();
+    fifo.deleteFile();
+}
+
 TEST (SpectrumFile, AFileSavedAsUtf16LoadsLikeTheOriginal)
 {
     std::vector<float> values (16384, 0.0f);
