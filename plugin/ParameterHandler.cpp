@@ -3,6 +3,8 @@
 #include "engine/ParameterTable.h"
 #include "engine/ParameterTables.h"
 
+#include <cmath>
+
 namespace
 {
 // Set while this thread announces the parameters to the host: the engine
@@ -16,6 +18,16 @@ void MarlowickAudioProcessor::parameterValueChanged (int parameterIndex, float v
 
     if (announcing || parameterIndex < 0 || parameterIndex >= numParameters)
         return;
+
+    // A value that is not a number (from a host, automation or a project)
+    // would take the correction away for good, and be saved: the parameter
+    // takes its default instead, which comes back here as a number.
+    if (std::isnan (value))
+    {
+        auto* parameter = getParameters()[parameterIndex];
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+        return;
+    }
 
     // Both engines hold every setting: the second channel's correction is
     // derived as the first's is.

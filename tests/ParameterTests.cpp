@@ -1,10 +1,13 @@
 #include "ProcessorFixture.h"
 
+#include "engine/ParameterTable.h"
 #include "engine/ParameterTables.h"
 #include "engine/ParameterText.h"
 #include "engine/ParameterTextParsing.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace Quillmatch;
 
@@ -360,4 +363,43 @@ TEST (ParameterChanges, ReapplyAllParamsReDerivesEveryFieldFromTheTree)
     EXPECT_EQ (engine.irLength.load(), 8192);
     EXPECT_EQ (engine.gainSource.load(), 1.0f);
     EXPECT_TRUE (engine.needsRecompute.load());
+}
+
+// A value that is not a number, from a host, from automation or in a
+// project, is taken as the parameter's default: the engine never sees it and
+// a save never keeps it. Infinities and values out of range are clamped.
+TEST (ParameterChanges, AValueThatIsNotANumberIsTakenAsTheDefault)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    auto processor = makeQuietProcessor();
+    auto& engine = processor->spectrumController;
+    const auto defaults = parameterDefaults();
+
+    for (const auto index : { Smooth, Amount, GainTarget, Highs })
+    {
+        SCOPED_TRACE (ParameterIds[index]);
+        setParameter (*processor, index, 0.3f);
+        setParameter (*processor, index, nan);
+        EXPECT_EQ (parameter (*processor, index).getValue(), defaults[static_cast<size_t> (index)]);
+        EXPECT_EQ (engine.paramValues[static_cast<size_t> (index)].load(), defaults[static_cast<size_t> (index)]);
+    }
+
+    EXPECT_EQ (engine.smoothing.load(), 0.0f);
+    EXPECT_EQ (engine.amount.load(), 1.0f);
+    setParameter (*processor, Amount, std::numeric_limits<float>::infinity());
+    EXPECT_EQ (parameter (*processor, Amount).getValue(), 1.0f);
+
+    // A project holding "nan" restores the default, and saves it.
+    setParameter (*processor, Smooth, 0.4f);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (saveState (*processor).getData(), static_cast<int> (saveState (*processor).getSize()));
+    ASSERT_NE (xml, nullptr);
+    xml->getChildByAttribute ("id", "Smooth")->setAttribute ("value", "nan");
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+
+    auto restored = makeQuietProcessor();
+    restore (*restored, blob);
+    EXPECT_EQ (parameter (*restored, Smooth).getValue(), 0.0f);
+    EXPECT_EQ (restored->spectrumController.smoothing.load(), 0.0f);
+    EXPECT_FALSE (juce::String::createStringFromData (saveState (*restored).getData(), static_cast<int> (saveState (*restored).getSize())).containsIgnoreCase ("nan\""));
 }
