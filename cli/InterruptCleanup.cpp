@@ -1,32 +1,36 @@
 #include "cli/InterruptCleanup.h"
 
-#include <array>
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <unistd.h>
 
 namespace InterruptCleanup
 {
 namespace
 {
-// The handler may run on any thread at any moment, so it only reads these
-// slots and unlinks: a slot is claimed once, its path written before it is
-// marked in use, and never reused, so no path changes under the handler.
-struct Slot
+// The handler may run on any thread at any moment, so it only walks this
+// list and unlinks. An entry's path is written before the entry is linked in
+// and never changes, and no entry is ever unlinked from the list or freed:
+// forget() only marks it done. A run of any number of outputs is covered,
+// at the cost of a path's bytes for each (a few kilobytes for a large
+// batch, for the life of a process that lives for one run).
+struct Entry
 {
-    std::array<char, 4096> path {};
-    std::atomic<bool> claimed { false };
-    std::atomic<bool> inUse { false };
+    Entry* next = nullptr;
+    std::atomic<bool> inUse { true };
+    char path[1];
 };
 
-std::array<Slot, 256> slots;
+std::atomic<Entry*> head { nullptr };
 
 extern "C" void removeAndRethrow (int signalNumber)
 {
-    for (auto& slot : slots)
-        if (slot.inUse.load())
-            ::unlink (slot.path.data());
+    for (auto* entry = head.load(); entry != nullptr; entry = entry->next)
+        if (entry->inUse.load())
+            ::unlink (entry->path);
 
     std::signal (signalNumber, SIG_DFL);
     std::raise (signalNumber);
@@ -46,20 +50,17 @@ void remember (const juce::File& file)
 {
     const auto path = file.getFullPathName();
     const auto length = path.getNumBytesAsUTF8();
+    auto* memory = std::malloc (sizeof (Entry) + length);
 
-    if (length >= slots[0].path.size())
+    if (memory == nullptr)
         return;
 
-    for (auto& slot : slots)
+    auto* entry = new (memory) Entry();
+    std::memcpy (entry->path, path.toRawUTF8(), length + 1);
+    entry->next = head.load();
+
+    while (! head.compare_exchange_weak (entry->next, entry))
     {
-        auto free = false;
-
-        if (! slot.claimed.compare_exchange_strong (free, true))
-            continue;
-
-        std::memcpy (slot.path.data(), path.toRawUTF8(), length + 1);
-        slot.inUse.store (true);
-        return;
     }
 }
 
@@ -67,8 +68,8 @@ void forget (const juce::File& file)
 {
     const auto path = file.getFullPathName();
 
-    for (auto& slot : slots)
-        if (slot.inUse.load() && path == juce::CharPointer_UTF8 (slot.path.data()))
-            slot.inUse.store (false);
+    for (auto* entry = head.load(); entry != nullptr; entry = entry->next)
+        if (entry->inUse.load() && path == juce::CharPointer_UTF8 (entry->path))
+            entry->inUse.store (false);
 }
 } // namespace InterruptCleanup

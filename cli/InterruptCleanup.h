@@ -9,8 +9,8 @@ namespace InterruptCleanup
 {
 void install();
 
-// A file to remove if the run is interrupted, until forget() is called (up
-// to 256 files in the life of the process).
+// A file to remove if the run is interrupted, until forget() is called (any
+// number of them).
 void remember (const juce::File& file);
 void forget (const juce::File& file);
 } // namespace InterruptCleanup

@@ -273,17 +273,24 @@ TEST (CliRun, AFullDiskNamesTheFileAndKeepsTheEarlierOutputs)
 }
 
 // Ctrl-C or a kill mid-run removes the temporary files, and the program
-// ends by the signal, as the shell expects.
+// ends by the signal, as the shell expects: with two outputs, and with 300
+// (more than the 256 the cleanup once had room for).
 TEST (CliRun, AnInterruptedRunLeavesNoTemporaryFile)
 {
     const ScratchFolder scratch;
     writePair (scratch, 90.0);
     const auto before = scratch.names();
+    juce::StringArray manyExports;
 
-    for (const auto signal : { SIGINT, SIGTERM })
+    for (int index = 0; index < 300; ++index)
+        manyExports.addArray ({ "--export", scratch.path ("export" + juce::String (index) + ".csv") });
+
+    for (const auto& [signal, outputs] : { std::pair { SIGINT, juce::StringArray() }, std::pair { SIGTERM, juce::StringArray() }, std::pair { SIGINT, manyExports } })
     {
-        const juce::StringArray arguments { "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"),
-                                            "--out", scratch.path ("out.wav"), "--ir", scratch.path ("ir.wav") };
+        SCOPED_TRACE (juce::String (outputs.size() / 2 + 2) + " outputs");
+        juce::StringArray arguments { "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"),
+                                      "--out", scratch.path ("out.wav"), "--ir", scratch.path ("ir.wav") };
+        arguments.addArray (outputs);
         auto sawTemporaryFile = false;
 
         const auto run = runQuillmatch (arguments, [&] (int processId)
@@ -292,7 +299,7 @@ TEST (CliRun, AnInterruptedRunLeavesNoTemporaryFile)
             // early in the analysis (the whole run takes well under a second).
             for (int tries = 0; tries < 20000 && ! sawTemporaryFile; ++tries)
             {
-                sawTemporaryFile = scratch.names().size() > before.size();
+                sawTemporaryFile = scratch.names().size() >= before.size() + 2 + outputs.size() / 2;
                 juce::Thread::sleep (1);
             }
 
