@@ -43,6 +43,11 @@ std::optional<Failure> impossibleValues (const juce::File& file, const juce::Str
                                                      + " at line " + juce::String (flaw.line) + "; a spectrum holds magnitudes, none below zero" };
         case Kind::onlyZeros:
             return Failure { ExitCode::badInput, name + " holds only zeros: a spectrum of silence, with nothing to match" };
+        case Kind::notANumber:
+            return Failure { ExitCode::badInput, name + " holds " + flaw.text + " at line " + juce::String (flaw.line) + ", which is not a number" };
+        case Kind::unevenLine:
+            return Failure { ExitCode::badInput, name + " holds " + juce::String (flaw.count + 1) + " values at line " + juce::String (flaw.line)
+                                                     + ", where a spectrum's lines hold 1, 3 or 5 alike" };
         case Kind::none:
         case Kind::wrongCount:
             break;

@@ -62,6 +62,32 @@ std::optional<double> exactLeadingDouble (const juce::String& text)
 }
 } // namespace
 
+std::optional<double> parseWholeNumber (const juce::String& text)
+{
+    const auto utf8 = text.trim().toStdString();
+    auto start = utf8.data();
+    const auto end = start + utf8.size();
+    const auto negative = start != end && *start == '-';
+
+    if (start != end && (*start == '-' || *start == '+'))
+        ++start;
+
+    if (start == end || *start == '-' || *start == '+')
+        return {};
+
+    double value = 0.0;
+    const auto [next, error] = std::from_chars (start, end, value, std::chars_format::general);
+
+    if (next != end || (error != std::errc() && error != std::errc::result_out_of_range))
+        return {};
+
+    // A number past a double's range is still a number: it saturates.
+    if (error == std::errc::result_out_of_range)
+        return parseLeadingDouble (text);
+
+    return negative ? -value : value;
+}
+
 double parseLeadingDouble (const juce::String& text)
 {
     if (const auto exact = exactLeadingDouble (text))

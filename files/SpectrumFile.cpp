@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <variant>
 
 namespace SpectrumFile
 {
@@ -68,46 +69,35 @@ std::vector<float> onBaseGrid (int sampleRate, const std::vector<float>& values)
     return Quillmatch::onGrid (fine, fine.sampleRate, Quillmatch::fftSize, scratch).magnitudes;
 }
 
-// The further values of a line after its leading one (none when there is
-// only one).
-juce::StringArray furtherTokens (const juce::String& line)
+// Long texts are quoted by their start.
+juce::String quoted (const juce::String& text)
+{
+    constexpr int longest = 24;
+    return "\"" + (text.length() > longest ? text.substring (0, longest) + "..." : text) + "\"";
+}
+
+// The numbers of one value line, or the flaw of a line that is not numbers
+// alone.
+std::variant<std::vector<float>, Flaw> numbersOf (const juce::String& line, int lineNumber)
 {
     auto tokens = juce::StringArray::fromTokens (line.trim(), " \t", "");
     tokens.removeEmptyStrings();
+    std::vector<float> numbers;
 
-    if (! tokens.isEmpty())
-        tokens.remove (0);
+    if (tokens.isEmpty())
+        return Flaw { Flaw::Kind::notANumber, 0.0f, lineNumber, quoted (line.trim()), 0 };
 
-    return tokens;
-}
-
-// The finer grid's values when every value line carries the same 2 or 4
-// further values, in order; otherwise none.
-std::vector<float> fineValuesOf (const juce::StringArray& lines)
-{
-    if (lines.size() - 1 != storedBins)
-        return {};
-
-    const auto perLine = furtherTokens (lines[1]).size();
-
-    if (perLine != 2 && perLine != 4)
-        return {};
-
-    std::vector<float> fine;
-    fine.reserve (static_cast<size_t> (storedBins * perLine));
-
-    for (int i = 1; i < lines.size(); ++i)
+    for (const auto& token : tokens)
     {
-        const auto tokens = furtherTokens (lines[i]);
+        const auto number = parseWholeNumber (token);
 
-        if (tokens.size() != perLine)
-            return {};
+        if (! number.has_value())
+            return Flaw { Flaw::Kind::notANumber, 0.0f, lineNumber, quoted (token), 0 };
 
-        for (const auto& token : tokens)
-            fine.push_back (static_cast<float> (parseLeadingDouble (token)));
+        numbers.push_back (static_cast<float> (*number));
     }
 
-    return fine;
+    return numbers;
 }
 } // namespace
 
@@ -145,6 +135,10 @@ Contents parse (const juce::String& text)
     juce::StringArray lines;
     lines.addLines (text);
 
+    // Blank lines at the end (an editor's final line break) hold nothing.
+    while (lines.size() > 1 && lines[lines.size() - 1].trim().isEmpty())
+        lines.remove (lines.size() - 1);
+
     Contents contents;
 
     if (lines.isEmpty())
@@ -152,11 +146,43 @@ Contents parse (const juce::String& text)
 
     contents.sampleRate = parseLeadingInt (lines[0]);
     contents.values.reserve (static_cast<size_t> (lines.size() - 1));
+    int further = -1;
 
     for (int i = 1; i < lines.size(); ++i)
-        contents.values.push_back (static_cast<float> (parseLeadingDouble (lines[i])));
+    {
+        auto read = numbersOf (lines[i], i + 1);
 
-    contents.fineValues = fineValuesOf (lines);
+        if (const auto* flaw = std::get_if<Flaw> (&read))
+        {
+            if (contents.malformed.kind == Flaw::Kind::none)
+                contents.malformed = *flaw;
+
+            contents.values.push_back (0.0f);
+            continue;
+        }
+
+        const auto& numbers = std::get<std::vector<float>> (read);
+        const auto count = static_cast<int> (numbers.size()) - 1;
+
+        if (further < 0)
+            further = count;
+
+        if (count != further && contents.malformed.kind == Flaw::Kind::none)
+            contents.malformed = { Flaw::Kind::unevenLine, 0.0f, i + 1, {}, count };
+
+        contents.values.push_back (numbers.front());
+
+        if (count == further)
+            contents.fineValues.insert (contents.fineValues.end(), numbers.begin() + 1, numbers.end());
+    }
+
+    if (further != 2 && further != 4 && further > 0 && contents.malformed.kind == Flaw::Kind::none)
+        contents.malformed = { Flaw::Kind::unevenLine, 0.0f, 2, {}, further };
+
+    // A finer grid is there whole or not at all.
+    if (contents.malformed.kind != Flaw::Kind::none || (further != 2 && further != 4) || contents.values.size() != static_cast<size_t> (storedBins))
+        contents.fineValues.clear();
+
     return contents;
 }
 
@@ -170,10 +196,13 @@ Flaw findFlaw (const Contents& contents)
     using Kind = Flaw::Kind;
 
     if (contents.values.size() != static_cast<size_t> (storedBins))
-        return { Kind::wrongCount };
+        return { Kind::wrongCount, 0.0f, 0, {}, 0 };
+
+    if (contents.malformed.kind != Kind::none)
+        return contents.malformed;
 
     if (contents.sampleRate > 0 && ! Quillmatch::isRecordingRate (contents.sampleRate))
-        return { Kind::rate, static_cast<float> (contents.sampleRate) };
+        return { Kind::rate, static_cast<float> (contents.sampleRate), 0, {}, 0 };
 
     const auto perLine = contents.fineValues.size() / static_cast<size_t> (storedBins);
 
@@ -185,16 +214,16 @@ Flaw findFlaw (const Contents& contents)
             const auto line = static_cast<int> (values == &contents.values ? k : k / perLine) + 2;
 
             if (! std::isfinite (value))
-                return { Kind::notFinite, value, line };
+                return { Kind::notFinite, value, line, {}, 0 };
 
             if (value < 0.0f)
-                return { Kind::negative, value, line };
+                return { Kind::negative, value, line, {}, 0 };
         }
     }
 
     if (std::all_of (contents.values.begin(), contents.values.end(), [] (float v)
                      { return v == 0.0f; }))
-        return { Kind::onlyZeros };
+        return { Kind::onlyZeros, 0.0f, 0, {}, 0 };
 
     return {};
 }
@@ -213,6 +242,10 @@ juce::String refusalOf (const Flaw& flaw, int rate)
             return "This file is not a spectrum file (a samplerate line, then " + juce::String (storedBins) + " values)" + leftAsItWas;
         case Flaw::Kind::rate:
             return "This file" + Quillmatch::recordingRateRefusal (rate) + leftAsItWas;
+        case Flaw::Kind::notANumber:
+            return "This file holds " + flaw.text + " at line " + juce::String (flaw.line) + ", which is not a number" + leftAsItWas;
+        case Flaw::Kind::unevenLine:
+            return "This file's line " + juce::String (flaw.line) + " holds " + juce::String (flaw.count + 1) + " values, where a spectrum's lines hold 1, 3 or 5 alike" + leftAsItWas;
         case Flaw::Kind::notFinite:
             return notFiniteMessage;
         case Flaw::Kind::negative:

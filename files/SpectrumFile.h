@@ -37,13 +37,46 @@ juce::String emptySideMessage (Quillmatch::Side side);
 // samplerate", and, for a file that states its rate, that it was converted.
 juce::String rateWarningMessage (int fileRate, int hostRate);
 
+// What keeps a file's contents from standing for a side: a number of values
+// other than 8192 (blank lines at the end, a final line break among them,
+// aside), a value line that is not numbers alone, value lines that do not
+// all carry the same 0, 2 or 4 further values, a stated rate no recording
+// has (a file that states none is taken at the host rate), a value that is
+// not finite or is below zero (the first, with its line, among the leading
+// values and then the finer ones), or only zeros, a spectrum of silence.
+struct Flaw
+{
+    enum class Kind
+    {
+        none,
+        wrongCount,
+        notANumber,
+        unevenLine,
+        rate,
+        notFinite,
+        negative,
+        onlyZeros
+    };
+
+    Kind kind = Kind::none;
+    float value = 0.0f;
+    int line = 0;
+
+    // The text that is not a number (its start), or the count of further
+    // values a line carries that the others do not.
+    juce::String text;
+    int count = 0;
+};
+
 // The leading values of the lines, and the finer grid's lower half when
-// every value line carries the same 2 or 4 further values.
+// every value line carries the same 2 or 4 further values; the first line
+// that is not numbers alone, or that carries another count of them.
 struct Contents
 {
     int sampleRate = -1;
     std::vector<float> values;
     std::vector<float> fineValues;
+    Flaw malformed;
 };
 
 // The values a save writes: the average spectrum scaled by the side's gain,
@@ -66,28 +99,6 @@ Contents parse (const juce::String& text);
 // Writes the file whole or not at all: a failed write (a full disk) leaves
 // any earlier file as it was and reports why.
 juce::Result save (const juce::File& file, int sampleRate, const std::vector<float>& values);
-
-// What keeps a file's contents from standing for a side: a number of values
-// other than 8192, a stated rate no recording has (a file that states none is
-// taken at the host rate), a value that is not finite or is below zero (the
-// first, with its line, among the leading values and then the finer ones),
-// or only zeros, a spectrum of silence.
-struct Flaw
-{
-    enum class Kind
-    {
-        none,
-        wrongCount,
-        rate,
-        notFinite,
-        negative,
-        onlyZeros
-    };
-
-    Kind kind = Kind::none;
-    float value = 0.0f;
-    int line = 0;
-};
 
 Flaw findFlaw (const Contents& contents);
 

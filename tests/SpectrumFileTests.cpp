@@ -121,7 +121,8 @@ TEST (SpectrumFile, ParsesTheRateLineAndRejectsTheWrongNumberOfValues)
         { "other rate", "44100\r\n" + values (8192), 44100, true },
         { "LF endings", "48000\n" + values (8192).replace ("\r\n", "\n"), 48000, true },
         { "rate only", "48000", 48000, false },
-        { "final line break", "48000\r\n" + values (8192, "\r\n"), 48000, false },
+        { "final line break", "48000\r\n" + values (8192, "\r\n"), 48000, true },
+        { "blank lines at the end", "48000\r\n" + values (8192, "\r\n\r\n  \r\n"), 48000, true },
         { "one value short", "48000\r\n" + values (8191), 48000, false },
         { "empty", "", -1, false },
         { "garbage rate", "abc\r\n" + values (8192), 0, true },
@@ -146,24 +147,77 @@ TEST (SpectrumFile, ParsesTheRateLineAndRejectsTheWrongNumberOfValues)
     }
 }
 
-TEST (SpectrumFile, NonNumbersReadAsZeroAndAMissingFileLoadsNothing)
+// Every value line is numbers alone: a line that holds anything else (a
+// word, a decimal comma, a sign twice, nothing at all) refuses the file at
+// that line, as a value that is not finite or below zero does. Exponents
+// beyond any float's range saturate instead of wrapping round.
+TEST (SpectrumFile, AValueLineThatIsNotANumberRefusesTheFile)
 {
-    juce::StringArray lines { "48000", "1e-3", "-0.25", "x", "  7junk", "1e3000000000", "-2E+0000000000000009999999", "1e-3000000000" };
+    using Kind = SpectrumFile::Flaw::Kind;
+
+    struct Case
+    {
+        const char* line;
+        Kind flaw;
+        float value;
+    };
+
+    const Case cases[] = {
+        { "1e-3", Kind::none, 0.001f },
+        { "  +0.5  ", Kind::none, 0.5f },
+        { "1e-3000000000", Kind::none, 0.0f },
+        { "garbage", Kind::notANumber, 0.0f },
+        { "", Kind::notANumber, 0.0f },
+        { "  7junk", Kind::notANumber, 0.0f },
+        { "0,5", Kind::notANumber, 0.0f },
+        { "+-3", Kind::notANumber, 0.0f },
+        { "--3", Kind::notANumber, 0.0f },
+        { "1e3000000000", Kind::notFinite, std::numeric_limits<float>::infinity() },
+        { "-0.25", Kind::negative, -0.25f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("\"") + c.line + "\"");
+        juce::StringArray lines { "48000", "1", "1", "1", c.line };
+
+        while (lines.size() < 8193)
+            lines.add ("1");
+
+        const auto contents = SpectrumFile::parse (lines.joinIntoString ("\r\n"));
+        ASSERT_EQ (contents.values.size(), 8192u);
+        const auto flaw = SpectrumFile::findFlaw (contents);
+        EXPECT_EQ (flaw.kind, c.flaw);
+
+        if (c.flaw == Kind::none)
+        {
+            EXPECT_EQ (contents.values[3], c.value);
+            continue;
+        }
+
+        EXPECT_EQ (flaw.line, 5);
+
+        const auto file = scratchFile ("refused.spectrum");
+        ASSERT_TRUE (file.replaceWithText (lines.joinIntoString ("\r\n")));
+        auto engine = makeManualEngine();
+        const auto result = SpectrumFile::load (file, *engine, Quillmatch::Side::target);
+        EXPECT_FALSE (result.loaded);
+        EXPECT_TRUE (result.refusal.contains (c.flaw == Kind::notANumber ? "line 5, which is not a number" : "")) << result.refusal;
+        EXPECT_EQ (engine->targetResponse.blocksProcessed, 0);
+        file.deleteFile();
+    }
+
+    // A number as long as a book is quoted by its start.
+    juce::StringArray lines { "48000", juce::String::repeatedString ("9", 100000) + "x" };
+
     while (lines.size() < 8193)
         lines.add ("1");
 
-    const auto contents = SpectrumFile::parse (lines.joinIntoString ("\r\n"));
-    ASSERT_EQ (contents.values.size(), 8192u);
-    EXPECT_FLOAT_EQ (contents.values[0], 0.001f);
-    EXPECT_EQ (contents.values[1], -0.25f);
-    EXPECT_EQ (contents.values[2], 0.0f);
-    EXPECT_EQ (contents.values[3], 7.0f);
+    EXPECT_LT (SpectrumFile::findFlaw (SpectrumFile::parse (lines.joinIntoString ("\n"))).text.length(), 40);
+}
 
-    // Exponents beyond any float's range saturate instead of wrapping round.
-    EXPECT_EQ (contents.values[4], std::numeric_limits<float>::infinity());
-    EXPECT_EQ (contents.values[5], -std::numeric_limits<float>::infinity());
-    EXPECT_EQ (contents.values[6], 0.0f);
-
+TEST (SpectrumFile, AMissingFileLoadsNothing)
+{
     auto engine = makeManualEngine();
     const auto result = SpectrumFile::load (scratchFile ("does-not-exist.spectrum"), *engine, Quillmatch::Side::target);
     EXPECT_FALSE (result.loaded);
@@ -194,7 +248,7 @@ TEST (SpectrumFile, AFileThatCannotStandForASideIsRefusedAndTheSideKept)
         { "48000", "1e3000000000", nullptr, 8192, SpectrumFile::notFiniteMessage },
         { "48000", "-0.25", nullptr, 8192, "This file holds -0.25 at line 301, and a spectrum holds magnitudes, none below zero, so the spectrum was left as it was." },
         { "48000", nullptr, "0", 8192, "This file holds only zeros, a spectrum of silence with nothing to match, so the spectrum was left as it was." },
-        { "48000", nullptr, "x", 8192, "This file holds only zeros, a spectrum of silence with nothing to match, so the spectrum was left as it was." },
+        { "48000", nullptr, "x", 8192, "This file holds \"x\" at line 2, which is not a number, so the spectrum was left as it was." },
         { "5", nullptr, nullptr, 8192, "This file is at 5 Hz; only rates from 8000 to 768000 Hz can be analysed, so the spectrum was left as it was." },
         { "10000000", nullptr, nullptr, 8192, "This file is at 10000000 Hz; only rates from 8000 to 768000 Hz can be analysed, so the spectrum was left as it was." },
         { "48000", nullptr, nullptr, 8191, "This file is not a spectrum file (a samplerate line, then 8192 values), so the spectrum was left as it was." },
@@ -352,7 +406,7 @@ TEST (SpectrumFile, AFinerGridIsWrittenBehindThe16384BinOneAndReadBackWhole)
 
 // The finer values are checked as the leading ones are; lines that do not
 // all carry 2 or 4 of them are read on the 16384-bin grid alone.
-TEST (SpectrumFile, FinerValuesAreCheckedAndUnevenLinesReadAsTheCoarseGrid)
+TEST (SpectrumFile, FinerValuesAreCheckedAndUnevenLinesRefuseTheFile)
 {
     const auto fileWith = [] (const juce::String& further, int oddLine, const juce::String& oddFurther)
     {
@@ -370,10 +424,14 @@ TEST (SpectrumFile, FinerValuesAreCheckedAndUnevenLinesReadAsTheCoarseGrid)
     EXPECT_EQ (flaw.value, -0.5f);
     EXPECT_EQ (flaw.line, 40);
 
-    for (const auto& uneven : { fileWith (" 0.25 0.75", 40, " 0.25"), fileWith (" 0.25 0.75 1 1", 9, " 0.25 0.75"), fileWith (" 0.25 0.75 1", 2, " 0.25 0.75 1") })
+    // A line that carries another count of further values than the others,
+    // or a count no finer grid has, refuses the file at that line.
+    for (const auto& [uneven, line] : { std::pair { fileWith (" 0.25 0.75", 40, " 0.25"), 40 }, std::pair { fileWith (" 0.25 0.75 1 1", 9, " 0.25 0.75"), 9 },
+                                        std::pair { fileWith (" 0.25 0.75 1", 2, " 0.25 0.75 1"), 2 }, std::pair { fileWith ("", 300, " 0.25 0.75"), 300 } })
     {
         EXPECT_TRUE (uneven.fineValues.empty());
-        EXPECT_EQ (SpectrumFile::findFlaw (uneven).kind, SpectrumFile::Flaw::Kind::none);
-        EXPECT_EQ (uneven.values[38], 0.5f);
+        const auto unevenFlaw = SpectrumFile::findFlaw (uneven);
+        EXPECT_EQ (unevenFlaw.kind, SpectrumFile::Flaw::Kind::unevenLine);
+        EXPECT_EQ (unevenFlaw.line, line);
     }
 }

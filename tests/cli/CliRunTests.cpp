@@ -50,6 +50,10 @@ TEST (CliRun, EachBadInputGivesItsMessageAndExitCodeAndWritesNothing)
               { return k == 7 ? juce::String ("1e999") : juce::String ("0.5"); });
     spectrum ("one-hertz.spectrum", 1, [] (int)
               { return juce::String ("0.5"); });
+    spectrum ("word.spectrum", 48000, [] (int k)
+              { return k == 20 ? juce::String ("garbage") : juce::String ("0.5"); });
+    spectrum ("uneven.spectrum", 96000, [] (int k)
+              { return k == 50 ? juce::String ("0.5 0.5 0.5 0.5") : juce::String ("0.5 0.5 0.5"); });
 
     struct Case
     {
@@ -85,6 +89,8 @@ TEST (CliRun, EachBadInputGivesItsMessageAndExitCodeAndWritesNothing)
         { { "--target-spectrum", scratch.path ("zeros.spectrum"), "--source", source, "--out", out }, 3, "zeros.spectrum holds only zeros" },
         { { "--target-spectrum", scratch.path ("nan.spectrum"), "--source", source, "--out", out }, 3, "nan.spectrum holds a value that is not a finite number at line 9" },
         { { "--target-spectrum", scratch.path ("one-hertz.spectrum"), "--source", source, "--out", out }, 3, "one-hertz.spectrum is at 1 Hz" },
+        { { "--target-spectrum", scratch.path ("word.spectrum"), "--source", source, "--out", out }, 3, "word.spectrum holds \"garbage\" at line 22, which is not a number" },
+        { { "--target-spectrum", scratch.path ("uneven.spectrum"), "--source", source, "--out", out }, 3, "uneven.spectrum holds 4 values at line 52, where a spectrum's lines hold 1, 3 or 5 alike" },
     };
 
     const auto before = scratch.names();
