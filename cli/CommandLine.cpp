@@ -9,6 +9,7 @@
 #include "engine/ParameterTables.h"
 #include "engine/ParameterText.h"
 #include "engine/ParameterTextParsing.h"
+#include "files/DecimalText.h"
 
 #include <algorithm>
 
@@ -76,10 +77,17 @@ std::optional<float> decibels (const juce::String& value)
 {
     const auto number = value.trim().trimCharactersAtEnd ("sSfFbBdD").trim();
 
-    if (number.isEmpty() || ! number.containsOnly ("0123456789.+-") || ! number.containsAnyOf ("0123456789"))
+    if (! number.containsOnly ("0123456789.+-"))
         return std::nullopt;
 
-    return number.getFloatValue();
+    // A sign once at most and nothing after the number: "+-3", "--6" and
+    // "-1-5" are no numbers (the framework read them as 0, 0 and -1).
+    const auto parsed = parseWholeNumber (number);
+
+    if (! parsed.has_value())
+        return std::nullopt;
+
+    return static_cast<float> (*parsed);
 }
 
 std::optional<Failure> readLimit (const juce::String& name, const juce::String& value, MatchRequest& request)

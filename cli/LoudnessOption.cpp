@@ -1,5 +1,7 @@
 #include "cli/LoudnessOption.h"
 
+#include "files/DecimalText.h"
+
 std::optional<LoudnessGoal> loudnessGoalNamed (const juce::String& value)
 {
     const auto text = value.trim();
@@ -12,10 +14,12 @@ std::optional<LoudnessGoal> loudnessGoalNamed (const juce::String& value)
     if (number.endsWithIgnoreCase ("lufs"))
         number = number.dropLastCharacters (4).trim();
 
-    if (number.isEmpty() || ! number.containsOnly ("0123456789.+-") || ! number.containsAnyOf ("0123456789"))
+    const auto parsed = number.containsOnly ("0123456789.+-") ? parseWholeNumber (number) : std::nullopt;
+
+    if (! parsed.has_value())
         return std::nullopt;
 
-    const auto lufs = number.getDoubleValue();
+    const auto lufs = *parsed;
 
     if (lufs < quietestLoudness || lufs > loudestLoudness)
         return std::nullopt;
