@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "engine/CurveSide.h"
+#include "files/CurveFile.h"
 
 #include <gtest/gtest.h>
 
@@ -96,4 +97,24 @@ TEST (CurveSide, AWindowCapturedIntoACurveReplacesIt)
     EXPECT_FALSE (engine->targetResponse.isCurve);
     EXPECT_EQ (engine->targetResponse.blocksProcessed, 1);
     EXPECT_EQ (engine->targetResponse.magnitudes, fresh->targetResponse.magnitudes);
+}
+
+// A curve file reads REW's blank-separated text (a phase column after the
+// level is left), a CSV, and the semicolon CSV of a locale with decimal
+// commas, alike.
+TEST (CurveFile, ReadsBlankCommaAndSemicolonSeparatedLinesAlike)
+{
+    for (const auto* text : { "* Freq(Hz) SPL(dB) Phase(degrees)\n20 -1.5 10\n1000.5 0.25 0\n", "frequency,raw\n20,-1.5\n1000.5,0.25\n",
+                              "Frequenz;Pegel\n20,0;-1,5\n1000,5;0,25\n" })
+    {
+        SCOPED_TRACE (text);
+        const auto parsed = CurveFile::parse (text);
+        ASSERT_TRUE (std::holds_alternative<std::vector<CurvePoint>> (parsed)) << std::get<juce::String> (parsed);
+        const auto& points = std::get<std::vector<CurvePoint>> (parsed);
+        ASSERT_EQ (points.size(), 2u);
+        EXPECT_EQ (points[0].hz, 20.0);
+        EXPECT_EQ (points[0].db, -1.5);
+        EXPECT_EQ (points[1].hz, 1000.5);
+        EXPECT_EQ (points[1].db, 0.25);
+    }
 }

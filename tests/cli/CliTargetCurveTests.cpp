@@ -94,9 +94,12 @@ TEST (CliTargetCurve, ACurveThatIsNoCurveIsRefusedSayingWhy)
     writePair (scratch, 2.0);
 
     for (const auto& [text, reason] : { std::pair { "100 0\n", "holds fewer than two points" }, std::pair { "* only words\n", "holds fewer than two points" },
-                                        std::pair { "100 0\n50 1\n", "goes down in frequency at line 2" }, std::pair { "0 0\n100 1\n", "holds a frequency of 0 at line 1" },
+                                        std::pair { "100 0\n50 1\n", "goes down in frequency at line 2" }, std::pair { "0 0\n100 1\n", "holds a frequency of '0' at line 1" },
                                         std::pair { "100 0\n200 nan\n", "holds no level after the frequency at line 2" },
-                                        std::pair { "100 0\n200 -300\n", "holds a level of -300 dB at line 2" } })
+                                        std::pair { "100 0\n200 -300\n", "holds a level of '-300' dB at line 2" },
+                                        std::pair { "100 0\n1.2.3 4\n", "holds '1.2.3' at line 2, which is not a number" },
+                                        std::pair { "100 0\n200 --3\n", "holds '--3' at line 2, which is not a number" },
+                                        std::pair { "frequency,raw\n20,0,0\n100,1,0\n", "holds 3 fields at line 2 where a CSV curve holds a frequency and a level" } })
     {
         SCOPED_TRACE (text);
         ASSERT_TRUE (scratch["curve.frd"].replaceWithText (text));
