@@ -1,5 +1,77 @@
 #include "files/AtomicFile.h"
 
+#if ! JUCE_WINDOWS
+ #include <climits>
+ #include <cstdlib>
+ #include <sys/stat.h>
+#endif
+
+namespace
+{
+// The file a name reaches through its symbolic links, as the kernel reaches
+// it (a ".." after a link leads out of the link's target); a link to a file
+// not there yet is followed link by link (a few dozen at most, as the kernel
+// allows).
+juce::File throughLinks (const juce::File& file)
+{
+#if ! JUCE_WINDOWS
+    char resolved[PATH_MAX];
+
+    if (::realpath (file.getFullPathName().toRawUTF8(), resolved) != nullptr)
+        return juce::File (juce::String (juce::CharPointer_UTF8 (resolved)));
+#endif
+
+    auto reached = file;
+
+    for (int hop = 0; hop < 40 && reached.isSymbolicLink(); ++hop)
+        reached = reached.getLinkedTarget();
+
+    return reached;
+}
+
+// A hidden name beside the file, which fits wherever the file's own name
+// fits (a name's 255 bytes): a long name's temporary file takes a short one.
+juce::File temporaryBeside (const juce::File& file)
+{
+    constexpr int longestName = 255;
+    auto temporary = juce::TemporaryFile (file, juce::TemporaryFile::useHiddenFile).getFile();
+
+    if (temporary.getFileName().getNumBytesAsUTF8() > static_cast<size_t> (longestName))
+        temporary = juce::TemporaryFile (file.getSiblingFile ("quillmatch" + file.getFileExtension()), juce::TemporaryFile::useHiddenFile).getFile();
+
+    return temporary;
+}
+
+#if ! JUCE_WINDOWS
+// Whether something other than a regular file stands at the name (a device,
+// a pipe, a socket), and the permissions of what does.
+bool isOtherThanAFile (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && ! S_ISREG (info.st_mode) && ! S_ISDIR (info.st_mode);
+}
+
+void keepPermissions (const juce::File& from, const juce::File& to)
+{
+    struct stat info
+    {
+    };
+
+    if (::stat (from.getFullPathName().toRawUTF8(), &info) == 0)
+        ::chmod (to.getFullPathName().toRawUTF8(), info.st_mode & 07777);
+}
+#else
+bool isOtherThanAFile (const juce::File&)
+{
+    return false;
+}
+
+void keepPermissions (const juce::File&, const juce::File&) {}
+#endif
+} // namespace
+
 // Forwards every write to the temporary file and remembers a failed one, so a
 // writer that ignores its own results (a WAV header written on destruction)
 // still cannot slip a short file past commit().
@@ -25,11 +97,18 @@ private:
 
 AtomicFile::AtomicFile (const juce::File& destination)
     : target (destination),
-      temporary (juce::TemporaryFile (destination, juce::TemporaryFile::useHiddenFile).getFile())
+      written (throughLinks (destination)),
+      temporary (temporaryBeside (written))
 {
-    if (target.isDirectory())
+    if (written.isDirectory())
     {
         openResult = juce::Result::fail ("it is a folder");
+        return;
+    }
+
+    if (isOtherThanAFile (target) || isOtherThanAFile (written))
+    {
+        openResult = juce::Result::fail ("it is not a file but a device, a pipe or a socket");
         return;
     }
 
@@ -41,7 +120,11 @@ AtomicFile::AtomicFile (const juce::File& destination)
     {
         openResult = stream->getStatus();
         stream.reset();
+        return;
     }
+
+    if (written.existsAsFile())
+        keepPermissions (written, temporary);
 }
 
 AtomicFile::~AtomicFile()
@@ -90,7 +173,7 @@ juce::Result AtomicFile::commit()
     // refuse the first attempts.
     for (int attempt = 0; attempt < 5; ++attempt)
     {
-        if (temporary.replaceFileIn (target))
+        if (temporary.replaceFileIn (written))
         {
             released = true;
             return juce::Result::ok();
@@ -102,7 +185,7 @@ juce::Result AtomicFile::commit()
     // Where a failed replace has already removed the destination, the
     // temporary file is the only copy left: it stays, and the message says
     // where.
-    if (! target.exists())
+    if (! written.exists())
     {
         released = true;
         return juce::Result::fail ("the finished file could not be moved into place; it was kept as " + temporary.getFullPathName());

@@ -10,6 +10,12 @@
 // the destination. On any failure, and when the object goes without a
 // commit, the temporary file is removed and the destination is left as it
 // was (a full disk never truncates a good file).
+//
+// What stands at the name is kept as what it is: a symbolic link is written
+// through (the file it reaches is replaced, the link stays a link), an
+// existing file keeps its permissions, and a name that stands for neither a
+// file nor nothing (a device, a pipe, a socket) is refused before anything
+// is written.
 class AtomicFile
 {
 public:
@@ -48,6 +54,9 @@ private:
     juce::Result fail (const juce::String& reason);
 
     juce::File target;
+
+    // The file the destination's name reaches through its links.
+    juce::File written;
     juce::File temporary;
     std::unique_ptr<juce::FileOutputStream> stream;
     juce::Result openResult = juce::Result::ok();

@@ -15,7 +15,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace Quillmatch;
@@ -303,4 +305,83 @@ TEST (AtomicWrites, AFailedSyncOrRenameKeepsTheEarlierFileOfEveryWriter)
 
     folder.deleteRecursively();
     setenv ("HOME", home.c_str(), 1);
+}
+
+// What stands at the name stays what it is: a symbolic link (to a file, to
+// a link, to a file not yet there) is written through and stays a link; an
+// existing file keeps its permissions; a device or a pipe is refused and
+// left alone; a name as long as a name may be is written, its temporary
+// file shorter.
+TEST (AtomicWrites, WhatStandsAtTheNameIsKept)
+{
+    const auto folder = juce::File::createTempFile ("").getSiblingFile ("atomic-kept-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
+    ASSERT_TRUE (folder.getChildFile ("dot").createDirectory().wasOk());
+    const auto real = folder.getChildFile ("dot/real.conf");
+    ASSERT_TRUE (real.replaceWithText ("old"));
+
+    const auto link = folder.getChildFile ("link.conf");
+    const auto linkToLink = folder.getChildFile ("link-to-link.conf");
+    const auto dangling = folder.getChildFile ("dangling.conf");
+    ASSERT_EQ (symlink ("dot/real.conf", link.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (symlink ("link.conf", linkToLink.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (symlink ("dot/new.conf", dangling.getFullPathName().toRawUTF8()), 0);
+
+    for (const auto& [name, text] : { std::pair { link, "through the link" }, std::pair { linkToLink, "through two links" } })
+    {
+        ASSERT_TRUE (replaceFileAtomically (name, text).wasOk());
+        EXPECT_TRUE (name.isSymbolicLink());
+        EXPECT_EQ (real.loadFileAsString(), text);
+    }
+
+    ASSERT_TRUE (replaceFileAtomically (dangling, "made").wasOk());
+    EXPECT_TRUE (dangling.isSymbolicLink());
+    EXPECT_EQ (folder.getChildFile ("dot/new.conf").loadFileAsString(), "made");
+
+    // Permissions: a private file stays private.
+    ASSERT_EQ (chmod (real.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (replaceFileAtomically (real, "private").wasOk());
+    struct stat info
+    {
+    };
+    ASSERT_EQ (stat (real.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0600u);
+
+    // A pipe and a device are refused, and stay.
+    const auto pipe = folder.getChildFile ("pipe");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto refused = replaceFileAtomically (pipe, "text");
+    EXPECT_TRUE (refused.failed());
+    EXPECT_TRUE (refused.getErrorMessage().contains ("not a file")) << refused.getErrorMessage();
+    ASSERT_EQ (lstat (pipe.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+
+    // A device of the null device's numbers, made here (never the system's
+    // own, which a fault would replace); making one needs root.
+    const auto device = folder.getChildFile ("null");
+
+    if (mknod (device.getFullPathName().toRawUTF8(), S_IFCHR | 0600, makedev (1, 3)) == 0)
+    {
+        EXPECT_TRUE (replaceFileAtomically (device, "text").failed());
+        ASSERT_EQ (lstat (device.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_TRUE (S_ISCHR (info.st_mode));
+        device.deleteFile();
+    }
+
+    // A name of 255 bytes.
+    const auto longest = folder.getChildFile (juce::String::repeatedString ("n", 251) + ".txt");
+    ASSERT_TRUE (replaceFileAtomically (longest, "long").wasOk());
+    EXPECT_EQ (longest.loadFileAsString(), "long");
+
+    juce::StringArray left;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
+        left.add (entry.getFile().getRelativePathFrom (folder));
+    left.sort (false);
+    EXPECT_EQ (left.joinIntoString (", "), "dangling.conf, dot, dot/new.conf, dot/real.conf, link-to-link.conf, link.conf, " + longest.getFileName() + ", pipe");
+
+    juce::StringArray hidden;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, ".*", juce::File::findFiles))
+        hidden.add (entry.getFile().getFileName());
+    EXPECT_TRUE (hidden.isEmpty()) << hidden.joinIntoString (", ");
+
+    folder.deleteRecursively();
 }
