@@ -162,12 +162,16 @@ void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     if (numInputs < 1)
         return;
 
+    // The main input alone: the sidechain's channels follow it in the buffer,
+    // and the mid of every channel there would hear the reference too.
+    const auto mainInput = getBusBuffer (buffer, true, 0);
+
     for (int start = 0; start < numSamples; start += Quillmatch::SpectrumController::scratchSize)
     {
         const auto slice = std::min (Quillmatch::SpectrumController::scratchSize, numSamples - start);
 
         if (feedCapture && apart)
-            captureChannelsApart (buffer, start, slice, false, offline);
+            captureChannelsApart (mainInput, start, slice, false, offline);
         else if (feedCapture)
             captureSlice (buffer, start, slice, sumChannels ? numInputs : 1, offline);
 

@@ -205,3 +205,42 @@ TEST (Sidechain, WithoutASidechainTheTargetHearsTheMainInput)
     EXPECT_TRUE (targetOf (0, 1.0f) == expected) << "no sidechain, Target Input at Sidechain";
     EXPECT_TRUE (targetOf (2, 0.0f) == expected) << "a sidechain, Target Input at Main";
 }
+
+// Matched per channel, with the reference on the sidechain and the mix on the
+// main input captured at once, each correction hears what it would hear with
+// the two captured in turn through the main input: the mid and the side (or
+// the left and the right) of the reference and of the mix, each apart. The
+// channels differ on both inputs, so a channel read twice, or one input
+// heard in the other's signal, shows.
+TEST (Sidechain, MatchedApartEachCorrectionHearsItsOwnChannelOfEachInput)
+{
+    const auto length = static_cast<int> (sampleRate) * 2;
+    const Feed feed { pinkNoise (length, 11), knownEq (pinkNoise (length, 12), sampleRate), pinkNoise (length, 13), pinkNoise (length, 14, 0.05f) };
+
+    for (const auto& [name, mode] : { std::pair { "Mid/Side", 0.5f }, std::pair { "Left/Right", 1.0f } })
+    {
+        SCOPED_TRACE (name);
+        auto together = makeProcessor (2, 2);
+        setParameter (*together, Matching, mode);
+        setParameter (*together, TargetInput, 1.0f);
+        captureBoth (*together, feed);
+
+        // In turn through the main input, the sidechain off.
+        const auto alone = [&] (const std::vector<float>& first, const std::vector<float>& second, Side side)
+        {
+            auto processor = makeProcessor (2, 0);
+            setParameter (*processor, Matching, mode);
+            processor->spectrumController.setCapture (side, true);
+            play (*processor, { first, {}, second, {} });
+            return std::pair { processor->spectrumController.response (side).magnitudes, processor->secondChannel.response (side).magnitudes };
+        };
+
+        const auto reference = alone (feed.sidechain, feed.secondSidechainChannel, Side::target);
+        const auto mix = alone (feed.main, feed.secondMainChannel, Side::source);
+
+        EXPECT_TRUE (together->spectrumController.targetResponse.magnitudes == reference.first) << "the first correction's target";
+        EXPECT_TRUE (together->secondChannel.targetResponse.magnitudes == reference.second) << "the second correction's target";
+        EXPECT_TRUE (together->spectrumController.sourceResponse.magnitudes == mix.first) << "the first correction's source";
+        EXPECT_TRUE (together->secondChannel.sourceResponse.magnitudes == mix.second) << "the second correction's source";
+    }
+}
