@@ -111,6 +111,13 @@ std::optional<Failure> readLimit (const juce::String& name, const juce::String& 
     return {};
 }
 
+// An option rather than a value: a long option, or -q, the one short one (a
+// file of that name is written ./-q).
+bool isOptionWord (const juce::String& argument)
+{
+    return argument.startsWith ("--") || argument == "-q";
+}
+
 std::optional<Failure> readMatchMode (const juce::String& value, MatchRequest& request)
 {
     const auto mode = matchModeNamed (value);
@@ -537,7 +544,7 @@ std::variant<MatchRequest, HelpRequest, Failure> parseCommandLine (const juce::S
 
         if (! hasInlineValue)
         {
-            if (i + 1 >= arguments.size() || arguments[i + 1].startsWith ("--"))
+            if (i + 1 >= arguments.size() || isOptionWord (arguments[i + 1]))
                 return usage ("--" + name + " needs a value");
 
             value = arguments[++i];
@@ -554,7 +561,7 @@ std::variant<MatchRequest, HelpRequest, Failure> parseCommandLine (const juce::S
         if (auto failure = readOption (name, value, workingDirectory, request))
             return *failure;
 
-        while (takesFiles (name) && i + 1 < arguments.size() && ! arguments[i + 1].startsWith ("--"))
+        while (takesFiles (name) && i + 1 < arguments.size() && ! isOptionWord (arguments[i + 1]))
             readOption (name, arguments[++i], workingDirectory, request);
     }
 

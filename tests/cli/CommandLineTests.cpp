@@ -65,6 +65,12 @@ TEST (CommandLine, ReadsSeveralTargetsAndSourcesUpToTheNextOption)
     EXPECT_EQ (request.sources[2], workingDirectory.getChildFile ("e.ogg"));
     EXPECT_EQ (request.outDir, workingDirectory.getChildFile ("out"));
     EXPECT_TRUE (request.parameters[Smooth].has_value());
+
+    // -q ends a list of files as a long option does.
+    const auto quiet = parse ("match --target a.wav -q --source c.wav --report");
+    ASSERT_TRUE (std::holds_alternative<MatchRequest> (quiet)) << std::get<Failure> (quiet).message;
+    EXPECT_TRUE (std::get<MatchRequest> (quiet).targets == std::vector<juce::File> { workingDirectory.getChildFile ("a.wav") });
+    EXPECT_TRUE (std::get<MatchRequest> (quiet).quiet);
 }
 
 TEST (CommandLine, LeavesParametersNotGivenUnset)
@@ -131,6 +137,7 @@ TEST (CommandLine, RefusesMalformedCommandsWithAUsageMessageNamingTheProblem)
         { "match --target a.wav --bits 24 extra --report", "unexpected argument 'extra'" },
         { "match --report --target", "--target needs a value" },
         { "match --target --report", "--target needs a value" },
+        { "match --target -q --report", "--target needs a value" },
         { "match --target= --report", "--target needs a value" },
         { "match --target a.wav --report --smooth 1% --smooth 2%", "--smooth is given twice" },
         { "match --target a.wav --report --lows 5Hz", "--lows: '5Hz' is not a Lows setting; it takes Disabled, 20Hz ... 1000Hz" },
