@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
+
 // The rates a recording or a spectrum file from outside may stand for. Audio
 // is recorded from 8 kHz (telephone) to 768 kHz; a header outside that is
 // damaged or made up, and would turn a bin into a frequency no one can hear
@@ -20,7 +22,8 @@ inline bool isRecordingRate (int rate) noexcept
 // the name of the file.
 inline juce::String recordingRateRefusal (int rate)
 {
-    return " is at " + juce::String (rate) + " Hz; only rates from " + juce::String (lowestRecordingRate) + " to " + juce::String (highestRecordingRate)
-           + " Hz can be analysed";
+    // A rate read as the largest int stands for any larger number too.
+    const auto stated = juce::String (rate) + (rate == std::numeric_limits<int>::max() ? " Hz or more" : " Hz");
+    return " is at " + stated + "; only rates from " + juce::String (lowestRecordingRate) + " to " + juce::String (highestRecordingRate) + " Hz can be analysed";
 }
 } // namespace Quillmatch

@@ -250,6 +250,7 @@ TEST (SpectrumFile, AFileThatCannotStandForASideIsRefusedAndTheSideKept)
         { "48000", nullptr, "0", 8192, "This file holds only zeros, a spectrum of silence with nothing to match, so the spectrum was left as it was." },
         { "48000", nullptr, "x", 8192, "This file holds \"x\" at line 2, which is not a number, so the spectrum was left as it was." },
         { "5", nullptr, nullptr, 8192, "This file is at 5 Hz; only rates from 8000 to 768000 Hz can be analysed, so the spectrum was left as it was." },
+        { "99999999999", nullptr, nullptr, 8192, "This file is at 2147483647 Hz or more; only rates from 8000 to 768000 Hz can be analysed, so the spectrum was left as it was." },
         { "10000000", nullptr, nullptr, 8192, "This file is at 10000000 Hz; only rates from 8000 to 768000 Hz can be analysed, so the spectrum was left as it was." },
         { "48000", nullptr, nullptr, 8191, "This file is not a spectrum file (a samplerate line, then 8192 values), so the spectrum was left as it was." },
     };
