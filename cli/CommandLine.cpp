@@ -77,12 +77,9 @@ std::optional<float> decibels (const juce::String& value)
 {
     const auto number = value.trim().trimCharactersAtEnd ("sSfFbBdD").trim();
 
-    if (! number.containsOnly ("0123456789.+-"))
-        return std::nullopt;
-
     // A sign once at most and nothing after the number: "+-3", "--6" and
     // "-1-5" are no numbers (the framework read them as 0, 0 and -1).
-    const auto parsed = parseWholeNumber (number);
+    const auto parsed = parsePlainNumber (number);
 
     if (! parsed.has_value())
         return std::nullopt;

@@ -14,7 +14,7 @@ std::optional<LoudnessGoal> loudnessGoalNamed (const juce::String& value)
     if (number.endsWithIgnoreCase ("lufs"))
         number = number.dropLastCharacters (4).trim();
 
-    const auto parsed = number.containsOnly ("0123456789.+-") ? parseWholeNumber (number) : std::nullopt;
+    const auto parsed = parsePlainNumber (number);
 
     if (! parsed.has_value())
         return std::nullopt;

@@ -29,70 +29,71 @@ int parseLeadingInt (const juce::String& text)
 
 namespace
 {
-// The number at the start of a text read exactly, the nearest double to
-// every digit it has (the framework keeps only 18 digits from the first one,
-// leading zeros after the point included, so a value under 1e-9 written in
-// fixed notation lost its digits and one under 1e-18 read as 0); nothing for
-// a text without one, or whose exponent passes a double's range.
-std::optional<double> exactLeadingDouble (const juce::String& text)
+// A number from start on, a sign at most once ("+-3" holds none), read
+// exactly: the nearest double to every digit it has (the framework keeps
+// only 18 digits from the first one, leading zeros after the point
+// included, so a value under 1e-9 written in fixed notation lost its digits
+// and one under 1e-18 read as 0).
+struct SignedRead
 {
-    const auto utf8 = text.toStdString();
-    auto start = utf8.data();
-    const auto end = start + utf8.size();
+    double value = 0.0;
+    const char* next = nullptr;
+    std::errc error = std::errc::invalid_argument;
+};
 
-    while (start != end && juce::CharacterFunctions::isWhitespace (static_cast<juce::juce_wchar> (static_cast<unsigned char> (*start))))
-        ++start;
-
+SignedRead readSigned (const char* start, const char* end)
+{
     const auto negative = start != end && *start == '-';
 
     if (start != end && (*start == '-' || *start == '+'))
         ++start;
 
-    // A sign never comes twice: "+-3" holds no number.
-    if (start == end || *start == '-')
-        return {};
+    SignedRead read;
 
-    double value = 0.0;
-    const auto [next, error] = std::from_chars (start, end, value, std::chars_format::general);
+    if (start == end || *start == '-' || *start == '+')
+        return read;
 
-    if (error != std::errc())
-        return {};
-
-    return negative ? -value : value;
+    const auto [next, error] = std::from_chars (start, end, read.value, std::chars_format::general);
+    read.next = next;
+    read.error = error;
+    read.value = negative ? -read.value : read.value;
+    return read;
 }
 } // namespace
 
 std::optional<double> parseWholeNumber (const juce::String& text)
 {
     const auto utf8 = text.trim().toStdString();
-    auto start = utf8.data();
-    const auto end = start + utf8.size();
-    const auto negative = start != end && *start == '-';
+    const auto* end = utf8.data() + utf8.size();
+    const auto read = readSigned (utf8.data(), end);
 
-    if (start != end && (*start == '-' || *start == '+'))
-        ++start;
-
-    if (start == end || *start == '-' || *start == '+')
-        return {};
-
-    double value = 0.0;
-    const auto [next, error] = std::from_chars (start, end, value, std::chars_format::general);
-
-    if (next != end || (error != std::errc() && error != std::errc::result_out_of_range))
+    if (read.next != end || (read.error != std::errc() && read.error != std::errc::result_out_of_range))
         return {};
 
     // A number past a double's range is still a number: it saturates.
-    if (error == std::errc::result_out_of_range)
+    if (read.error == std::errc::result_out_of_range)
         return parseLeadingDouble (text);
 
-    return negative ? -value : value;
+    return read.value;
+}
+
+std::optional<double> parsePlainNumber (const juce::String& text)
+{
+    return text.trim().containsOnly ("0123456789.+-") ? parseWholeNumber (text) : std::nullopt;
 }
 
 double parseLeadingDouble (const juce::String& text)
 {
-    if (const auto exact = exactLeadingDouble (text))
-        return *exact;
+    const auto utf8 = text.toStdString();
+    auto start = utf8.data();
 
+    while (*start != 0 && juce::CharacterFunctions::isWhitespace (static_cast<juce::juce_wchar> (static_cast<unsigned char> (*start))))
+        ++start;
+
+    if (const auto read = readSigned (start, utf8.data() + utf8.size()); read.error == std::errc())
+        return read.value;
+
+    // Past a double's range, or no number: as the framework reads it.
     auto t = text.getCharPointer();
 
     while (t.isWhitespace())

@@ -18,3 +18,7 @@ double parseLeadingDouble (const juce::String& text);
 // parseLeadingDouble reads one: a sign at most once, no text after it;
 // nothing otherwise.
 std::optional<double> parseWholeNumber (const juce::String& text);
+
+// The same for a number written with digits, points and signs alone (no
+// exponent, no "inf"): what an option's value in decibels or LUFS holds.
+std::optional<double> parsePlainNumber (const juce::String& text);
