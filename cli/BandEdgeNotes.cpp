@@ -15,37 +15,37 @@ juce::String endOf (const SideBand& side)
     return frequencyText (side.endHz) + " (" + cause + ")";
 }
 
-constexpr const char* orMatch = " (--band-edge match follows the sides there)";
+// One edge's note: each side that has the edge, the first named in full,
+// then where the correction holds (the lower end, or the higher start, of
+// the two).
+juce::String edgeNote (const Quillmatch::BandEdgesFound& edges, bool end, float heldHz)
+{
+    juce::StringArray found;
+
+    for (const auto& [name, side] : { std::pair { "target", &edges.target }, std::pair { "source", &edges.source } })
+    {
+        const auto hz = end ? side->endHz : side->startHz;
+
+        if (hz > 0.0f)
+            found.add ((found.isEmpty() ? juce::String ("The ") + name + (end ? " ends at " : " starts at ") : juce::String (name) + " at ")
+                       + (end ? endOf (*side) : frequencyText (hz)));
+    }
+
+    const auto where = found.size() > 1 ? frequencyText (heldHz) : juce::String ("it");
+    return found.joinIntoString (" and the ") + ": the correction holds its value " + (end ? "above " : "below ") + where
+           + " (--band-edge match follows the sides there)";
+}
 } // namespace
 
 juce::StringArray bandEdgeNotes (const Quillmatch::BandEdgesFound& edges)
 {
     juce::StringArray notes;
-    const auto& held = edges.held;
 
-    if (held.aboveHz > 0.0f)
-    {
-        juce::StringArray ends;
+    if (edges.held.aboveHz > 0.0f)
+        notes.add (edgeNote (edges, true, edges.held.aboveHz));
 
-        for (const auto& [name, side] : { std::pair { "target", &edges.target }, std::pair { "source", &edges.source } })
-            if (side->endHz > 0.0f)
-                ends.add ((ends.isEmpty() ? juce::String ("The ") + name + " ends at " : juce::String (name) + " at ") + endOf (*side));
-
-        const auto both = ends.size() > 1;
-        notes.add (ends.joinIntoString (" and the ") + ": the correction holds its value above " + (both ? frequencyText (held.aboveHz) : juce::String ("it")) + orMatch);
-    }
-
-    if (held.belowHz > 0.0f)
-    {
-        juce::StringArray starts;
-
-        for (const auto& [name, side] : { std::pair { "target", &edges.target }, std::pair { "source", &edges.source } })
-            if (side->startHz > 0.0f)
-                starts.add ((starts.isEmpty() ? juce::String ("The ") + name + " starts at " : juce::String (name) + " at ") + frequencyText (side->startHz));
-
-        const auto both = starts.size() > 1;
-        notes.add (starts.joinIntoString (" and the ") + ": the correction holds its value below " + (both ? frequencyText (held.belowHz) : juce::String ("it")) + orMatch);
-    }
+    if (edges.held.belowHz > 0.0f)
+        notes.add (edgeNote (edges, false, edges.held.belowHz));
 
     return notes;
 }

@@ -302,24 +302,21 @@ void holdOutsideBand (std::vector<float>& ratio, int rate, const HeldBand& band)
     const auto binHz = static_cast<double> (rate) / static_cast<double> (size);
     const auto nyquist = rate / 2.0;
 
-    if (band.aboveHz > 0.0f && band.aboveHz < nyquist)
+    // Up past the end, down past the start: the hold begins the margin
+    // inside the edge, after a crossfade from the value held over the span
+    // before it.
+    for (const auto& [edgeHz, direction] : { std::pair { band.aboveHz < nyquist ? band.aboveHz : 0.0f, 1 }, std::pair { band.belowHz, -1 } })
     {
-        const auto from = static_cast<double> (band.aboveHz) * std::exp2 (-marginOctaves);
-        const auto fadeFrom = from * std::exp2 (-crossfadeOctaves);
-        const auto held = meanGain (ratio, binHz, fadeFrom * std::exp2 (-heldSpanOctaves), fadeFrom);
+        if (edgeHz <= 0.0f)
+            continue;
+
+        const auto from = static_cast<double> (edgeHz) * std::exp2 (-direction * marginOctaves);
+        const auto fadeFrom = from * std::exp2 (-direction * crossfadeOctaves);
+        const auto spanEnd = fadeFrom * std::exp2 (-direction * heldSpanOctaves);
+        const auto held = meanGain (ratio, binHz, std::min (fadeFrom, spanEnd), std::max (fadeFrom, spanEnd));
 
         if (held > 0.0)
-            holdPast (ratio, binHz, from, 1, held);
-    }
-
-    if (band.belowHz > 0.0f)
-    {
-        const auto from = static_cast<double> (band.belowHz) * std::exp2 (marginOctaves);
-        const auto fadeFrom = from * std::exp2 (crossfadeOctaves);
-        const auto held = meanGain (ratio, binHz, fadeFrom, fadeFrom * std::exp2 (heldSpanOctaves));
-
-        if (held > 0.0)
-            holdPast (ratio, binHz, from, -1, held);
+            holdPast (ratio, binHz, from, direction, held);
     }
 
     for (int k = 1; k < half; ++k)
