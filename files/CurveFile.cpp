@@ -19,13 +19,6 @@ bool looksNumeric (const juce::String& field)
     return text.isNotEmpty() && text.containsOnly ("0123456789.+-eE") && text.containsAnyOf ("0123456789");
 }
 
-// Long texts are quoted by their start.
-juce::String quoted (const juce::String& text)
-{
-    constexpr int longest = 24;
-    return "'" + (text.length() > longest ? text.substring (0, longest) + "..." : text) + "'";
-}
-
 // A line's fields. A line with a semicolon is the CSV of a locale that writes
 // decimal commas ("20,5;-3,25"): its fields are split at the semicolons and
 // their commas read as points. Any other line splits at blanks and commas.
@@ -60,7 +53,7 @@ std::variant<std::vector<Quillmatch::CurvePoint>, juce::String> parse (const juc
         const auto hzRead = parseWholeNumber (fields[0]);
 
         if (! hzRead.has_value())
-            return "holds " + quoted (fields[0]) + line + ", which is not a number";
+            return "holds " + quotedStart (fields[0], "'") + line + ", which is not a number";
 
         if (fields.size() < 2 || ! looksNumeric (fields[1]))
             return "holds no level after the frequency" + line;
@@ -68,7 +61,7 @@ std::variant<std::vector<Quillmatch::CurvePoint>, juce::String> parse (const juc
         const auto dbRead = parseWholeNumber (fields[1]);
 
         if (! dbRead.has_value())
-            return "holds " + quoted (fields[1]) + line + ", which is not a number";
+            return "holds " + quotedStart (fields[1], "'") + line + ", which is not a number";
 
         // A third field is REW's phase, after blanks; after commas it would
         // leave which comma is a decimal one to guesswork.
@@ -79,10 +72,10 @@ std::variant<std::vector<Quillmatch::CurvePoint>, juce::String> parse (const juc
         const auto db = *dbRead;
 
         if (! std::isfinite (hz) || hz <= 0.0)
-            return "holds a frequency of " + quoted (fields[0]) + line + ", and a curve's frequencies lie above 0 Hz";
+            return "holds a frequency of " + quotedStart (fields[0], "'") + line + ", and a curve's frequencies lie above 0 Hz";
 
         if (! std::isfinite (db) || std::abs (db) > loudestLevel)
-            return "holds a level of " + quoted (fields[1]) + " dB" + line + ", beyond the +-200 dB a curve may hold";
+            return "holds a level of " + quotedStart (fields[1], "'") + " dB" + line + ", beyond the +-200 dB a curve may hold";
 
         if (! points.empty() && hz <= points.back().hz)
             return "goes down in frequency" + line + " (" + juce::String (hz) + " Hz after " + juce::String (points.back().hz) + " Hz); a curve's frequencies rise";

@@ -69,13 +69,6 @@ std::vector<float> onBaseGrid (int sampleRate, const std::vector<float>& values)
     return Quillmatch::onGrid (fine, fine.sampleRate, Quillmatch::fftSize, scratch).magnitudes;
 }
 
-// Long texts are quoted by their start.
-juce::String quoted (const juce::String& text)
-{
-    constexpr int longest = 24;
-    return "\"" + (text.length() > longest ? text.substring (0, longest) + "..." : text) + "\"";
-}
-
 // The numbers of one value line, or the flaw of a line that is not numbers
 // alone.
 std::variant<std::vector<float>, Flaw> numbersOf (const juce::String& line, int lineNumber)
@@ -85,14 +78,14 @@ std::variant<std::vector<float>, Flaw> numbersOf (const juce::String& line, int 
     std::vector<float> numbers;
 
     if (tokens.isEmpty())
-        return Flaw { Flaw::Kind::notANumber, 0.0f, lineNumber, quoted (line.trim()), 0 };
+        return Flaw { Flaw::Kind::notANumber, 0.0f, lineNumber, quotedStart (line.trim(), "\""), 0 };
 
     for (const auto& token : tokens)
     {
         const auto number = parseWholeNumber (token);
 
         if (! number.has_value())
-            return Flaw { Flaw::Kind::notANumber, 0.0f, lineNumber, quoted (token), 0 };
+            return Flaw { Flaw::Kind::notANumber, 0.0f, lineNumber, quotedStart (token, "\""), 0 };
 
         numbers.push_back (static_cast<float> (*number));
     }

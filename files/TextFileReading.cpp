@@ -73,6 +73,12 @@ juce::String textFromBytes (const void* data, size_t size)
     return juce::String::fromUTF8 (text, static_cast<int> (size));
 }
 
+juce::String quotedStart (const juce::String& text, const char* quote)
+{
+    constexpr int longest = 24;
+    return quote + (text.length() > longest ? text.substring (0, longest) + "..." : text) + quote;
+}
+
 juce::String readTextFile (const juce::File& file, juce::int64 sizeLimit)
 {
     if (! file.existsAsFile() || file.getSize() > sizeLimit)

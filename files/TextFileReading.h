@@ -8,6 +8,10 @@
 // of malformed text and of a text that is only a byte-order mark.
 juce::String textFromBytes (const void* data, size_t size);
 
+// A text from outside as a message quotes it: between the quote marks given,
+// and only its start when it is long (a number of 10 MB is no message).
+juce::String quotedStart (const juce::String& text, const char* quote);
+
 // The whole text of a small file the user picked, or nothing when it cannot
 // be read, is not text, or is far larger than any file this program writes.
 // A device or a pipe is read as a stream, never past the limit.
