@@ -180,7 +180,7 @@ void CorrectionPlayer::claimNewestPair() noexcept
 
 bool CorrectionPlayer::catchUpWaitingPair (std::uint64_t blockStart, int numSamples) noexcept
 {
-    if (waiting->position > blockStart || blockStart - waiting->position > static_cast<std::uint64_t> (maxCatchUpLag))
+    if (waiting->position > blockStart)
     {
         exchange.retire (waiting);
         waiting = nullptr;
@@ -190,11 +190,27 @@ bool CorrectionPlayer::catchUpWaitingPair (std::uint64_t blockStart, int numSamp
 
     // A block runs at most three blocks' worth of convolution: the active
     // pair and either up to twice the block of catching up, or up to one
-    // block of it and the incoming pair's first block of a switch.
+    // block of it and the incoming pair's first block of a switch. Each block
+    // so closes one block of the lag.
     const auto spare = std::max (numSamples, static_cast<int> (ConvolverPair::blockSize));
-    const auto lag = static_cast<int> (blockStart - waiting->position);
-    const auto ready = lag <= spare;
-    waiting->consume (history, blockStart, ready ? lag : 2 * spare, incomingOutput.data(), static_cast<int> (incomingOutput.size()));
+    const auto lag = blockStart - waiting->position;
+
+    // A pair further behind than three crossfades of audio would be heard
+    // late (the input ran ahead of the worker: a host driving real-time
+    // blocks faster than real time, a worker held up), and another would be
+    // as late: this one starts from silence at this block, as at a cold
+    // start, and is heard through the crossfade.
+    if (lag > static_cast<std::uint64_t> (spare + 3 * curve.length()))
+    {
+        waiting->leftConvolver.reset();
+        waiting->rightConvolver.reset();
+        waiting->position = blockStart;
+        waiting->origin = static_cast<std::int64_t> (blockStart);
+        return true;
+    }
+
+    const auto ready = lag <= static_cast<std::uint64_t> (spare);
+    waiting->consume (history, blockStart, ready ? static_cast<int> (lag) : 2 * spare, incomingOutput.data(), static_cast<int> (incomingOutput.size()));
     return ready;
 }
 

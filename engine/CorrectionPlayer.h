@@ -24,7 +24,8 @@ namespace Quillmatch
 class CorrectionPlayer
 {
 public:
-    // Beyond this lag a pair is not caught up: priming a new one is cheaper.
+    // A reset brings a pair this far behind or less up to date through its
+    // silence; one further behind is replaced when it is next heard.
     static constexpr int maxCatchUpLag = 8192;
 
     CorrectionPlayer (ConvolverExchange& exchange, InputHistory& history) noexcept;

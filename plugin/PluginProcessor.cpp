@@ -88,6 +88,16 @@ void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
 
     if (auto* parameter = valueTreeState.getParameter (ParameterIds[Quillmatch::Samplerate]))
         parameter->setValueNotifyingHost (Quillmatch::samplerateValueForHostRate (sampleRate));
+
+    // The correction for the new rate is ready before the first block.
+    buildCorrectionsNow();
+}
+
+// The second channel's engine goes first: the first plays what it made.
+void MarlowickAudioProcessor::buildCorrectionsNow()
+{
+    secondChannel.runTurnsNow();
+    spectrumController.runTurnsNow();
 }
 
 void MarlowickAudioProcessor::releaseResources() {}
@@ -132,15 +142,11 @@ void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     // Offline there is no deadline: what changed before this block (a
     // parameter, a restored state, a capture's end) is worked in now rather
-    // than when the worker's next turn comes. The second channel's engine
-    // goes first: the first plays what it made.
+    // than when the worker's next turn comes.
     const auto offline = isNonRealtime();
 
     if (offline && numInputs >= 1)
-    {
-        secondChannel.runTurnsNow();
-        engine.runTurnsNow();
-    }
+        buildCorrectionsNow();
 
     // The sidechain is read before anything is written: with a mono main
     // input its channels share the buffer with the second output.

@@ -84,5 +84,8 @@ private:
     void feedCapture (Quillmatch::SpectrumController& engine, const float* mix, int numSamples, bool fromSidechain, bool offline);
     void openSidechain();
 
+    // Works in at once what the workers would at their next turns.
+    void buildCorrectionsNow();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarlowickAudioProcessor)
 };

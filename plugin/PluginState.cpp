@@ -213,8 +213,8 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
     // The workers' turns wait for the whole state: no correction is built
     // from a restore half done, the new project's sides with the old one's
     // parameters, and heard on its way to the right one.
-    const auto turns = engine.holdTurns();
-    const auto secondTurns = secondChannel.holdTurns();
+    auto turns = engine.holdTurns();
+    auto secondTurns = secondChannel.holdTurns();
     auto xml = parseStateBlob (data, sizeInBytes);
 
     if (xml != nullptr)
@@ -266,4 +266,11 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
     }
 
     announceParametersToHost();
+
+    // The restored correction is built now rather than at the workers' next
+    // turns: a host that plays at once, however fast, hears it from its
+    // first block.
+    secondTurns.unlock();
+    turns.unlock();
+    buildCorrectionsNow();
 }

@@ -285,13 +285,15 @@ TEST (PluginState, BrokenBlobsOnlyReapplyParametersAndRecompute)
         engine.captureWritePos.store (999);
         fillRandom (engine.targetResponse, random, 2);
         engine.deltaValid.store (false);
+        const auto updatesBefore = engine.updateCounter.load();
 
         processor->setStateInformation (blobs[i].getSize() > 0 ? blobs[i].getData() : nullptr, static_cast<int> (blobs[i].getSize()));
 
         EXPECT_NEAR (engine.smoothing.load(), 0.4f, 1e-6f);
         EXPECT_EQ (engine.captureWritePos.load(), 0);
         EXPECT_TRUE (engine.deltaValid.load());
-        EXPECT_TRUE (engine.needsRecompute.load());
+        EXPECT_GT (engine.updateCounter.load(), updatesBefore);
+        EXPECT_FALSE (engine.needsRecompute.load());
     }
 }
 

@@ -351,6 +351,7 @@ TEST (SampleRateFollowUp, SetsTheSamplerateParameterAndRestartsCapture)
         SCOPED_TRACE (step.rate);
         engine.captureWritePos.store (1234);
         engine.needsRecompute.store (false);
+        const auto updatesBefore = engine.updateCounter.load();
         const auto changes = engine.hostSampleRate.load() != step.hostRate;
 
         processor->prepareToPlay (step.rate, 512);
@@ -360,7 +361,9 @@ TEST (SampleRateFollowUp, SetsTheSamplerateParameterAndRestartsCapture)
         EXPECT_EQ (samplerate.getCurrentValueAsText(), step.text);
         EXPECT_EQ (engine.hostSampleRate.load(), step.hostRate);
         EXPECT_EQ (engine.captureWritePos.load(), changes ? 0 : 1234);
-        EXPECT_EQ (engine.needsRecompute.load(), changes);
+        // A new rate's correction is built before the first block.
+        EXPECT_EQ (engine.updateCounter.load() > updatesBefore, changes);
+        EXPECT_FALSE (engine.needsRecompute.load());
     }
 }
 

@@ -298,6 +298,38 @@ TEST_P (HostedBundle, AReopenedProjectPlaysTheCorrectedSoundAndSavesItBack)
     }
 }
 
+// A host that runs real-time blocks as fast as it can (a batch host that
+// leaves free-wheeling off): the reopened project is heard corrected from
+// its first block, and stays so however far the audio runs ahead of the
+// worker.
+TEST_P (HostedBundle, AReopenedProjectDrivenFasterThanRealTimeIsCorrectedFromItsFirstBlock)
+{
+    auto plugin = instantiateWithMatch (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (48000.0, 512);
+    ASSERT_FALSE (plugin->isNonRealtime());
+
+    juce::AudioBuffer<float> buffer (bufferChannels (*plugin), 512);
+    juce::MidiBuffer midi;
+    const auto sine = [] (int n)
+    { return 0.25f * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f * static_cast<float> (n) / 48000.0f); };
+
+    // 20 s of audio, played in well under a second.
+    for (int block = 0; block < 1875; ++block)
+    {
+        buffer.clear();
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (c, i, sine (block * 512 + i));
+
+        plugin->processBlock (buffer, midi);
+        const auto gain = std::min (buffer.getMagnitude (0, 0, 24), buffer.getMagnitude (0, 488, 24)) / 0.25f;
+        ASSERT_NEAR (gain, 2.0f, 0.05f) << "block " << block;
+    }
+}
+
 namespace
 {
 // Records the values the plug-in reports for each of its parameters.
