@@ -2,6 +2,8 @@
 #include "HostProject.h"
 #include "HostedPlugin.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -327,6 +329,61 @@ TEST_P (HostedBundle, AReopenedProjectDrivenFasterThanRealTimeIsCorrectedFromIts
         plugin->processBlock (buffer, midi);
         const auto gain = std::min (buffer.getMagnitude (0, 0, 24), buffer.getMagnitude (0, 488, 24)) / 0.25f;
         ASSERT_NEAR (gain, 2.0f, 0.05f) << "block " << block;
+    }
+}
+
+// The audio thread of a host: no block makes the plug-in's code allocate or
+// free, whatever the format's wrapper around it, while the correction plays,
+// the sidechain is connected and a parameter moves. Only what the plug-in's
+// binary calls for is counted: the host's own side of the call may allocate.
+TEST_P (HostedBundle, ItsCodeNeitherAllocatesNorFreesOnTheAudioThread)
+{
+    if (! allocationCounter::seesEverything())
+        GTEST_SKIP() << "a sanitizer's allocator is not counted";
+
+    auto plugin = instantiateWithMatch (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (48000.0, 512);
+    const auto code = codeOf (GetParam().binary);
+    ASSERT_NE (code.from, nullptr);
+
+    // The counter sees the plug-in's own allocations: saving its state makes
+    // some.
+    juce::MemoryBlock state;
+    allocationCounter::startForCallersIn (code.from, code.to);
+    plugin->getStateInformation (state);
+    EXPECT_GT (allocationCounter::stop().allocations, 0);
+
+    juce::AudioBuffer<float> buffer (bufferChannels (*plugin), 512);
+    juce::MidiBuffer midi;
+    auto* amount = findParameter (*plugin, "Amount");
+    ASSERT_NE (amount, nullptr);
+
+    const auto play = [&] (int blocks)
+    {
+        for (int block = 0; block < blocks; ++block)
+        {
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (c, i, 0.25f * std::sin (0.05f * static_cast<float> (block * 512 + i + 7 * c)));
+
+            plugin->processBlock (buffer, midi);
+        }
+    };
+
+    // The first blocks may set up what the wrapper keeps.
+    play (8);
+
+    for (const auto value : { 1.0f, 0.6f })
+    {
+        amount->setValueNotifyingHost (value);
+        allocationCounter::startForCallersIn (code.from, code.to);
+        play (100);
+        const auto counted = allocationCounter::stop();
+        EXPECT_EQ (counted.allocations, 0) << "Amount " << value;
+        EXPECT_EQ (counted.releases, 0) << "Amount " << value;
+        juce::Thread::sleep (20);
     }
 }
 

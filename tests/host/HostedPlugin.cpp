@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <link.h>
 #include <mutex>
@@ -57,6 +59,40 @@ bool isSameFile (const std::filesystem::path& a, const std::filesystem::path& b)
     return std::filesystem::equivalent (a, b, error);
 }
 } // namespace
+
+CodeRange codeOf (const char* binary)
+{
+    struct Search
+    {
+        std::filesystem::path binary;
+        std::uintptr_t from = 0;
+        std::uintptr_t to = 0;
+    } search { binary };
+
+    dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void* data)
+                     {
+        auto& s = *static_cast<Search*> (data);
+
+        if (info->dlpi_name == nullptr || ! isSameFile (info->dlpi_name, s.binary))
+            return 0;
+
+        for (int i = 0; i < info->dlpi_phnum; ++i)
+        {
+            const auto& segment = info->dlpi_phdr[i];
+
+            if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X) != 0)
+            {
+                const auto start = static_cast<std::uintptr_t> (info->dlpi_addr + segment.p_vaddr);
+                s.from = s.from == 0 ? start : std::min (s.from, start);
+                s.to = std::max (s.to, static_cast<std::uintptr_t> (start + segment.p_memsz));
+            }
+        }
+
+        return 1; },
+                     &search);
+
+    return { reinterpret_cast<const void*> (search.from), reinterpret_cast<const void*> (search.to) };
+}
 
 juce::StringArray scanIdentifiers (const HostedFormat& format)
 {

@@ -47,6 +47,16 @@ inline int bufferChannels (const juce::AudioProcessor& plugin)
     return std::max ({ 2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels() });
 }
 
+// Where the loaded binary's code lies in this process ([from, to), both null
+// when it is not loaded).
+struct CodeRange
+{
+    const void* from = nullptr;
+    const void* to = nullptr;
+};
+
+CodeRange codeOf (const char* binary);
+
 // The plug-in's own parameters, found by name (hosts may add their own, such
 // as a bypass switch).
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);

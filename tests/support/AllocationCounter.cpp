@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -21,15 +22,31 @@ namespace
 thread_local bool counting = false;
 thread_local allocationCounter::Counts counts;
 
-void noteAllocation (const volatile void* memory) noexcept
+// The code whose calls are counted; everything when empty.
+thread_local const void* callersFrom = nullptr;
+thread_local const void* callersTo = nullptr;
+
+bool isCounted (const void* caller) noexcept
 {
-    if (counting && memory != nullptr)
+    if (! counting)
+        return false;
+
+    if (callersFrom == callersTo)
+        return true;
+
+    const auto address = reinterpret_cast<std::uintptr_t> (caller);
+    return address >= reinterpret_cast<std::uintptr_t> (callersFrom) && address < reinterpret_cast<std::uintptr_t> (callersTo);
+}
+
+void noteAllocation (const volatile void* memory, const void* caller = nullptr) noexcept
+{
+    if (memory != nullptr && isCounted (caller))
         ++counts.allocations;
 }
 
-void noteRelease (const volatile void* memory) noexcept
+void noteRelease (const volatile void* memory, const void* caller = nullptr) noexcept
 {
-    if (counting && memory != nullptr)
+    if (memory != nullptr && isCounted (caller))
         ++counts.releases;
 }
 } // namespace
@@ -46,7 +63,15 @@ void start()
     (void) installed;
 #endif
     counts = {};
+    callersFrom = callersTo = nullptr;
     counting = true;
+}
+
+void startForCallersIn (const void* from, const void* to)
+{
+    start();
+    callersFrom = from;
+    callersTo = to;
 }
 
 Counts stop()
@@ -73,6 +98,10 @@ bool seesEverything()
  #include <atomic>
  #include <cerrno>
 
+// Each replacement passes on its own return address: the code that called
+// for the memory or the lock.
+ #define QUILLMATCH_CALLER __builtin_return_address (0)
+
 extern "C"
 {
     void* __libc_malloc (size_t);
@@ -86,27 +115,27 @@ extern "C"
 
 namespace
 {
-void* counted (void* memory) noexcept
+void* counted (void* memory, const void* caller) noexcept
 {
-    noteAllocation (memory);
+    noteAllocation (memory, caller);
     return memory;
 }
 
-void release (void* memory) noexcept
+void release (void* memory, const void* caller) noexcept
 {
-    noteRelease (memory);
+    noteRelease (memory, caller);
     __libc_free (memory);
 }
 
-void* allocateOrNull (size_t size, size_t alignment) noexcept
+void* allocateOrNull (size_t size, size_t alignment, const void* caller) noexcept
 {
     const auto bytes = size == 0 ? 1 : size;
-    return counted (alignment > alignof (std::max_align_t) ? __libc_memalign (alignment, bytes) : __libc_malloc (bytes));
+    return counted (alignment > alignof (std::max_align_t) ? __libc_memalign (alignment, bytes) : __libc_malloc (bytes), caller);
 }
 
-void* allocateOrThrow (size_t size, size_t alignment)
+void* allocateOrThrow (size_t size, size_t alignment, const void* caller)
 {
-    if (auto* memory = allocateOrNull (size, alignment))
+    if (auto* memory = allocateOrNull (size, alignment, caller))
         return memory;
 
     throw std::bad_alloc();
@@ -131,9 +160,9 @@ Function nextDefinition (std::atomic<Function>& cache, const char* name) noexcep
 using LockFunction = int (*) (pthread_mutex_t*);
 
 // Counts a lock, then takes it with the C library's own function.
-int countedLock (std::atomic<LockFunction>& next, const char* name, pthread_mutex_t* mutex) noexcept
+int countedLock (std::atomic<LockFunction>& next, const char* name, pthread_mutex_t* mutex, const void* caller) noexcept
 {
-    if (counting)
+    if (isCounted (caller))
         ++counts.locks;
 
     return nextDefinition (next, name) (mutex);
@@ -142,18 +171,18 @@ int countedLock (std::atomic<LockFunction>& next, const char* name, pthread_mute
 
 extern "C"
 {
-    void* malloc (size_t size) noexcept { return counted (__libc_malloc (size)); }
-    void* calloc (size_t count, size_t size) noexcept { return counted (__libc_calloc (count, size)); }
-    void* memalign (size_t alignment, size_t size) noexcept { return counted (__libc_memalign (alignment, size)); }
-    void* aligned_alloc (size_t alignment, size_t size) noexcept { return counted (__libc_memalign (alignment, size)); }
-    void* valloc (size_t size) noexcept { return counted (__libc_valloc (size)); }
-    void* pvalloc (size_t size) noexcept { return counted (__libc_pvalloc (size)); }
-    void free (void* memory) noexcept { release (memory); }
+    void* malloc (size_t size) noexcept { return counted (__libc_malloc (size), QUILLMATCH_CALLER); }
+    void* calloc (size_t count, size_t size) noexcept { return counted (__libc_calloc (count, size), QUILLMATCH_CALLER); }
+    void* memalign (size_t alignment, size_t size) noexcept { return counted (__libc_memalign (alignment, size), QUILLMATCH_CALLER); }
+    void* aligned_alloc (size_t alignment, size_t size) noexcept { return counted (__libc_memalign (alignment, size), QUILLMATCH_CALLER); }
+    void* valloc (size_t size) noexcept { return counted (__libc_valloc (size), QUILLMATCH_CALLER); }
+    void* pvalloc (size_t size) noexcept { return counted (__libc_pvalloc (size), QUILLMATCH_CALLER); }
+    void free (void* memory) noexcept { release (memory, QUILLMATCH_CALLER); }
 
     void* realloc (void* memory, size_t size) noexcept
     {
-        noteRelease (memory);
-        return counted (__libc_realloc (memory, size));
+        noteRelease (memory, QUILLMATCH_CALLER);
+        return counted (__libc_realloc (memory, size), QUILLMATCH_CALLER);
     }
 
     int posix_memalign (void** result, size_t alignment, size_t size) noexcept
@@ -163,43 +192,43 @@ extern "C"
         if (memory == nullptr)
             return ENOMEM;
 
-        *result = counted (memory);
+        *result = counted (memory, QUILLMATCH_CALLER);
         return 0;
     }
 
     int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
     {
         static std::atomic<LockFunction> next { nullptr };
-        return countedLock (next, "pthread_mutex_lock", mutex);
+        return countedLock (next, "pthread_mutex_lock", mutex, QUILLMATCH_CALLER);
     }
 
     int pthread_mutex_trylock (pthread_mutex_t* mutex) noexcept
     {
         static std::atomic<LockFunction> next { nullptr };
-        return countedLock (next, "pthread_mutex_trylock", mutex);
+        return countedLock (next, "pthread_mutex_trylock", mutex, QUILLMATCH_CALLER);
     }
 }
 
-void* operator new (size_t size) { return allocateOrThrow (size, 0); }
-void* operator new[] (size_t size) { return allocateOrThrow (size, 0); }
-void* operator new (size_t size, std::align_val_t alignment) { return allocateOrThrow (size, static_cast<size_t> (alignment)); }
-void* operator new[] (size_t size, std::align_val_t alignment) { return allocateOrThrow (size, static_cast<size_t> (alignment)); }
-void* operator new (size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size, 0); }
-void* operator new[] (size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size, 0); }
-void* operator new (size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return allocateOrNull (size, static_cast<size_t> (alignment)); }
-void* operator new[] (size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return allocateOrNull (size, static_cast<size_t> (alignment)); }
+void* operator new (size_t size) { return allocateOrThrow (size, 0, QUILLMATCH_CALLER); }
+void* operator new[] (size_t size) { return allocateOrThrow (size, 0, QUILLMATCH_CALLER); }
+void* operator new (size_t size, std::align_val_t alignment) { return allocateOrThrow (size, static_cast<size_t> (alignment), QUILLMATCH_CALLER); }
+void* operator new[] (size_t size, std::align_val_t alignment) { return allocateOrThrow (size, static_cast<size_t> (alignment), QUILLMATCH_CALLER); }
+void* operator new (size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size, 0, QUILLMATCH_CALLER); }
+void* operator new[] (size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size, 0, QUILLMATCH_CALLER); }
+void* operator new (size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return allocateOrNull (size, static_cast<size_t> (alignment), QUILLMATCH_CALLER); }
+void* operator new[] (size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return allocateOrNull (size, static_cast<size_t> (alignment), QUILLMATCH_CALLER); }
 
-void operator delete (void* memory) noexcept { release (memory); }
-void operator delete[] (void* memory) noexcept { release (memory); }
-void operator delete (void* memory, size_t) noexcept { release (memory); }
-void operator delete[] (void* memory, size_t) noexcept { release (memory); }
-void operator delete (void* memory, std::align_val_t) noexcept { release (memory); }
-void operator delete[] (void* memory, std::align_val_t) noexcept { release (memory); }
-void operator delete (void* memory, size_t, std::align_val_t) noexcept { release (memory); }
-void operator delete[] (void* memory, size_t, std::align_val_t) noexcept { release (memory); }
-void operator delete (void* memory, const std::nothrow_t&) noexcept { release (memory); }
-void operator delete[] (void* memory, const std::nothrow_t&) noexcept { release (memory); }
-void operator delete (void* memory, std::align_val_t, const std::nothrow_t&) noexcept { release (memory); }
-void operator delete[] (void* memory, std::align_val_t, const std::nothrow_t&) noexcept { release (memory); }
+void operator delete (void* memory) noexcept { release (memory, QUILLMATCH_CALLER); }
+void operator delete[] (void* memory) noexcept { release (memory, QUILLMATCH_CALLER); }
+void operator delete (void* memory, size_t) noexcept { release (memory, QUILLMATCH_CALLER); }
+void operator delete[] (void* memory, size_t) noexcept { release (memory, QUILLMATCH_CALLER); }
+void operator delete (void* memory, std::align_val_t) noexcept { release (memory, QUILLMATCH_CALLER); }
+void operator delete[] (void* memory, std::align_val_t) noexcept { release (memory, QUILLMATCH_CALLER); }
+void operator delete (void* memory, size_t, std::align_val_t) noexcept { release (memory, QUILLMATCH_CALLER); }
+void operator delete[] (void* memory, size_t, std::align_val_t) noexcept { release (memory, QUILLMATCH_CALLER); }
+void operator delete (void* memory, const std::nothrow_t&) noexcept { release (memory, QUILLMATCH_CALLER); }
+void operator delete[] (void* memory, const std::nothrow_t&) noexcept { release (memory, QUILLMATCH_CALLER); }
+void operator delete (void* memory, std::align_val_t, const std::nothrow_t&) noexcept { release (memory, QUILLMATCH_CALLER); }
+void operator delete[] (void* memory, std::align_val_t, const std::nothrow_t&) noexcept { release (memory, QUILLMATCH_CALLER); }
 
 #endif

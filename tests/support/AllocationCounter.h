@@ -20,4 +20,8 @@ bool seesEverything();
 
 void start();
 Counts stop();
+
+// As start(), counting only what is called for from code in [from, to): one
+// shared library's code, say, while the host around it may do as it likes.
+void startForCallersIn (const void* from, const void* to);
 } // namespace allocationCounter
