@@ -5,6 +5,7 @@
 #include "cli/OutputContainer.h"
 #include "cli/ParameterHints.h"
 #include "cli/ParameterOptions.h"
+#include "cli/PathArgument.h"
 #include "engine/ParameterTable.h"
 #include "engine/ParameterTables.h"
 #include "engine/ParameterText.h"
@@ -193,24 +194,27 @@ bool takesFiles (const juce::String& name)
 
 std::optional<Failure> readOption (const juce::String& name, const juce::String& value, const juce::File& workingDirectory, MatchRequest& request)
 {
-    if (takesFiles (name))
-    {
-        (name == "target" ? request.targets : request.sources).push_back (workingDirectory.getChildFile (value));
-        return {};
-    }
+    const auto isFileOption = std::any_of (std::begin (fileOptions), std::end (fileOptions), [&name] (const auto& option)
+                                           { return name == option.name; });
 
-    for (const auto& option : fileOptions)
+    if (takesFiles (name) || isFileOption || name == "export")
     {
-        if (name == option.name)
-        {
-            request.*option.member = workingDirectory.getChildFile (value);
-            return {};
-        }
-    }
+        const auto resolved = resolvePathArgument (value, workingDirectory);
 
-    if (name == "export")
-    {
-        request.exports.push_back (workingDirectory.getChildFile (value));
+        if (const auto* problem = std::get_if<juce::String> (&resolved))
+            return usage ("--" + name + " " + *problem);
+
+        const auto& file = std::get<juce::File> (resolved);
+
+        if (takesFiles (name))
+            (name == "target" ? request.targets : request.sources).push_back (file);
+        else if (name == "export")
+            request.exports.push_back (file);
+
+        for (const auto& option : fileOptions)
+            if (name == option.name)
+                request.*option.member = file;
+
         return {};
     }
 
@@ -559,7 +563,8 @@ std::variant<MatchRequest, HelpRequest, Failure> parseCommandLine (const juce::S
             return *failure;
 
         while (takesFiles (name) && i + 1 < arguments.size() && ! isOptionWord (arguments[i + 1]))
-            readOption (name, arguments[++i], workingDirectory, request);
+            if (auto failure = readOption (name, arguments[++i], workingDirectory, request))
+                return *failure;
     }
 
     if (auto failure = checkCombination (request))

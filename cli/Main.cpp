@@ -3,14 +3,31 @@
 #include "cli/HelpText.h"
 #include "cli/InterruptCleanup.h"
 #include "cli/MatchJob.h"
+#include "cli/PathArgument.h"
 #include "cli/QuietLibraries.h"
 
+#include <climits>
 #include <iostream>
 #include <unistd.h>
+#include <vector>
 
 #if defined(__GLIBC__)
  #include <malloc.h>
 #endif
+
+namespace
+{
+// The working folder, or juce::File() when its name is not UTF-8.
+juce::File workingFolder()
+{
+    std::vector<char> path (PATH_MAX + 1);
+
+    if (getcwd (path.data(), path.size()) == nullptr || firstNonUtf8Byte (path.data()).has_value())
+        return {};
+
+    return juce::File (juce::String::fromUTF8 (path.data()));
+}
+} // namespace
 
 int main (int argc, char* argv[])
 {
@@ -22,12 +39,23 @@ int main (int argc, char* argv[])
     mallopt (M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 #endif
 
+    // Names are read as UTF-8: one that is not would be shown, and opened,
+    // as another.
     juce::StringArray arguments;
 
     for (int i = 1; i < argc; ++i)
-        arguments.add (juce::CharPointer_UTF8 (argv[i]));
+    {
+        if (const auto bad = firstNonUtf8Byte (argv[i]))
+        {
+            std::cerr << "quillmatch: the argument " << showBytes (argv[i]) << " is not UTF-8 (byte " << *bad + 1
+                      << "); the matcher reads names in UTF-8: rename the file, or link to it under a UTF-8 name" << std::endl;
+            return static_cast<int> (ExitCode::usage);
+        }
 
-    const auto parsed = parseCommandLine (arguments, juce::File::getCurrentWorkingDirectory());
+        arguments.add (juce::CharPointer_UTF8 (argv[i]));
+    }
+
+    const auto parsed = parseCommandLine (arguments, workingFolder());
 
     if (const auto* help = std::get_if<HelpRequest> (&parsed))
     {

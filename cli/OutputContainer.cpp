@@ -1,5 +1,7 @@
 #include "cli/OutputContainer.h"
 
+#include "files/NamedFile.h"
+
 std::optional<OutputContainer> containerForFile (const juce::File& file)
 {
     const auto extension = file.getFileExtension().toLowerCase();
@@ -19,5 +21,5 @@ std::optional<OutputContainer> containerForFile (const juce::File& file)
 juce::File batchOutputFor (const juce::File& folder, const juce::File& source)
 {
     const auto keeps = containerForFile (source).has_value();
-    return folder.getChildFile (source.getFileNameWithoutExtension() + (keeps ? source.getFileExtension() : juce::String (".wav")));
+    return childFile (folder, source.getFileNameWithoutExtension() + (keeps ? source.getFileExtension() : juce::String (".wav")));
 }

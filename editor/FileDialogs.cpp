@@ -1,5 +1,7 @@
 #include "editor/FileDialogs.h"
 
+#include "files/NamedFile.h"
+
 namespace FileDialogs
 {
 juce::File startFolder (const juce::String& rememberedPath)
@@ -24,6 +26,6 @@ juce::File withTypedExtension (const juce::File& chosen, const char* extension)
     if (chosen.getFileExtension().isNotEmpty())
         return chosen;
 
-    return chosen.getSiblingFile (chosen.getFileName() + extension);
+    return siblingFile (chosen, chosen.getFileName() + extension);
 }
 } // namespace FileDialogs

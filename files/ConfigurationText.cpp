@@ -2,8 +2,31 @@
 
 namespace ConfigurationText
 {
+namespace
+{
+// The controls of both ranges (PipeWire's reader refuses the first raw, a
+// YAML reader takes one of the second for a line break), the line and
+// paragraph separators (line breaks to YAML 1.1), the byte-order mark and
+// the two non-characters at the end of the plane (no characters to YAML).
+bool needsEscape (juce::juce_wchar character)
+{
+    return character < 0x20 || (character >= 0x7f && character <= 0x9f) || character == 0x2028 || character == 0x2029 || character == 0xfeff
+           || character == 0xfffe || character == 0xffff;
+}
+} // namespace
+
+std::optional<juce::juce_wchar> uncarried (const juce::String& text)
+{
+    for (const auto character : text)
+        if ((character >= 0xd800 && character <= 0xdfff) || character > 0x10ffff)
+            return character;
+
+    return std::nullopt;
+}
+
 juce::String quoted (const juce::String& text)
 {
+    jassert (! uncarried (text).has_value());
     juce::String result = "\"";
 
     for (const auto character : text)
@@ -14,7 +37,7 @@ juce::String quoted (const juce::String& text)
             result << "\\n";
         else if (character == '\t')
             result << "\\t";
-        else if (character < 0x20 || character == 0x7f)
+        else if (needsEscape (character))
             result << "\\u" << juce::String::toHexString (static_cast<int> (character)).paddedLeft ('0', 4);
         else
             result << juce::String::charToString (character);

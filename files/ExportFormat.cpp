@@ -3,6 +3,7 @@
 #include "engine/CurvePoints.h"
 #include "files/ConvolverText.h"
 #include "files/CurveText.h"
+#include "files/NamedFile.h"
 #include "files/ParametricText.h"
 
 namespace
@@ -98,7 +99,8 @@ bool playsResponseFile (ExportFormat format)
 
 juce::File responseFileOf (const juce::File& configuration)
 {
-    return configuration.withFileExtension ("wav");
+    const auto name = configuration.getFileName();
+    return siblingFile (configuration, (name.containsChar ('.') ? name.upToLastOccurrenceOf (".", false, false) : name) + ".wav");
 }
 
 std::optional<ExportFormat> exportFormatForFile (const juce::File& file)

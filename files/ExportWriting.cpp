@@ -2,6 +2,7 @@
 
 #include "engine/SpectrumController.h"
 #include "files/AtomicFile.h"
+#include "files/ConfigurationText.h"
 #include "files/IrWavFile.h"
 
 #include <variant>
@@ -31,6 +32,12 @@ WrittenExport writeExport (ExportFormat format, Quillmatch::SpectrumController& 
 
     if (! snapshot.deltaValid)
         return { false, {}, IrWavFile::exportFailedMessage };
+
+    // A name that is not UTF-8 decodes to codes no configuration can carry:
+    // refused before anything is written.
+    if (playsResponseFile (format))
+        if (const auto code = ConfigurationText::uncarried (responseFileOf (file).getFullPathName()))
+            return { false, {}, file.getFullPathName() + ": the folder's name is not UTF-8 (it decodes to U+" + juce::String::toHexString (static_cast<int> (*code)).toUpperCase() + "), which a configuration cannot name; choose another folder" };
 
     juce::String response;
 

@@ -1,6 +1,7 @@
 #include "AudioFiles.h"
 #include "CliFixture.h"
 #include "CliProcess.h"
+#include "ConfigurationParsing.h"
 
 #include <gtest/gtest.h>
 
@@ -10,38 +11,6 @@ using namespace CliFixture;
 
 namespace
 {
-// A double-quoted string as PipeWire's configuration and YAML read it.
-juce::String unquote (const std::string& quoted)
-{
-    EXPECT_TRUE (quoted.size() >= 2 && quoted.front() == '"' && quoted.back() == '"') << quoted;
-    juce::String text;
-
-    for (size_t i = 1; i + 1 < quoted.size(); ++i)
-    {
-        if (quoted[i] != '\\')
-        {
-            text += juce::String::fromUTF8 (&quoted[i], 1);
-            continue;
-        }
-
-        const auto escaped = quoted[++i];
-
-        if (escaped == 'n')
-            text << "\n";
-        else if (escaped == 't')
-            text << "\t";
-        else if (escaped == 'u')
-        {
-            text += juce::String::charToString (static_cast<juce::juce_wchar> (std::stoi (quoted.substr (i + 1, 4), nullptr, 16)));
-            i += 4;
-        }
-        else
-            text += juce::String::charToString (static_cast<juce::juce_wchar> (escaped));
-    }
-
-    return text;
-}
-
 std::smatch search (const std::string& text, const char* pattern)
 {
     std::smatch match;
@@ -57,8 +26,12 @@ juce::File pipeWireResponse (const juce::String& configuration)
     const auto text = configuration.toStdString();
     EXPECT_TRUE (configuration.contains ("audio.channels = 2")) << configuration;
     EXPECT_FALSE (configuration.contains ("links")) << "one node needs no links";
-    const auto node = search (text, R"(\{ type = builtin name = (\w+) label = convolver config = \{ filename = ("(?:[^"\\]|\\.)*") channel = 0 \} \})");
-    return juce::File (unquote (node[2].str()));
+    search (text, R"(\{ type = builtin name = (\w+) label = convolver config = \{ filename = ("(?:[^"\\]|\\.)*") channel = 0 \} \})");
+    std::string problem;
+    const auto filename = pipeWireFilename (text, problem);
+    EXPECT_TRUE (filename.has_value()) << problem << "\nin\n"
+                                       << text;
+    return juce::File (juce::String::fromUTF8 (filename.value_or ("").c_str()));
 }
 
 // The file a CamillaDSP configuration's one Conv filter plays on both
@@ -69,7 +42,11 @@ std::pair<juce::File, int> camillaResponse (const juce::String& configuration)
     const auto filter = search (text, R"(\n  (\w+):\n    type: Conv\n    parameters:\n      type: Wav\n      filename: ("(?:[^"\\]|\\.)*")\n      channel: 0\n)");
     const auto pipeline = search (text, R"(pipeline:\n  - type: Filter\n    channels: \[0, 1\]\n    names: \[(\w+)\]\n)");
     EXPECT_EQ (pipeline[1].str(), filter[1].str());
-    return { juce::File (unquote (filter[2].str())), std::stoi (search (text, R"(\n  samplerate: (\d+)\n)")[1].str()) };
+    std::string problem;
+    const auto filename = camillaDspFilename (text, problem);
+    EXPECT_TRUE (filename.has_value()) << problem << "\nin\n"
+                                       << text;
+    return { juce::File (juce::String::fromUTF8 (filename.value_or ("").c_str())), std::stoi (search (text, R"(\n  samplerate: (\d+)\n)")[1].str()) };
 }
 } // namespace
 
@@ -111,6 +88,57 @@ TEST (CliExport, AConvolverConfigurationPlaysTheResponseWrittenBesideIt)
             EXPECT_GT (response.channels[0].size(), 1000u);
             EXPECT_TRUE (response.channels[0] == mono.channels[0]);
         }
+    }
+}
+
+// Folder names holding what YAML and PipeWire's reader take for something
+// else (a line break, a byte-order mark, no character, the end of the
+// string): both configurations, read by the players' own readers, still play
+// the response written beside them.
+TEST (CliExport, AConvolverConfigurationNamesItsResponseWhateverCharactersItsFolderHolds)
+{
+    struct Name
+    {
+        const char* what;
+        const char* bytes;
+    };
+
+    // Each between an "a" and a "z".
+    const Name names[] = {
+        { "next line (U+0085)", "\xC2\x85" },
+        { "another C1 control (U+0090)", "\xC2\x90" },
+        { "line separator (U+2028)", "\xE2\x80\xA8" },
+        { "paragraph separator (U+2029)", "\xE2\x80\xA9" },
+        { "byte-order mark (U+FEFF)", "\xEF\xBB\xBF" },
+        { "non-character (U+FFFE)", "\xEF\xBF\xBE" },
+        { "non-character (U+FFFF)", "\xEF\xBF\xBF" },
+        { "delete, tab, newline and escape", "\x7F\t\n\x1B" },
+        { "quotes, a backslash, a hash and a colon", " \"b\" \\ #c: d" },
+        { "a character beyond the first plane", "\xF0\x9F\x8E\xB5" },
+    };
+
+    const ScratchFolder scratch;
+    writePair (scratch, 3.0);
+
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (name.what);
+        std::string folderName = "a";
+        folderName.append (name.bytes).append ("z");
+        const auto folder = scratch[juce::String::fromUTF8 (folderName.c_str())];
+        ASSERT_TRUE (folder.createDirectory());
+        const auto pipeWire = folder.getChildFile ("room.ir.pipewire.conf");
+        const auto camilla = folder.getChildFile ("room.ir.camilladsp.yml");
+        const auto run = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--export",
+                                          pipeWire.getFullPathName(), "--export", camilla.getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+
+        const auto expectedPipeWire = folder.getFullPathName().toStdString() + "/room.ir.pipewire.wav";
+        const auto expectedCamilla = folder.getFullPathName().toStdString() + "/room.ir.camilladsp.wav";
+        std::string problem;
+        EXPECT_EQ (pipeWireFilename (pipeWire.loadFileAsString().toStdString(), problem).value_or (problem), expectedPipeWire);
+        EXPECT_EQ (camillaDspFilename (camilla.loadFileAsString().toStdString(), problem).value_or (problem), expectedCamilla);
+        EXPECT_TRUE (juce::File (juce::String::fromUTF8 (expectedCamilla.c_str())).existsAsFile());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // One run of the built quillmatch program, with what it printed on each
 // stream and how it exited.
@@ -19,3 +20,7 @@ struct CliRun
 // whileRunning, when given, is called with the program's process id as soon
 // as it has started.
 CliRun runQuillmatch (const juce::StringArray& arguments, const std::function<void (int processId)>& whileRunning = {});
+
+// A run with arguments given as bytes (any bytes: a name that is not UTF-8),
+// started in workingFolder (bytes too).
+CliRun runQuillmatchIn (const std::string& workingFolder, const std::vector<std::string>& arguments);

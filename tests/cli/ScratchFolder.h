@@ -18,8 +18,10 @@ public:
     ScratchFolder (const ScratchFolder&) = delete;
     ScratchFolder& operator= (const ScratchFolder&) = delete;
 
-    juce::File operator[] (const juce::String& name) const { return folder.getChildFile (name); }
-    juce::String path (const juce::String& name) const { return folder.getChildFile (name).getFullPathName(); }
+    // The name (with folders, if any) is inside the folder whatever it begins
+    // with: the framework's getChildFile would take "~x" for a home folder.
+    juce::File operator[] (const juce::String& name) const { return juce::File (folder.getFullPathName() + "/" + name); }
+    juce::String path (const juce::String& name) const { return (*this)[name].getFullPathName(); }
 
     // Every name in the folder, hidden files included.
     juce::StringArray names() const

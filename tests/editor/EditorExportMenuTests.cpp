@@ -88,6 +88,17 @@ TEST_F (EditorTest, ExportsMenuWritesEveryFormatAsTheMatcherDoesAndTellsWhatItWr
     EXPECT_EQ (stereo->numChannels, 2u);
     delete stereo;
 
+    // A folder whose name is not UTF-8 (here the encoding of a surrogate
+    // half) cannot be named in a configuration: nothing is written.
+    const auto unnamed = folder.getChildFile ("a" + juce::String::charToString (0xd800));
+    ASSERT_TRUE (unnamed.createDirectory());
+    const auto configuration = unnamed.getChildFile ("room.ir.pipewire.conf");
+    editor->writeExportFile (ExportFormat::pipeWireConvolver, configuration);
+    const auto [unnamedTitle, unnamedSaid] = takeAlert();
+    EXPECT_EQ (unnamedTitle, MarlowickAudioProcessorEditor::exportFailedTitle);
+    EXPECT_TRUE (unnamedSaid.contains ("not UTF-8")) << unnamedSaid;
+    EXPECT_EQ (unnamed.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+
     editor->clearTargetButton.onClick();
     engine.runTurn();
     const auto nothing = folder.getChildFile ("none.apo.txt");
