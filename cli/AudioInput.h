@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ExitCode.h"
+#include "cli/StreamCopy.h"
 #include "files/AudioFileDecoder.h"
 
 #include <functional>
@@ -11,7 +12,8 @@
 // blocks, so files of any length stream through the matcher in little
 // memory. A sample that is not a number (NaN, infinite) is read as silence,
 // and a file shorter than its header or estimate says is read as far as it
-// goes; warnings() tells the user of both.
+// goes; warnings() tells the user of both. A pipe, a process substitution
+// or a device is read as a stream (see StreamCopy).
 class AudioInput
 {
 public:
@@ -37,10 +39,13 @@ public:
     void listenToReads (ReadListener readListener) { listener = std::move (readListener); }
 
 private:
-    AudioInput (const juce::File& file, const juce::String& role, std::unique_ptr<AudioFileDecoder> fileDecoder);
+    AudioInput (const juce::File& file, const juce::String& role, std::unique_ptr<AudioFileDecoder> fileDecoder, std::unique_ptr<StreamCopy> streamCopy);
 
     juce::File source;
     juce::String name;
+
+    // What the decoder reads when the input is a stream; goes after it.
+    std::unique_ptr<StreamCopy> copy;
     std::unique_ptr<AudioFileDecoder> decoder;
     ReadListener listener;
     juce::int64 heardFrames = 0;
