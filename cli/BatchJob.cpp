@@ -106,15 +106,28 @@ std::optional<Failure> runBatch (const MatchRequest& request, Console& console)
 {
     const auto& sources = request.sources;
 
-    // A folder named for the results is made, as mkdir -p would.
+    // A folder named for the results is made, as mkdir -p would, and goes
+    // again (with the folders made for it) when nothing was written into it.
+    juce::Array<juce::File> madeFolders;
+
     if (! request.outDir.isDirectory())
     {
         if (request.outDir.exists())
             return Failure { ExitCode::cannotWrite, "--out-dir " + request.outDir.getFullPathName() + " is a file, not a folder" };
 
+        for (auto folder = request.outDir; ! folder.exists(); folder = folder.getParentDirectory())
+            madeFolders.add (folder);
+
         if (const auto made = request.outDir.createDirectory(); made.failed())
             return Failure { ExitCode::cannotWrite, "cannot make the folder " + request.outDir.getFullPathName() + ": " + made.getErrorMessage() };
     }
+
+    const auto removeMadeFolders = [&madeFolders]
+    {
+        for (const auto& folder : madeFolders)
+            if (folder.isDirectory() && folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
+                folder.deleteFile();
+    };
 
     Progress progress (console.out, ! request.quiet && console.outIsTerminal, batchFrames (request));
     progress.fixPhase ("Matching " + juce::String (static_cast<int> (sources.size())) + (sources.size() == 1 ? " file" : " files"));
@@ -133,6 +146,7 @@ std::optional<Failure> runBatch (const MatchRequest& request, Console& console)
             one.sources = { sources[i] };
             one.outDir = juce::File();
             one.out = batchOutputFor (request.outDir, sources[i]);
+            one.oneOfBatch = true;
 
             std::ostringstream out, err;
             Console quiet { out, err, false };
@@ -167,7 +181,10 @@ std::optional<Failure> runBatch (const MatchRequest& request, Console& console)
     progress.finish();
 
     if (const auto* failure = std::get_if<Failure> (&analysed))
+    {
+        removeMadeFolders();
         return *failure;
+    }
 
     for (const auto& line : warnings)
         console.err << "quillmatch: warning: " << line << "\n";
@@ -191,6 +208,13 @@ std::optional<Failure> runBatch (const MatchRequest& request, Console& console)
         {
             print (console.out, outcome.out);
         }
+    }
+
+    if (failed == static_cast<int> (sources.size()))
+    {
+        removeMadeFolders();
+        return Failure { ExitCode::someFailed, sources.size() == 1 ? juce::String ("the source could not be matched; nothing was written")
+                                                                   : "none of the " + juce::String (failed) + " sources could be matched; nothing was written" };
     }
 
     if (failed > 0)

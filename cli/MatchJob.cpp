@@ -112,7 +112,7 @@ public:
         // In a batch the lines of every source land together: each says
         // whose correction or audio it is about.
         for (const auto& line : warnings)
-            allWarnings.add (shared != nullptr ? "for the source " + inputs.source->file().getFullPathName() + ", " + line : line);
+            allWarnings.add (request.oneOfBatch ? "for the source " + inputs.source->file().getFullPathName() + ", " + line : line);
 
         // Only now, so no message lands in the middle of the progress bar.
         for (const auto& line : allWarnings)

@@ -59,6 +59,10 @@ struct MatchRequest
     bool bitsGiven = false;
     bool quiet = false;
 
+    // One source's run of a batch, whose lines land with every other
+    // source's: each warning says whose correction or audio it is about.
+    bool oneOfBatch = false;
+
     // Safety limits, all off unless given: the largest boost and cut the
     // correction may apply (in dB, both positive), and the peak the matched
     // audio is brought under by one gain for the whole file (in dBFS).

@@ -2,11 +2,48 @@
 
 #include "cli/ParallelCapture.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 using Quillmatch::SpectrumController;
 
-std::optional<Failure> checkCapture (const std::variant<Quillmatch::RecordingAnalysis, Failure>& captured, const MatchEngines& engines, const AudioInput& input,
+// Whether a stereo file's channels are loud though their sum (the mono mix,
+// the mid) is not: its left and right cancel, one being the other inverted.
+// Read again only when the level gate let nothing of the sum through.
+bool cancelsWhenSummed (AudioInput& input)
+{
+    if (input.numChannels() != 2)
+        return false;
+
+    constexpr int blockSize = 65536;
+    juce::AudioBuffer<float> block (2, blockSize);
+    auto channelPeak = 0.0f;
+    auto sumPeak = 0.0f;
+
+    for (juce::int64 start = 0;;)
+    {
+        const auto numRead = input.read (block, start, blockSize);
+
+        if (numRead <= 0)
+            break;
+
+        for (int i = 0; i < numRead; ++i)
+        {
+            const auto left = block.getSample (0, i);
+            const auto right = block.getSample (1, i);
+            channelPeak = std::max ({ channelPeak, std::abs (left), std::abs (right) });
+            sumPeak = std::max (sumPeak, std::abs (left + right) * 0.5f);
+        }
+
+        start += numRead;
+    }
+
+    return channelPeak > juce::Decibels::decibelsToGain (-90.0f) && sumPeak < channelPeak * 0.001f;
+}
+
+std::optional<Failure> checkCapture (const std::variant<Quillmatch::RecordingAnalysis, Failure>& captured, const MatchEngines& engines, AudioInput& input,
                                      Quillmatch::Side side, juce::StringArray& notes)
 {
     if (const auto* failure = std::get_if<Failure> (&captured))
@@ -23,7 +60,17 @@ std::optional<Failure> checkCapture (const std::variant<Quillmatch::RecordingAna
                                                        + " s at " + juce::String (input.sampleRate()) + " Hz): nothing to match" };
 
     if (count.accepted == 0)
-        return Failure { ExitCode::nothingToMatch, "nothing in the " + name + " passed the level gate (it is silent, or quieter than -90 dBFS): nothing to match" };
+    {
+        const auto hearsMid = engines.second == nullptr || engines.listeners()[0].signal == Quillmatch::HeardSignal::mid;
+
+        if (hearsMid && cancelsWhenSummed (input))
+            return Failure { ExitCode::nothingToMatch, "the " + name + " is loud, but its left and right cancel in the "
+                                                           + (engines.second == nullptr ? "mono mix the match hears" : "mid")
+                                                           + " (one is the other inverted): nothing to match; fix its polarity, or match it per channel (--match-mode left-right)" };
+
+        return Failure { ExitCode::nothingToMatch, "nothing in the " + (engines.second == nullptr ? name : signalName (engines.listeners()[0].signal) + juce::String (" of the ") + name)
+                                                       + " passed the level gate (it is silent, or quieter than -90 dBFS): nothing to match" };
+    }
 
     auto passed = juce::String (count.accepted) + " passed the level gate";
 

@@ -91,11 +91,11 @@ std::variant<std::vector<Quillmatch::CurvePoint>, juce::String> parse (const juc
 
 std::variant<std::vector<Quillmatch::CurvePoint>, juce::String> read (const juce::File& file)
 {
-    const auto text = readTextFile (file);
+    const auto read = readText (file);
 
-    if (text.isEmpty())
-        return juce::String ("cannot be read as text");
+    if (read.text.isEmpty())
+        return read.problem;
 
-    return parse (text);
+    return parse (read.text);
 }
 } // namespace CurveFile

@@ -79,17 +79,22 @@ juce::String quotedStart (const juce::String& text, const char* quote)
     return quote + (text.length() > longest ? text.substring (0, longest) + "..." : text) + quote;
 }
 
-juce::String readTextFile (const juce::File& file, juce::int64 sizeLimit)
+TextRead readText (const juce::File& file, juce::int64 sizeLimit)
 {
-    if (! file.existsAsFile() || file.getSize() > sizeLimit)
-        return {};
+    const auto tooLarge = TextRead { {}, "is larger than " + juce::File::descriptionOfSizeInBytes (sizeLimit) + ", far more than any such file" };
+
+    if (! file.existsAsFile())
+        return { {}, "cannot be read: no such file" };
+
+    if (file.getSize() > sizeLimit)
+        return tooLarge;
 
     // Read as a stream, at most one byte past the limit: a device or a pipe
     // reports no size, and /dev/zero never ends.
     juce::FileInputStream stream (file);
 
     if (stream.failedToOpen())
-        return {};
+        return { {}, "cannot be read: " + stream.getStatus().getErrorMessage() };
 
     juce::MemoryBlock bytes;
     constexpr int chunk = 64 * 1024;
@@ -107,7 +112,17 @@ juce::String readTextFile (const juce::File& file, juce::int64 sizeLimit)
     }
 
     if (static_cast<juce::int64> (bytes.getSize()) > sizeLimit)
-        return {};
+        return tooLarge;
 
-    return textFromBytes (bytes.getData(), bytes.getSize());
+    auto text = textFromBytes (bytes.getData(), bytes.getSize());
+
+    if (text.isEmpty())
+        return { {}, bytes.isEmpty() ? "is empty" : "is not text (UTF-8, or UTF-16 after its byte-order mark)" };
+
+    return { text, {} };
+}
+
+juce::String readTextFile (const juce::File& file, juce::int64 sizeLimit)
+{
+    return readText (file, sizeLimit).text;
 }

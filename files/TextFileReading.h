@@ -16,3 +16,13 @@ juce::String quotedStart (const juce::String& text, const char* quote);
 // be read, is not text, or is far larger than any file this program writes.
 // A device or a pipe is read as a stream, never past the limit.
 juce::String readTextFile (const juce::File& file, juce::int64 sizeLimit = 16 * 1024 * 1024);
+
+// The same, with why there is no text ("is larger than 16 MB, far more than
+// any such file", "is not text ...") for a message that names the file.
+struct TextRead
+{
+    juce::String text;
+    juce::String problem;
+};
+
+TextRead readText (const juce::File& file, juce::int64 sizeLimit = 16 * 1024 * 1024);

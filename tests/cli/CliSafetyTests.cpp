@@ -134,6 +134,13 @@ TEST (CliSafety, EachWarningNamesWhatItIsAbout)
     EXPECT_EQ (batch.exitCode, 0) << batch.err;
     EXPECT_TRUE (batch.err.contains ("warning: for the source " + scratch.path ("source.wav") + ", the correction boosts by +")) << batch.err;
 
+    // A target curve is loaded by each source's run of its own.
+    ASSERT_TRUE (scratch["flat.csv"].replaceWithText ("20,0\n20000,0\n"));
+    const auto curveBatch = runQuillmatch ({ "match", "--target-curve", scratch.path ("flat.csv"), "--source", scratch.path ("source.wav"), "--out-dir",
+                                             scratch.path ("curved"), "--gain-target", "+30dB", "--quiet" });
+    EXPECT_EQ (curveBatch.exitCode, 0) << curveBatch.err;
+    EXPECT_TRUE (curveBatch.err.contains ("warning: for the source " + scratch.path ("source.wav") + ", the correction boosts by +")) << curveBatch.err;
+
     const auto single = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--out", scratch.path ("out.wav"),
                                          "--samplerate", "44100", "--quiet" });
     EXPECT_EQ (single.exitCode, 0) << single.err;
