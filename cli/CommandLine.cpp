@@ -11,6 +11,7 @@
 #include "engine/ParameterText.h"
 #include "engine/ParameterTextParsing.h"
 #include "files/DecimalText.h"
+#include "files/TextFileReading.h"
 
 #include <algorithm>
 
@@ -36,6 +37,9 @@ constexpr FileOption fileOptions[] = {
     { "save-source-spectrum", &MatchRequest::saveSourceSpectrum },
     { "plot", &MatchRequest::plot },
 };
+
+// The longest path Linux takes.
+constexpr size_t maxArgumentBytes = 4096;
 
 Failure usage (const juce::String& message)
 {
@@ -504,6 +508,13 @@ std::variant<MatchRequest, HelpRequest, Failure> parseCommandLine (const juce::S
 
     if (arguments[0] == "--version" || arguments.contains ("--version"))
         return HelpRequest { true };
+
+    // No option value nor name is longer than the longest path; a message
+    // shows only the start of one that is.
+    for (const auto& argument : arguments)
+        if (argument.getNumBytesAsUTF8() > maxArgumentBytes)
+            return usage ("the argument " + quotedStart (argument, "'") + " is " + juce::String (static_cast<juce::int64> (argument.getNumBytesAsUTF8()))
+                          + " bytes long; none the matcher takes is longer than " + juce::String (maxArgumentBytes));
 
     if (arguments[0] != "match")
         return usage ("unknown command '" + arguments[0] + "'");

@@ -200,4 +200,11 @@ TEST (CommandLine, RefusesMalformedCommandsWithAUsageMessageNamingTheProblem)
         EXPECT_TRUE (failure.message.contains (message)) << line << " gave: " << failure.message;
         EXPECT_TRUE (failure.message.endsWith ("(see quillmatch --help)")) << line;
     }
+
+    // A value of 100 kB is shown by its start only.
+    const auto parsed = parse ("match --target a.wav --report --ceiling=-" + juce::String::repeatedString ("1", 100000));
+    ASSERT_TRUE (std::holds_alternative<Failure> (parsed));
+    const auto& failure = std::get<Failure> (parsed);
+    EXPECT_TRUE (failure.message.contains ("the argument '--ceiling=-1111111111111...' is 100011 bytes long")) << failure.message;
+    EXPECT_LT (failure.message.length(), 200);
 }
