@@ -81,7 +81,8 @@ std::variant<TargetEngines, Failure> analyseTargets (const MatchRequest& request
 }
 
 // Frames the whole batch will go through: each target once, each source
-// analysed and rendered (twice with --ceiling or --loudness).
+// analysed and rendered (twice with --ceiling or --loudness). A stream (a
+// pipe, a device) can be read only once, by its run, and is not counted.
 juce::int64 batchFrames (const MatchRequest& request)
 {
     juce::int64 frames = 0;
@@ -89,8 +90,13 @@ juce::int64 batchFrames (const MatchRequest& request)
 
     for (const auto& [files, times] : { std::pair { &request.targets, 1 }, std::pair { &request.sources, passes } })
         for (const auto& file : *files)
+        {
+            if (StreamCopy::isStream (file))
+                continue;
+
             if (auto opened = AudioInput::open (file, {}); std::holds_alternative<std::unique_ptr<AudioInput>> (opened))
                 frames += times * std::get<std::unique_ptr<AudioInput>> (opened)->length();
+        }
 
     return frames;
 }

@@ -203,6 +203,9 @@ std::optional<Failure> readOption (const juce::String& name, const juce::String&
 
     if (takesFiles (name) || isFileOption || name == "export")
     {
+        if (name != "out-dir" && value.endsWithChar ('/'))
+            return usage ("--" + name + " " + value + ": a file's name does not end in /");
+
         const auto resolved = resolvePathArgument (value, workingDirectory);
 
         if (const auto* problem = std::get_if<juce::String> (&resolved))
@@ -509,10 +512,10 @@ std::variant<MatchRequest, HelpRequest, Failure> parseCommandLine (const juce::S
     if (arguments[0] == "--version" || arguments.contains ("--version"))
         return HelpRequest { true };
 
-    // No option value nor name is longer than the longest path; a message
-    // shows only the start of one that is.
+    // No option's value is longer than the longest path; a message shows
+    // only the start of one that is.
     for (const auto& argument : arguments)
-        if (argument.getNumBytesAsUTF8() > maxArgumentBytes)
+        if ((argument.startsWith ("--") ? argument.fromFirstOccurrenceOf ("=", false, false) : argument).getNumBytesAsUTF8() > maxArgumentBytes)
             return usage ("the argument " + quotedStart (argument, "'") + " is " + juce::String (static_cast<juce::int64> (argument.getNumBytesAsUTF8()))
                           + " bytes long; none the matcher takes is longer than " + juce::String (maxArgumentBytes));
 

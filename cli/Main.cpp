@@ -17,7 +17,8 @@
 
 namespace
 {
-// The working folder, or juce::File() when its name is not UTF-8.
+// The working folder, or juce::File() when it has no name (it was removed)
+// or its name is not UTF-8.
 juce::File workingFolder()
 {
     std::vector<char> path (PATH_MAX + 1);

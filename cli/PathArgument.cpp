@@ -1,8 +1,10 @@
 #include "cli/PathArgument.h"
 
-#include <climits>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -17,32 +19,40 @@ std::string joined (const std::string& folder, const std::string& name)
     return path;
 }
 
-// The folder's path with every link and ".." resolved where the folders
-// exist, and the rest appended as named; nothing when a ".." follows a folder
-// that does not exist (the kernel could not resolve it either).
-std::optional<std::string> kernelPath (const std::string& absolute)
+// The path with every link and ".." resolved where its folders exist, and
+// the names of those that do not yet appended as given; or the error that
+// stopped the kernel (a name that is not a folder, a loop of links, no
+// permission, or a ".." past a folder that does not exist: ENOENT).
+std::variant<std::string, int> kernelPath (std::string absolute)
 {
-    char resolved[PATH_MAX];
+    std::vector<std::string> missing;
 
-    if (realpath (absolute.c_str(), resolved) != nullptr)
-        return std::string (resolved);
+    for (;;)
+    {
+        if (auto* resolved = realpath (absolute.c_str(), nullptr))
+        {
+            std::string path (resolved);
+            std::free (resolved);
 
-    const auto slash = absolute.find_last_of ('/');
-    const auto parent = slash == 0 ? std::string ("/") : absolute.substr (0, slash);
-    const auto last = absolute.substr (slash + 1);
+            for (auto name = missing.rbegin(); name != missing.rend(); ++name)
+                path = joined (path, *name);
 
-    if (last.empty() || last == ".")
-        return kernelPath (parent);
+            return path;
+        }
 
-    if (last == "..")
-        return std::nullopt;
+        if (errno != ENOENT)
+            return errno;
 
-    const auto resolvedParent = kernelPath (parent);
+        const auto slash = absolute.find_last_of ('/');
+        const auto last = absolute.substr (slash + 1);
+        absolute = slash == 0 ? std::string ("/") : absolute.substr (0, slash);
 
-    if (! resolvedParent.has_value())
-        return std::nullopt;
+        if (last == "..")
+            return ENOENT;
 
-    return joined (*resolvedParent, last);
+        if (! last.empty() && last != ".")
+            missing.push_back (last);
+    }
 }
 
 int sequenceLength (unsigned char lead)
@@ -117,7 +127,7 @@ std::variant<juce::File, juce::String> resolvePathArgument (const juce::String& 
     if (! argument.startsWithChar ('/'))
     {
         if (workingFolder == juce::File())
-            return argument + ": the working folder's name is not UTF-8, so a name relative to it cannot be shown; give the full path";
+            return argument + ": the working folder has no name the matcher can show (it was removed, or its name is not UTF-8); give the full path";
 
         absolute = argument.isEmpty() ? workingFolder.getFullPathName().toStdString() : joined (workingFolder.getFullPathName().toStdString(), argument.toStdString());
     }
@@ -125,10 +135,12 @@ std::variant<juce::File, juce::String> resolvePathArgument (const juce::String& 
     const auto slash = absolute.find_last_of ('/');
     const auto last = absolute.substr (slash + 1);
     const auto keepsLast = ! last.empty() && last != "." && last != "..";
-    const auto folder = kernelPath (keepsLast ? (slash == 0 ? std::string ("/") : absolute.substr (0, slash)) : absolute);
+    const auto resolved = kernelPath (keepsLast ? (slash == 0 ? std::string ("/") : absolute.substr (0, slash)) : absolute);
 
-    if (! folder.has_value())
-        return argument + ": no such folder (a \"..\" follows a folder that does not exist)";
+    if (const auto* error = std::get_if<int> (&resolved))
+        return argument + (*error == ENOENT ? juce::String (": no such folder (a \"..\" follows a folder that does not exist)") : ": " + juce::String (std::strerror (*error)));
+
+    const auto* folder = &std::get<std::string> (resolved);
 
     if (const auto bad = firstNonUtf8Byte (folder->c_str()))
         return argument + ": its folder " + showBytes (folder->c_str()) + " has a name that is not UTF-8 (byte " + juce::String (*bad + 1)

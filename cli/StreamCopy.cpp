@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -85,15 +87,16 @@ std::variant<std::unique_ptr<StreamCopy>, Failure> StreamCopy::make (const juce:
         return Failure { ExitCode::badInput, *refusal };
     }
 
-    // Private to this user, and a name no other file has.
-    const auto temporary = juce::File::createTempFile ("quillmatch-stream");
-    const auto output = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // Private to this user, under a name no other file has.
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString() + "/quillmatch-stream-XXXXXX";
+    const auto output = ::mkostemp (pattern.data(), O_CLOEXEC);
+    const auto temporary = juce::File (juce::String::fromUTF8 (pattern.c_str()));
 
     if (output < 0)
     {
         const auto error = juce::String (std::strerror (errno));
         closeInput();
-        return Failure { ExitCode::badInput, name + " could not be copied from its stream to " + temporary.getFullPathName() + ": " + error };
+        return Failure { ExitCode::badInput, name + " could not be copied from its stream into the temporary folder: " + error };
     }
 
     InterruptCleanup::remember (temporary);
@@ -109,7 +112,10 @@ std::variant<std::unique_ptr<StreamCopy>, Failure> StreamCopy::make (const juce:
                 continue;
 
             if (wrote <= 0)
+            {
+                errno = wrote == 0 ? ENOSPC : errno;
                 return false;
+            }
 
             done += static_cast<size_t> (wrote);
         }

@@ -4,6 +4,7 @@
 # system's copy stays as it is. A framework that already has a fix takes its
 # own file.
 set(QUILLMATCH_PATCHED_JUCE "${PROJECT_BINARY_DIR}/patched-juce")
+find_program(QUILLMATCH_PATCH patch REQUIRED)
 
 function(quillmatch_patch_juce_file relativePath patchFile)
     set(original "${JUCE_MODULES_DIR}/${relativePath}")
@@ -15,7 +16,7 @@ function(quillmatch_patch_juce_file relativePath patchFile)
     file(MAKE_DIRECTORY "${folder}")
     file(COPY_FILE "${original}" "${scratch}/${relativePath}")
 
-    execute_process(COMMAND patch --batch --quiet --forward -p1 -i "${patchFile}"
+    execute_process(COMMAND "${QUILLMATCH_PATCH}" --batch --quiet --forward --fuzz=0 -p1 -i "${patchFile}"
                     WORKING_DIRECTORY "${scratch}" RESULT_VARIABLE applied OUTPUT_QUIET ERROR_QUIET)
 
     if(applied EQUAL 0)
@@ -24,7 +25,7 @@ function(quillmatch_patch_juce_file relativePath patchFile)
         file(MAKE_DIRECTORY "${folder}")
         file(COPY_FILE "${scratch}/${relativePath}" "${QUILLMATCH_PATCHED_JUCE}/${relativePath}" ONLY_IF_DIFFERENT)
     else()
-        execute_process(COMMAND patch --batch --quiet --dry-run --reverse -p1 -i "${patchFile}"
+        execute_process(COMMAND "${QUILLMATCH_PATCH}" --batch --quiet --dry-run --reverse --fuzz=0 -p1 -i "${patchFile}"
                         WORKING_DIRECTORY "${scratch}" RESULT_VARIABLE present OUTPUT_QUIET ERROR_QUIET)
 
         if(NOT present EQUAL 0)

@@ -50,6 +50,9 @@ public:
 
     // Audio thread.
     ConvolverPair* take() noexcept;
+
+    // The claimed pair's stream began afresh at origin.
+    void restartedClaimedPair (std::int64_t origin) noexcept { lastClaimedOrigin.store (origin, std::memory_order_relaxed); }
     void retire (ConvolverPair* pair) noexcept;
     int retireRoom() const noexcept;
     void requestPrimedPair() noexcept;

@@ -68,7 +68,7 @@ void CorrectionPlayer::process (float* left, float* right, int numSamples, bool 
         return;
     }
 
-    const auto waitingReady = waiting != nullptr && catchUpWaitingPair (blockStart, numSamples);
+    const auto waitingReady = waiting != nullptr && catchUpWaitingPair (blockStart, numSamples, first);
 
     if (active == nullptr || active->position != blockStart)
     {
@@ -178,7 +178,7 @@ void CorrectionPlayer::claimNewestPair() noexcept
     }
 }
 
-bool CorrectionPlayer::catchUpWaitingPair (std::uint64_t blockStart, int numSamples) noexcept
+bool CorrectionPlayer::catchUpWaitingPair (std::uint64_t blockStart, int numSamples, bool afterSilence) noexcept
 {
     if (waiting->position > blockStart)
     {
@@ -193,20 +193,26 @@ bool CorrectionPlayer::catchUpWaitingPair (std::uint64_t blockStart, int numSamp
     // block of it and the incoming pair's first block of a switch. Each block
     // so closes one block of the lag.
     const auto spare = std::max (numSamples, static_cast<int> (ConvolverPair::blockSize));
-    const auto lag = blockStart - waiting->position;
 
     // A pair further behind than three crossfades of audio would be heard
     // late (the input ran ahead of the worker: a host driving real-time
     // blocks faster than real time, a worker held up), and another would be
-    // as late: this one starts from silence at this block, as at a cold
-    // start, and is heard through the crossfade.
-    if (lag > static_cast<std::uint64_t> (spare + 3 * curve.length()))
+    // as late: this one starts afresh from silence three crossfades back, as
+    // at a cold start, and is caught up from there and heard through the
+    // crossfade. Only the part of its response longer than three crossfades
+    // misses what came before. After a start or a reset what came before is
+    // silence, and the pair starts at this block.
+    const auto lead = afterSilence ? 0 : std::min<std::uint64_t> (blockStart, static_cast<std::uint64_t> (3 * curve.length()));
+    auto lag = blockStart - waiting->position;
+
+    if (lag > static_cast<std::uint64_t> (spare) + lead)
     {
         waiting->leftConvolver.reset();
         waiting->rightConvolver.reset();
-        waiting->position = blockStart;
-        waiting->origin = static_cast<std::int64_t> (blockStart);
-        return true;
+        waiting->position = blockStart - lead;
+        waiting->origin = static_cast<std::int64_t> (waiting->position);
+        exchange.restartedClaimedPair (waiting->origin);
+        lag = lead;
     }
 
     const auto ready = lag <= static_cast<std::uint64_t> (spare);

@@ -61,7 +61,7 @@ private:
 
     int heldCount() const noexcept;
     void claimNewestPair() noexcept;
-    bool catchUpWaitingPair (std::uint64_t blockStart, int numSamples) noexcept;
+    bool catchUpWaitingPair (std::uint64_t blockStart, int numSamples, bool afterSilence) noexcept;
     void runPair (ConvolverPair& pair, const float* dryLeft, const float* dryRight, std::uint64_t from, int numSamples, float* outLeft, float* outRight) noexcept;
     void renderChannel (float* io, float* corrected, const float* next, int numSamples) noexcept;
     void finishSwitch() noexcept;

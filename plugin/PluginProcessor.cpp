@@ -90,14 +90,19 @@ void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
         parameter->setValueNotifyingHost (Quillmatch::samplerateValueForHostRate (sampleRate));
 
     // The correction for the new rate is ready before the first block.
-    buildCorrectionsNow();
+    buildCorrectionsNow (false);
 }
 
 // The second channel's engine goes first: the first plays what it made.
-void MarlowickAudioProcessor::buildCorrectionsNow()
+void MarlowickAudioProcessor::buildCorrectionsNow (bool untilNoWindowWaits)
 {
-    secondChannel.runTurnsNow();
-    spectrumController.runTurnsNow();
+    for (auto* engine : { &secondChannel, &spectrumController })
+    {
+        if (untilNoWindowWaits)
+            engine->runTurnsNow();
+        else
+            engine->runTurn();
+    }
 }
 
 void MarlowickAudioProcessor::releaseResources() {}
@@ -146,7 +151,7 @@ void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     const auto offline = isNonRealtime();
 
     if (offline && numInputs >= 1)
-        buildCorrectionsNow();
+        buildCorrectionsNow (true);
 
     // The sidechain is read before anything is written: with a mono main
     // input its channels share the buffer with the second output.

@@ -84,8 +84,10 @@ private:
     void feedCapture (Quillmatch::SpectrumController& engine, const float* mix, int numSamples, bool fromSidechain, bool offline);
     void openSidechain();
 
-    // Works in at once what the workers would at their next turns.
-    void buildCorrectionsNow();
+    // Works in at once what the workers would at their next turns: one turn
+    // each (a restore, a new rate: a capture may be running), or offline every
+    // turn until no window waits.
+    void buildCorrectionsNow (bool untilNoWindowWaits);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarlowickAudioProcessor)
 };

@@ -272,5 +272,5 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
     // first block.
     secondTurns.unlock();
     turns.unlock();
-    buildCorrectionsNow();
+    buildCorrectionsNow (false);
 }

@@ -28,6 +28,7 @@ TEST (CliPaths, NamesMeanWhatTheShellMeans)
     ASSERT_EQ (symlink ("../d/e", scratch.path ("c/link").toRawUTF8()), 0);
     const auto target = bytes (scratch["target.wav"]);
     const auto source = bytes (scratch["source.wav"]);
+    const auto deep = juce::String::repeatedString ("a/", 2040).toStdString() + "x.wav";
 
     struct Case
     {
@@ -49,6 +50,9 @@ TEST (CliPaths, NamesMeanWhatTheShellMeans)
         { "a name that is not UTF-8", "ab\xFF.wav", "", 2, "ab\\xFF.wav is not UTF-8 (byte 3)" },
         { "an encoded surrogate half", "a\xED\xA0\x80.wav", "", 2, "a\\xED\\xA0\\x80.wav is not UTF-8 (byte 2)" },
         { "an overlong slash", "a\xC0\xAFx.wav", "", 2, "is not UTF-8 (byte 2)" },
+        { "a file taken for a folder", "target.wav/../x.wav", "", 2, "target.wav/../x.wav: Not a directory" },
+        { "a file's name ending in a slash", "x.wav/", "", 2, "--out x.wav/: a file's name does not end in /" },
+        { "2040 folders that do not exist", deep, "", 6, "the folder " },
     };
 
     for (const auto& c : cases)
@@ -86,7 +90,7 @@ TEST (CliPaths, AWorkingFolderThatIsNotUtf8TakesOnlyFullPaths)
 
     const auto relative = runQuillmatchIn (folder, { "match", "--target", bytes (scratch["target.wav"]), "--source", bytes (scratch["source.wav"]), "--out", "x.wav" });
     EXPECT_EQ (relative.exitCode, 2);
-    EXPECT_TRUE (relative.err.contains ("--out x.wav: the working folder's name is not UTF-8")) << relative.err;
+    EXPECT_TRUE (relative.err.contains ("--out x.wav: the working folder has no name the matcher can show")) << relative.err;
 
     const auto full = runQuillmatchIn (folder, { "match", "--target", bytes (scratch["target.wav"]), "--source", bytes (scratch["source.wav"]), "--out", bytes (scratch["x.wav"]) });
     EXPECT_EQ (full.exitCode, 0) << full.err;

@@ -61,6 +61,7 @@ public:
             ::close (unblock);
 
         writer.join();
+        ::unlink (path.c_str());
     }
 
     PipeOf (const PipeOf&) = delete;
@@ -94,6 +95,21 @@ TEST (CliStreams, AudioFromAPipeMatchesAsTheFileDoesAndADeviceIsRefused)
     ASSERT_TRUE (scratch["files.wav"].loadFileAsData (files));
     ASSERT_TRUE (scratch["pipes.wav"].loadFileAsData (pipes));
     EXPECT_TRUE (files == pipes);
+
+    // A batch reads each stream once too (no pass ahead to count frames).
+    ASSERT_TRUE (scratch["source.wav"].copyFileTo (scratch["other.wav"]));
+    {
+        const PipeOf target (scratch["target.pipe"], scratch["target.wav"]);
+        const PipeOf source (scratch["source.pipe"], scratch["source.wav"]);
+        const auto batch = runQuillmatch ({ "match", "--target", scratch.path ("target.pipe"), "--source", scratch.path ("source.pipe"), scratch.path ("other.wav"),
+                                            "--out-dir", scratch.path ("batch") });
+        ASSERT_EQ (batch.exitCode, 0) << batch.err;
+    }
+
+    juce::MemoryBlock batched;
+    ASSERT_TRUE (scratch["batch/source.wav"].loadFileAsData (batched));
+    EXPECT_TRUE (batched == files);
+    EXPECT_TRUE (scratch["batch/other.wav"].existsAsFile());
 
     for (const auto* device : { "/dev/zero", "/dev/urandom" })
     {

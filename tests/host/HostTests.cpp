@@ -332,11 +332,12 @@ TEST_P (HostedBundle, AReopenedProjectDrivenFasterThanRealTimeIsCorrectedFromIts
     }
 }
 
-// The audio thread of a host: no block makes the plug-in's code allocate or
-// free, whatever the format's wrapper around it, while the correction plays,
-// the sidechain is connected and a parameter moves. Only what the plug-in's
-// binary calls for is counted: the host's own side of the call may allocate.
-TEST_P (HostedBundle, ItsCodeNeitherAllocatesNorFreesOnTheAudioThread)
+// The audio thread of a host: no block makes the plug-in allocate or free,
+// whatever the format's wrapper around it, while the correction plays, the
+// sidechain is connected and a parameter moves. What the host's own code
+// calls for is not counted (it may allocate); what the plug-in's binary or
+// the system's libraries do for it is.
+TEST_P (HostedBundle, ItNeitherAllocatesNorFreesOnTheAudioThread)
 {
     if (! allocationCounter::seesEverything())
         GTEST_SKIP() << "a sanitizer's allocator is not counted";
@@ -346,7 +347,9 @@ TEST_P (HostedBundle, ItsCodeNeitherAllocatesNorFreesOnTheAudioThread)
     plugin->enableAllBuses();
     plugin->prepareToPlay (48000.0, 512);
     const auto code = codeOf (GetParam().binary);
+    const auto host = codeOf (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toRawUTF8());
     ASSERT_NE (code.from, nullptr);
+    ASSERT_NE (host.from, nullptr);
 
     // The counter sees the plug-in's own allocations: saving its state makes
     // some.
@@ -359,14 +362,15 @@ TEST_P (HostedBundle, ItsCodeNeitherAllocatesNorFreesOnTheAudioThread)
     juce::MidiBuffer midi;
     auto* amount = findParameter (*plugin, "Amount");
     ASSERT_NE (amount, nullptr);
+    auto played = 0;
 
     const auto play = [&] (int blocks)
     {
-        for (int block = 0; block < blocks; ++block)
+        for (int block = 0; block < blocks; ++block, ++played)
         {
             for (int c = 0; c < buffer.getNumChannels(); ++c)
                 for (int i = 0; i < 512; ++i)
-                    buffer.setSample (c, i, 0.25f * std::sin (0.05f * static_cast<float> (block * 512 + i + 7 * c)));
+                    buffer.setSample (c, i, 0.25f * std::sin (0.05f * static_cast<float> (played * 512 + i + 7 * c)));
 
             plugin->processBlock (buffer, midi);
         }
@@ -375,16 +379,22 @@ TEST_P (HostedBundle, ItsCodeNeitherAllocatesNorFreesOnTheAudioThread)
     // The first blocks may set up what the wrapper keeps.
     play (8);
 
-    for (const auto value : { 1.0f, 0.6f })
+    // Each new Amount reaches the plug-in (an LV2 one in a block), is built
+    // by the worker meanwhile, and is switched to within the blocks counted.
+    for (const auto value : { 1.0f, 0.6f, 0.3f })
     {
         amount->setValueNotifyingHost (value);
-        allocationCounter::startForCallersIn (code.from, code.to);
+        play (2);
+        juce::Thread::sleep (30);
+        allocationCounter::startForCallersOutside (host.from, host.to);
         play (100);
         const auto counted = allocationCounter::stop();
         EXPECT_EQ (counted.allocations, 0) << "Amount " << value;
         EXPECT_EQ (counted.releases, 0) << "Amount " << value;
-        juce::Thread::sleep (20);
     }
+
+    // The switches were heard: the last block is the last correction's.
+    EXPECT_NEAR (buffer.getMagnitude (0, 0, 512) / 0.25f, 1.0f + 0.3f, 0.05f);
 }
 
 namespace

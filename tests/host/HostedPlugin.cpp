@@ -73,7 +73,10 @@ CodeRange codeOf (const char* binary)
                      {
         auto& s = *static_cast<Search*> (data);
 
-        if (info->dlpi_name == nullptr || ! isSameFile (info->dlpi_name, s.binary))
+        // The program itself has no name here.
+        const std::filesystem::path path (info->dlpi_name == nullptr || *info->dlpi_name == 0 ? "/proc/self/exe" : info->dlpi_name);
+
+        if (! isSameFile (path, s.binary))
             return 0;
 
         for (int i = 0; i < info->dlpi_phnum; ++i)

@@ -22,9 +22,10 @@ namespace
 thread_local bool counting = false;
 thread_local allocationCounter::Counts counts;
 
-// The code whose calls are counted; everything when empty.
+// The code whose calls are counted, or not counted; everything when empty.
 thread_local const void* callersFrom = nullptr;
 thread_local const void* callersTo = nullptr;
+thread_local bool countsOutside = false;
 
 bool isCounted (const void* caller) noexcept
 {
@@ -35,7 +36,8 @@ bool isCounted (const void* caller) noexcept
         return true;
 
     const auto address = reinterpret_cast<std::uintptr_t> (caller);
-    return address >= reinterpret_cast<std::uintptr_t> (callersFrom) && address < reinterpret_cast<std::uintptr_t> (callersTo);
+    const auto inside = address >= reinterpret_cast<std::uintptr_t> (callersFrom) && address < reinterpret_cast<std::uintptr_t> (callersTo);
+    return inside != countsOutside;
 }
 
 void noteAllocation (const volatile void* memory, const void* caller = nullptr) noexcept
@@ -64,6 +66,7 @@ void start()
 #endif
     counts = {};
     callersFrom = callersTo = nullptr;
+    countsOutside = false;
     counting = true;
 }
 
@@ -72,6 +75,12 @@ void startForCallersIn (const void* from, const void* to)
     start();
     callersFrom = from;
     callersTo = to;
+}
+
+void startForCallersOutside (const void* from, const void* to)
+{
+    startForCallersIn (from, to);
+    countsOutside = true;
 }
 
 Counts stop()

@@ -21,7 +21,10 @@ bool seesEverything();
 void start();
 Counts stop();
 
-// As start(), counting only what is called for from code in [from, to): one
-// shared library's code, say, while the host around it may do as it likes.
+// As start(), counting only what is called for from code in [from, to) (one
+// shared library's code, say), or only what is called for from anywhere but
+// there (a host's own code may do as it likes, and what a plug-in asks of
+// the system's libraries is counted too).
 void startForCallersIn (const void* from, const void* to);
+void startForCallersOutside (const void* from, const void* to);
 } // namespace allocationCounter
