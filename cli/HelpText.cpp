@@ -135,7 +135,8 @@ Exit codes:
      impulse response could be built from the spectra
   6  an output cannot be written
   7  some sources of an --out-dir batch could not be matched (each says why;
-     the others were written)
+     the others were written), or none could (and a folder made for them
+     is taken away again)
 )";
 
 juce::String defaultDescription (int index, const ParameterValues& defaults)
