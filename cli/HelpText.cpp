@@ -4,6 +4,7 @@
 #include "cli/ParameterOptions.h"
 #include "engine/ParameterTable.h"
 #include "engine/ParameterText.h"
+#include "files/ExportFormat.h"
 
 namespace
 {
@@ -61,26 +62,9 @@ succeeds; a run that fails writes none of them):
                                correction, drawn without a display
   --plot-size WxH              the plot's size in pixels (default 1200x600)
   --report                     print the correction at 1/3-octave centres
-  --export FILE                the correction for other programs, in the
-                               format its name ends with: the curve as heard
-                               as .frd (REW text, 1/48 octave), .csv
-                               (frequency,raw) or .graphiceq.txt
-                               (EqualizerAPO, PipeWire, EasyEffects; 1/12
-                               octave); parametric bands fitted to it, its
-                               fit error printed, as .apo.txt (EqualizerAPO,
-                               PipeWire, EasyEffects, JamesDSP),
-                               .pipewire.conf (a PipeWire filter-chain sink)
-                               or .camilladsp.yml (a CamillaDSP
-                               configuration); a configuration playing the
-                               impulse response, written beside it as .wav
-                               (as --ir, with --bits): .ir.pipewire.conf or
-                               .ir.camilladsp.yml; or .wav, the impulse
-                               response on two channels (as --ir, with
-                               --bits); may be given several times
-  --export-format FORMAT       rew, csv, graphiceq, apo, pipewire,
-                               pipewire-ir, camilladsp, camilladsp-ir or wav
-                               for every --export, whatever its name
-  --bands N                    the bands of a parametric export, 1 to 20
+)";
+
+const char* const afterExports = R"(  --bands N                    the bands of a parametric export, 1 to 20
                                (default 10): shelves and peaking filters
 
 Parameters (the plug-in's knobs, written as the plug-in shows them; case,
@@ -175,12 +159,37 @@ juce::String wrapped (const juce::String& text)
 
     return lines + indent + line + "\n";
 }
+
+// An option and its description, wrapped from the description column.
+juce::String optionRow (const juce::String& option, const juce::String& description)
+{
+    return option.paddedRight (' ', descriptionColumn) + wrapped (description).substring (descriptionColumn);
+}
+
+// --export and --export-format, from the format table.
+juce::String exportRows()
+{
+    juce::StringArray held, names;
+
+    for (const auto format : listedExportFormats())
+    {
+        held.add (exportFormatEnding (format) + ", " + exportFormatHolds (format));
+        names.add (exportFormatName (format));
+    }
+
+    const auto lastName = names.strings.getLast();
+    names.remove (names.size() - 1);
+
+    return optionRow ("  --export FILE", "the correction for other programs, in the format its name ends with: " + held.joinIntoString ("; ") + "; may be given several times")
+           + optionRow ("  --export-format FORMAT", names.joinIntoString (", ") + " or " + lastName + " for every --export, whatever its name");
+}
 } // namespace
 
 juce::String helpText()
 {
     const auto defaults = resolveParameters ({}, 48000);
     juce::String text (introduction);
+    text << exportRows() << afterExports;
 
     for (int index = 0; index < Quillmatch::numParameters; ++index)
     {

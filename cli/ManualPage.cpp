@@ -1,6 +1,7 @@
 #include "cli/ManualPage.h"
 
 #include "cli/HelpRows.h"
+#include "files/ExportFormat.h"
 
 namespace
 {
@@ -29,12 +30,9 @@ same files.
 .B Impulse responses (.wav)
 \-\-ir writes a mono WAV at the Samplerate and IR Length settings; an
 \-\-export ending in .wav writes the same response on two channels.
-.TP
-.B Curves
-\-\-export writes the correction as heard: REW text (.frd, frequency and dB a
-line, 1/48 octave), CSV (.csv, frequency,raw) or an EqualizerAPO GraphicEQ
-line (.graphiceq.txt, 1/12 octave), from 20 Hz to 20 kHz.
-.TP
+)";
+
+const char* const afterExports = R"(.TP
 .B Plots (.png)
 The plug-in's plot of the target, the source and the correction.
 )";
@@ -142,6 +140,17 @@ juce::String subsection (const juce::String& title)
 
     return text;
 }
+// Every format --export writes, from the format table.
+juce::String exportEntries()
+{
+    juce::String text;
+
+    for (const auto format : listedExportFormats())
+        text << ".TP\n.B " << escaped (exportFormatTitle (format) + " (" + exportFormatEnding (format) + ")") << "\n"
+             << escaped (exportFormatHolds (format).substring (0, 1).toUpperCase() + exportFormatHolds (format).substring (1)) << ".\n";
+
+    return text;
+}
 } // namespace
 
 juce::String manualPage (const juce::String& help, const juce::String& version)
@@ -200,7 +209,7 @@ juce::String manualPage (const juce::String& help, const juce::String& version)
          << options
          << ".SH \"EXIT STATUS\"\n"
          << exitStatus
-         << fileFormats << examples
+         << fileFormats << exportEntries() << afterExports << examples
          << ".SH \"SEE ALSO\"\n.BR quillmatch\\-standalone (1)\n.PP\n"
          << "The plug-in's guide: /usr/share/doc/quillmatch/README.md\n";
     return page;

@@ -382,28 +382,23 @@ bool MarlowickAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-namespace
-{
-// The formats in the order EXPORT's menu offers them: parametric bands, the
-// convolvers, the curves, then the stereo response.
-constexpr ExportFormat menuFormats[] = { ExportFormat::apoParametric, ExportFormat::pipeWire, ExportFormat::camillaDsp, ExportFormat::pipeWireConvolver, ExportFormat::camillaDspConvolver,
-                                         ExportFormat::graphicEq, ExportFormat::rew, ExportFormat::csv, ExportFormat::stereoIr };
-} // namespace
-
 juce::PopupMenu MarlowickAudioProcessorEditor::exportMenu()
 {
     juce::PopupMenu menu;
+    const auto formats = listedExportFormats();
 
-    for (size_t index = 0; index < std::size (menuFormats); ++index)
-        menu.addItem (static_cast<int> (index) + 1, "Export " + exportFormatTitle (menuFormats[index]) + " (" + exportFormatEnding (menuFormats[index]) + ")...");
+    for (size_t index = 0; index < formats.size(); ++index)
+        menu.addItem (static_cast<int> (index) + 1, "Export " + exportFormatTitle (formats[index]) + " (" + exportFormatEnding (formats[index]) + ")...");
 
     return menu;
 }
 
 void MarlowickAudioProcessorEditor::exportMenuChosen (int itemId)
 {
-    if (itemId >= 1 && itemId <= static_cast<int> (std::size (menuFormats)))
-        exportAs (menuFormats[itemId - 1]);
+    const auto formats = listedExportFormats();
+
+    if (itemId >= 1 && itemId <= static_cast<int> (formats.size()))
+        exportAs (formats[static_cast<size_t> (itemId - 1)]);
 }
 
 void MarlowickAudioProcessorEditor::showExportMenu()

@@ -15,28 +15,54 @@ struct FormatEntry
     const char* ending;
     const char* description;
     const char* title;
+
+    // What the help and the manual page say the file holds.
+    const char* holds;
     int pointsPerOctave;
     bool parametric;
     bool playsResponse;
+
+    // Where the window's EXPORT menu, the help and the manual page list it.
+    int listed;
 
     // Readers that ignore a shelf's Q (older PipeWire) get shelves every
     // version realises alike.
     Quillmatch::ShelfQ shelfQ = Quillmatch::ShelfQ::free;
 };
 
-// An ending that ends another's comes after it: the ".txt" endings before
-// any plain ".txt", the convolvers' ".ir." endings before the bands'.
+// One row per format. An ending that ends another's comes after it: the
+// ".txt" endings before any plain ".txt", the convolvers' ".ir." endings
+// before the bands'. Listed, they go parametric bands, the convolvers, the
+// curves, then the stereo response.
 constexpr FormatEntry formats[] = {
-    { ExportFormat::graphicEq, "graphiceq", ".graphiceq.txt", "EqualizerAPO GraphicEQ line", "EqualizerAPO GraphicEQ", 12, false, false },
-    { ExportFormat::apoParametric, "apo", ".apo.txt", "EqualizerAPO parametric EQ", "EqualizerAPO Parametric EQ", 48, true, false },
-    { ExportFormat::pipeWireConvolver, "pipewire-ir", ".ir.pipewire.conf", "PipeWire filter-chain convolver", "PipeWire Convolver", 0, false, true },
-    { ExportFormat::pipeWire, "pipewire", ".pipewire.conf", "PipeWire filter-chain", "PipeWire Parametric EQ", 48, true, false, Quillmatch::ShelfQ::slopeOne },
-    { ExportFormat::camillaDspConvolver, "camilladsp-ir", ".ir.camilladsp.yml", "CamillaDSP convolver configuration", "CamillaDSP Convolver", 0, false, true },
-    { ExportFormat::camillaDsp, "camilladsp", ".camilladsp.yml", "CamillaDSP configuration", "CamillaDSP Parametric EQ", 48, true, false },
-    { ExportFormat::rew, "rew", ".frd", "REW frequency response", "REW Curve", 48, false, false },
-    { ExportFormat::csv, "csv", ".csv", "comma-separated curve", "CSV Curve", 48, false, false },
-    { ExportFormat::stereoIr, "wav", ".wav", "stereo impulse response", "Stereo .wav IR", 0, false, false },
+    { ExportFormat::graphicEq, "graphiceq", ".graphiceq.txt", "EqualizerAPO GraphicEQ line", "EqualizerAPO GraphicEQ",
+      "the curve as heard as an EqualizerAPO GraphicEQ line (also for PipeWire and EasyEffects), 1/12 octave", 12, false, false, 5 },
+    { ExportFormat::apoParametric, "apo", ".apo.txt", "EqualizerAPO parametric EQ", "EqualizerAPO Parametric EQ",
+      "parametric bands fitted to the curve, its fit error printed, for EqualizerAPO (also PipeWire, EasyEffects, JamesDSP)", 48, true, false, 0 },
+    { ExportFormat::pipeWireConvolver, "pipewire-ir", ".ir.pipewire.conf", "PipeWire filter-chain convolver", "PipeWire Convolver",
+      "a PipeWire filter-chain sink playing the impulse response, written beside it as .wav (as --ir, with --bits)", 0, false, true, 3 },
+    { ExportFormat::pipeWire, "pipewire", ".pipewire.conf", "PipeWire filter-chain", "PipeWire Parametric EQ", "the bands as a PipeWire filter-chain sink", 48, true,
+      false, 1, Quillmatch::ShelfQ::slopeOne },
+    { ExportFormat::camillaDspConvolver, "camilladsp-ir", ".ir.camilladsp.yml", "CamillaDSP convolver configuration", "CamillaDSP Convolver",
+      "a CamillaDSP configuration playing the impulse response, written beside it as .wav (as --ir, with --bits)", 0, false, true, 4 },
+    { ExportFormat::camillaDsp, "camilladsp", ".camilladsp.yml", "CamillaDSP configuration", "CamillaDSP Parametric EQ", "the bands as a CamillaDSP configuration", 48,
+      true, false, 2 },
+    { ExportFormat::rew, "rew", ".frd", "REW frequency response", "REW Curve", "the curve as heard as REW text (frequency and dB), 1/48 octave", 48, false, false, 6 },
+    { ExportFormat::csv, "csv", ".csv", "comma-separated curve", "CSV Curve", "the curve as heard as CSV (frequency,raw), 1/48 octave", 48, false, false, 7 },
+    { ExportFormat::stereoIr, "wav", ".wav", "stereo impulse response", "Stereo .wav IR", "the impulse response on two channels (as --ir, with --bits)", 0, false,
+      false, 8 },
 };
+
+// The rows in the order they are listed.
+std::vector<const FormatEntry*> listedEntries()
+{
+    std::vector<const FormatEntry*> listed (std::size (formats));
+
+    for (const auto& entry : formats)
+        listed[static_cast<size_t> (entry.listed)] = &entry;
+
+    return listed;
+}
 
 const FormatEntry& entryOf (ExportFormat format)
 {
@@ -76,6 +102,26 @@ juce::String fitDescription (const Quillmatch::ParametricFit& fit)
            + " dB RMS and " + juce::String (fit.maxErrorDb, 2) + " dB at most from 20 Hz to 20 kHz, preamp " + juce::String (fit.preampDb, 2) + " dB";
 }
 } // namespace
+
+std::vector<ExportFormat> listedExportFormats()
+{
+    std::vector<ExportFormat> listed;
+
+    for (const auto* entry : listedEntries())
+        listed.push_back (entry->format);
+
+    return listed;
+}
+
+juce::String exportFormatHolds (ExportFormat format)
+{
+    return entryOf (format).holds;
+}
+
+juce::String exportFormatName (ExportFormat format)
+{
+    return entryOf (format).name;
+}
 
 juce::String exportFormatTitle (ExportFormat format)
 {
@@ -127,8 +173,8 @@ juce::String exportFormats()
 {
     juce::StringArray list;
 
-    for (const auto& entry : formats)
-        list.add (juce::String (entry.name) + " (" + entry.ending + ")");
+    for (const auto* entry : listedEntries())
+        list.add (juce::String (entry->name) + " (" + entry->ending + ")");
 
     return list.joinIntoString (", ");
 }
@@ -137,8 +183,8 @@ juce::StringArray exportFormatNames()
 {
     juce::StringArray names;
 
-    for (const auto& entry : formats)
-        names.add (entry.name);
+    for (const auto* entry : listedEntries())
+        names.add (entry->name);
 
     return names;
 }

@@ -49,15 +49,23 @@ std::optional<ExportFormat> exportFormatForFile (const juce::File& file);
 // "pipewire", "camilladsp", "pipewire-ir", "camilladsp-ir", "wav").
 std::optional<ExportFormat> exportFormatNamed (const juce::String& name);
 
-// How the window's menu names a format ("EqualizerAPO Parametric EQ"), and
-// the ending its files take (".apo.txt").
+// Every format, in the order the window's EXPORT menu, the help and the
+// manual page list them.
+std::vector<ExportFormat> listedExportFormats();
+
+// How the window's menu names a format ("EqualizerAPO Parametric EQ"), the
+// ending its files take (".apo.txt"), the name --export-format takes ("apo")
+// and what the help says the file holds.
 juce::String exportFormatTitle (ExportFormat format);
 juce::String exportFormatEnding (ExportFormat format);
+juce::String exportFormatName (ExportFormat format);
+juce::String exportFormatHolds (ExportFormat format);
 
 // Every format with its file ending, for messages and the help.
 juce::String exportFormats();
 
-// The names --export-format takes, and the endings that choose a format.
+// The names --export-format takes (listed in order), and the endings that
+// choose a format.
 juce::StringArray exportFormatNames();
 juce::StringArray exportFormatEndings();
 

@@ -1,6 +1,7 @@
 #include "cli/BashCompletion.h"
 #include "cli/HelpText.h"
 #include "cli/ManualPage.h"
+#include "files/ExportFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -57,4 +58,30 @@ TEST (BashCompletion, RefusesAFileOptionWhoseFilesItDoesNotKnow)
     EXPECT_FALSE (bashCompletion (helpWithOneOption ("  --new-folder DIR             where they go")).has_value());
     EXPECT_TRUE (bashCompletion (helpWithOneOption ("  --plot FILE.png              the plot")).has_value());
     EXPECT_TRUE (bashCompletion (helpText()).has_value());
+}
+
+// Every export format is told of wherever formats are listed, from its one
+// row of the format table: the help's --export and --export-format, the
+// manual page's files and the completion's endings and names.
+TEST (ExportFormats, EveryFormatIsInTheHelpTheManualAndTheCompletion)
+{
+    const auto help = helpText();
+    const auto page = manualPage (help, "1.0");
+    const auto completion = bashCompletion (help);
+    ASSERT_TRUE (completion.has_value());
+    const auto exportRow = help.fromFirstOccurrenceOf ("  --export FILE", false, false).upToFirstOccurrenceOf ("  --bands", false, false);
+    const auto formatRow = help.fromFirstOccurrenceOf ("  --export-format FORMAT", false, false).upToFirstOccurrenceOf ("\n  --", false, false);
+    const auto formats = listedExportFormats();
+    ASSERT_EQ (formats.size(), exportFormatNames().size());
+
+    for (const auto format : formats)
+    {
+        const auto ending = exportFormatEnding (format);
+        SCOPED_TRACE (ending);
+        EXPECT_TRUE (exportRow.contains (ending + ",")) << exportRow;
+        EXPECT_TRUE (formatRow.contains (exportFormatName (format))) << formatRow;
+        EXPECT_TRUE (page.contains (".B " + exportFormatTitle (format).replace ("-", "\\-") + " (" + ending + ")\n")) << page;
+        EXPECT_TRUE (completion->contains (ending.substring (1))) << ending;
+        EXPECT_TRUE (completion->contains (exportFormatName (format))) << exportFormatName (format);
+    }
 }
