@@ -113,33 +113,36 @@ TEST (FastHost, ACorrectionIsHeardWithin50msOfAudioOfBeingReadyHoweverFastTheBlo
             {
                 SCOPED_TRACE (expected);
 
-                auto updates = engine.updateCounter.load();
-
                 if (expected < 2.0f)
                     setParameter (*host.processor, Amount, 0.5f);
                 else
                     host.learnSides();
+
                 long ready = -1;
                 long heard = -1;
 
                 while (heard < 0 && host.position < static_cast<long> (60 * sampleRate))
                 {
-                    // The last publication counts: with two engines the
-                    // first may publish before the second's response is new.
-                    if (const auto now = engine.updateCounter.load(); now != updates)
-                    {
-                        updates = now;
+                    // The last publication counts (with two engines, the
+                    // first may publish before the second's response is new,
+                    // and a recompute may publish nothing): a pair waiting
+                    // to be claimed, or the count of recomputes moving during
+                    // a block, whose pair can be claimed from the next.
+                    if (engine.convolvers.hasPending())
                         ready = host.position;
-                    }
 
+                    const auto recomputes = engine.updateCounter.load();
                     const auto gain = host.playBlock();
+
+                    if (engine.updateCounter.load() != recomputes)
+                        ready = std::max (ready, host.position);
 
                     if (ready >= 0 && std::abs (gain - expected) < 0.01f)
                         heard = host.position;
                 }
 
                 ASSERT_GE (ready, 0) << "the worker never published the correction";
-                ASSERT_GE (heard, 0) << "never heard after " << host.position - ready << " samples; gain " << host.playBlock();
+                ASSERT_GE (heard, 0) << "never heard after " << host.position - ready << " samples";
                 EXPECT_LE (heard - ready, within + blockSize);
             }
         }
