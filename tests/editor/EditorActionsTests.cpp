@@ -26,6 +26,34 @@ std::map<juce::String, const juce::PopupMenu::Item*> itemsOf (const juce::PopupM
 
     return items;
 }
+
+// The items of a menu's submenu, by their texts; none, with a failure, when
+// the menu has no such submenu. The menu must outlive them.
+std::map<juce::String, const juce::PopupMenu::Item*> submenuItems (const juce::PopupMenu& menu, const juce::String& title)
+{
+    const auto items = itemsOf (menu);
+    const auto found = items.find (title);
+
+    if (found == items.end() || found->second->subMenu == nullptr)
+    {
+        ADD_FAILURE() << "no submenu " << title;
+        return {};
+    }
+
+    return itemsOf (*found->second->subMenu);
+}
+
+// The texts of a submenu's ticked items.
+juce::StringArray tickedIn (const juce::PopupMenu& menu, const juce::String& title)
+{
+    juce::StringArray ticked;
+
+    for (const auto& [text, item] : submenuItems (menu, title))
+        if (item->isTicked)
+            ticked.add (text);
+
+    return ticked;
+}
 } // namespace
 
 TEST_F (EditorTest, CaptureButtonsFollowTheCaptureStateMachine)
@@ -137,19 +165,12 @@ TEST_F (EditorTest, TheCaptureMenusChooseTheSidechainAndFollow)
         {
             SCOPED_TRACE (text);
             const auto menu = editor->captureMenu (side);
-            const auto follow = itemsOf (menu);
-            ASSERT_EQ (follow.count ("Follow"), 1u);
-            ASSERT_NE (follow.at ("Follow")->subMenu, nullptr);
-            const auto choices = itemsOf (*follow.at ("Follow")->subMenu);
+            const auto choices = submenuItems (menu, "Follow");
             ASSERT_EQ (choices.count (text), 1u);
 
             editor->captureMenuChosen (side, choices.at (text)->itemID);
             EXPECT_NEAR (followSecondsFromNormalised (parameter (*processor, Follow).getValue()), seconds, 0.01f);
-
-            const auto again = editor->captureMenu (side);
-            const auto shown = itemsOf (*itemsOf (again).at ("Follow")->subMenu);
-            for (const auto& [choice, item] : shown)
-                EXPECT_EQ (item->isTicked, choice == text) << choice;
+            EXPECT_EQ (tickedIn (editor->captureMenu (side), "Follow"), juce::StringArray (text));
         }
     }
 }
@@ -166,10 +187,7 @@ TEST_F (EditorTest, TheCaptureMenusChooseTheMatchMode)
         {
             SCOPED_TRACE (text);
             const auto menu = editor->captureMenu (side);
-            const auto items = itemsOf (menu);
-            ASSERT_EQ (items.count ("Match Mode"), 1u);
-            ASSERT_NE (items.at ("Match Mode")->subMenu, nullptr);
-            const auto choices = itemsOf (*items.at ("Match Mode")->subMenu);
+            const auto choices = submenuItems (menu, "Match Mode");
             ASSERT_EQ (choices.size(), 3u);
 
             editor->captureMenuChosen (side, choices.at (text)->itemID);
@@ -178,9 +196,7 @@ TEST_F (EditorTest, TheCaptureMenusChooseTheMatchMode)
             EXPECT_EQ (processor->matchesChannelsApart(), mode != MatchMode::stereo);
             EXPECT_EQ (editor->refusesExportOfChannelsApart(), mode != MatchMode::stereo);
 
-            const auto again = editor->captureMenu (side);
-            for (const auto& [choice, item] : itemsOf (*itemsOf (again).at ("Match Mode")->subMenu))
-                EXPECT_EQ (item->isTicked, choice == text) << choice;
+            EXPECT_EQ (tickedIn (editor->captureMenu (side), "Match Mode"), juce::StringArray (text));
         }
     }
 }
@@ -197,10 +213,7 @@ TEST_F (EditorTest, TheCaptureMenusChooseTheBandEdge)
         {
             SCOPED_TRACE (text);
             const auto menu = editor->captureMenu (side);
-            const auto items = itemsOf (menu);
-            ASSERT_EQ (items.count ("Band Edge"), 1u);
-            ASSERT_NE (items.at ("Band Edge")->subMenu, nullptr);
-            const auto choices = itemsOf (*items.at ("Band Edge")->subMenu);
+            const auto choices = submenuItems (menu, "Band Edge");
             ASSERT_EQ (choices.size(), 2u);
 
             editor->captureMenuChosen (side, choices.at (text)->itemID);
@@ -208,9 +221,7 @@ TEST_F (EditorTest, TheCaptureMenusChooseTheBandEdge)
             EXPECT_EQ (processor->secondChannel.matchWholeBand.load(), matches);
             EXPECT_EQ (processor->valueTreeState.getParameter ("BandEdge")->getCurrentValueAsText(), text);
 
-            const auto again = editor->captureMenu (side);
-            for (const auto& [choice, item] : itemsOf (*itemsOf (again).at ("Band Edge")->subMenu))
-                EXPECT_EQ (item->isTicked, choice == text) << choice;
+            EXPECT_EQ (tickedIn (editor->captureMenu (side), "Band Edge"), juce::StringArray (text));
         }
     }
 }
