@@ -6,38 +6,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
-// Reads up to count bytes, as many as the stream gives before it ends;
-// -1 on a read error.
-juce::int64 readFully (int descriptor, char* destination, size_t count)
+// Reads up to count bytes, as many as the stream gives before it ends (a
+// pipe hands them over a piece at a time).
+size_t readFully (juce::InputStream& stream, char* destination, size_t count)
 {
     size_t done = 0;
 
     while (done < count)
     {
-        const auto got = ::read (descriptor, destination + done, count - done);
+        const auto got = stream.read (destination + done, static_cast<int> (std::min<size_t> (count - done, 1 << 30)));
 
-        if (got == 0)
+        if (got <= 0)
             break;
-
-        if (got < 0)
-        {
-            if (errno == EINTR)
-                continue;
-
-            return -1;
-        }
 
         done += static_cast<size_t> (got);
     }
 
-    return static_cast<juce::int64> (done);
+    return done;
 }
 } // namespace
 
@@ -62,113 +56,63 @@ StreamCopy::~StreamCopy()
 
 std::variant<std::unique_ptr<StreamCopy>, Failure> StreamCopy::make (const juce::File& input, const juce::String& name, const HeadCheck& checkHead)
 {
-    const auto descriptor = ::open (input.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    juce::FileInputStream in (input);
 
-    if (descriptor < 0)
-        return Failure { ExitCode::badInput, name + " cannot be read: " + juce::String (std::strerror (errno)) };
+    if (in.failedToOpen())
+        return Failure { ExitCode::badInput, name + " cannot be read: " + in.getStatus().getErrorMessage() };
 
-    const auto closeInput = [descriptor]
-    { ::close (descriptor); };
     juce::MemoryBlock head (headSize);
-    const auto headLength = readFully (descriptor, static_cast<char*> (head.getData()), headSize);
+    head.setSize (readFully (in, static_cast<char*> (head.getData()), headSize));
 
-    if (headLength < 0)
-    {
-        const auto error = juce::String (std::strerror (errno));
-        closeInput();
-        return Failure { ExitCode::badInput, name + " cannot be read: " + error };
-    }
-
-    head.setSize (static_cast<size_t> (headLength));
+    if (in.getStatus().failed())
+        return Failure { ExitCode::badInput, name + " cannot be read: " + in.getStatus().getErrorMessage() };
 
     if (auto refusal = checkHead (head))
-    {
-        closeInput();
         return Failure { ExitCode::badInput, *refusal };
-    }
 
-    // Private to this user, under a name no other file has.
+    // Private to this user (0600), under a name no other file has.
     auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString() + "/quillmatch-stream-XXXXXX";
-    const auto output = ::mkostemp (pattern.data(), O_CLOEXEC);
+    const auto created = ::mkostemp (pattern.data(), O_CLOEXEC);
+
+    if (created < 0)
+        return Failure { ExitCode::badInput, name + " could not be copied from its stream into the temporary folder: " + juce::String (std::strerror (errno)) };
+
+    ::close (created);
     const auto temporary = juce::File (juce::String::fromUTF8 (pattern.c_str()));
-
-    if (output < 0)
-    {
-        const auto error = juce::String (std::strerror (errno));
-        closeInput();
-        return Failure { ExitCode::badInput, name + " could not be copied from its stream into the temporary folder: " + error };
-    }
-
     InterruptCleanup::remember (temporary);
     std::unique_ptr<StreamCopy> copied (new StreamCopy (temporary));
 
-    const auto writeAll = [output] (const char* data, size_t count)
-    {
-        for (size_t done = 0; done < count;)
-        {
-            const auto wrote = ::write (output, data + done, count - done);
+    const auto failed = [&] (const juce::String& why) -> std::variant<std::unique_ptr<StreamCopy>, Failure>
+    { return Failure { ExitCode::badInput, name + " could not be copied from its stream to " + temporary.getFullPathName() + ": " + why }; };
 
-            if (wrote < 0 && errno == EINTR)
-                continue;
+    juce::FileOutputStream out (temporary);
 
-            if (wrote <= 0)
-            {
-                errno = wrote == 0 ? ENOSPC : errno;
-                return false;
-            }
-
-            done += static_cast<size_t> (wrote);
-        }
-
-        return true;
-    };
-
-    const auto failed = [&] (int error) -> std::variant<std::unique_ptr<StreamCopy>, Failure>
-    {
-        closeInput();
-        ::close (output);
-        return Failure { ExitCode::badInput, name + " could not be copied from its stream to " + temporary.getFullPathName() + ": " + juce::String (std::strerror (error)) };
-    };
-
-    if (! writeAll (static_cast<const char*> (head.getData()), head.getSize()))
-        return failed (errno);
+    if (out.failedToOpen() || ! out.write (head.getData(), head.getSize()))
+        return failed (out.getStatus().getErrorMessage());
 
     std::vector<char> chunk (1 << 20);
-    auto total = headLength;
+    auto total = static_cast<juce::int64> (head.getSize());
 
-    while (headLength == static_cast<juce::int64> (headSize))
+    for (auto more = head.getSize() == headSize; more;)
     {
-        const auto got = readFully (descriptor, chunk.data(), chunk.size());
-
-        if (got < 0)
-            return failed (errno);
-
-        if (got == 0)
-            break;
-
-        total += got;
+        const auto got = readFully (in, chunk.data(), chunk.size());
+        more = got == chunk.size();
+        total += static_cast<juce::int64> (got);
 
         if (total > sizeLimit)
-        {
-            closeInput();
-            ::close (output);
             return Failure { ExitCode::badInput, name + " is a stream of more than 4 GiB; save it to a file and match that" };
-        }
 
-        if (! writeAll (chunk.data(), static_cast<size_t> (got)))
-            return failed (errno);
-
-        if (got < static_cast<juce::int64> (chunk.size()))
-            break;
+        if (! out.write (chunk.data(), got))
+            return failed (out.getStatus().getErrorMessage());
     }
 
-    if (::close (output) != 0)
-    {
-        const auto error = juce::String (std::strerror (errno));
-        closeInput();
-        return Failure { ExitCode::badInput, name + " could not be copied from its stream to " + temporary.getFullPathName() + ": " + error };
-    }
+    if (in.getStatus().failed())
+        return failed (in.getStatus().getErrorMessage());
 
-    closeInput();
+    out.flush();
+
+    if (out.getStatus().failed())
+        return failed (out.getStatus().getErrorMessage());
+
     return copied;
 }
