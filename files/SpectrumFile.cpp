@@ -164,16 +164,16 @@ Contents parse (const juce::String& text)
             contents.malformed = { Flaw::Kind::unevenLine, 0.0f, i + 1, {}, count };
 
         contents.values.push_back (numbers.front());
-
-        if (count == further)
-            contents.fineValues.insert (contents.fineValues.end(), numbers.begin() + 1, numbers.end());
+        contents.fineValues.insert (contents.fineValues.end(), numbers.begin() + 1, numbers.end());
     }
 
-    if (further != 2 && further != 4 && further > 0 && contents.malformed.kind == Flaw::Kind::none)
+    const auto fineGrid = further == 2 || further == 4;
+
+    if (! fineGrid && further > 0 && contents.malformed.kind == Flaw::Kind::none)
         contents.malformed = { Flaw::Kind::unevenLine, 0.0f, 2, {}, further };
 
     // A finer grid is there whole or not at all.
-    if (contents.malformed.kind != Flaw::Kind::none || (further != 2 && further != 4) || contents.values.size() != static_cast<size_t> (storedBins))
+    if (contents.malformed.kind != Flaw::Kind::none || ! fineGrid || contents.values.size() != static_cast<size_t> (storedBins))
         contents.fineValues.clear();
 
     return contents;
