@@ -44,7 +44,7 @@ juce::File temporaryBeside (const juce::File& file)
 
 #if ! JUCE_WINDOWS
 // Whether something other than a regular file stands at the name (a device,
-// a pipe, a socket), and the permissions of what does.
+// a pipe, a socket), through any links.
 bool isOtherThanAFile (const juce::File& file)
 {
     struct stat info
@@ -106,7 +106,7 @@ AtomicFile::AtomicFile (const juce::File& destination)
         return;
     }
 
-    if (isOtherThanAFile (target) || isOtherThanAFile (written))
+    if (isOtherThanAFile (written))
     {
         openResult = juce::Result::fail ("it is not a file but a device, a pipe or a socket");
         return;
