@@ -111,13 +111,12 @@ juce::PopupMenu bandEdgeMenu (juce::AudioProcessorValueTreeState& state)
 {
     juce::PopupMenu menu;
     auto* parameter = state.getParameter (ParameterIds[Quillmatch::BandEdge]);
-    const auto matches = parameter != nullptr && Quillmatch::switchFromNormalised (parameter->getValue());
+    const auto matches = isOn (state, ParameterIds[Quillmatch::BandEdge]);
 
     for (int index = 0; index < static_cast<int> (std::size (bandEdgeChoices)); ++index)
     {
-        const auto value = bandEdgeChoices[index];
-        const auto text = parameter != nullptr ? parameter->getText (value, 100) : juce::String();
-        menu.addItem (firstBandEdgeItem + index, text, true, Quillmatch::switchFromNormalised (value) == matches);
+        const auto text = parameter != nullptr ? parameter->getText (bandEdgeChoices[index], 100) : juce::String();
+        menu.addItem (firstBandEdgeItem + index, text, true, (index == 1) == matches);
     }
 
     return menu;
