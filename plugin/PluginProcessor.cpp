@@ -184,7 +184,7 @@ void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         if (feedCapture && apart)
             captureChannelsApart (mainInput, start, slice, false, offline);
         else if (feedCapture)
-            captureSlice (buffer, start, slice, sumChannels ? numInputs : 1, offline);
+            captureSlice (mainInput, start, slice, sumChannels ? numInputs : 1, offline);
 
         // The player runs at every block, heard or not: it keeps the input
         // history that new convolvers are primed from.
