@@ -4,6 +4,7 @@
 #include "engine/CaptureInput.h"
 #include "engine/CaptureRing.h"
 #include "engine/ConvolverExchange.h"
+#include "engine/CorrectionCurve.h"
 #include "engine/CorrectionPlayer.h"
 #include "engine/EngineSnapshot.h"
 #include "engine/FrequencyResponse.h"
@@ -11,6 +12,7 @@
 #include "engine/MatchMode.h"
 #include "engine/ParameterRules.h"
 #include "engine/ResponseLength.h"
+#include "engine/ResponseSynthesis.h"
 #include "engine/Side.h"
 #include "engine/SpectrumSmoother.h"
 #include "engine/TransformSize.h"
@@ -65,6 +67,9 @@ public:
     // Rebuilds deltaResponse and deltaValid from the two responses and the
     // settings. Callers hold engineLock.
     void ComputeDeltaResponse();
+
+    // The knobs' values as the curve reads them, at the host rate.
+    CurveSettings curveSettings() const noexcept;
 
     // A minimum-phase impulse response of the curve, length samples at
     // sampleRate (at most the synthesis size at that rate); empty when there
@@ -276,37 +281,15 @@ public:
     std::unique_lock<std::mutex> holdTurns();
 
 private:
-    struct CurveScratch
-    {
-        std::vector<float> ratio;
-        std::vector<float> smoothed;
-        std::vector<float> shaped;
-
-        // The sides on the host's grid, when they stand for another rate.
-        FrequencyResponse target;
-        FrequencyResponse source;
-
-        SpectrumSmoother smoother;
-    };
+    // The curve and the responses are built by the matching core, with its
+    // scratch kept here between recomputes.
+    CorrectionCurve correctionCurve;
+    ResponseSynthesis responseSynthesis;
 
     void runWorker();
     void analyseWindow (float* window, int size, float level, std::uint32_t generation, bool fromSecondInput);
     void appendLiveFrame (std::vector<float> frame);
     void publishPrimedPair();
-
-    CurveScratch curveScratch;
-
-    // The synthesis's working spectra, allocated once: two complex arrays the
-    // transforms alternate between, and the magnitudes of the zero-phase
-    // spectrum.
-    struct IrScratch
-    {
-        std::vector<std::complex<float>> first = std::vector<std::complex<float>> (fftSize);
-        std::vector<std::complex<float>> second = std::vector<std::complex<float>> (fftSize);
-        std::vector<float> magnitudes = std::vector<float> (fftSize);
-    };
-
-    IrScratch irScratch;
 
     // The worker's analysis works in place: the transform of one window and
     // its magnitudes, allocated once.

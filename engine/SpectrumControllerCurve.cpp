@@ -1,230 +1,36 @@
 #include "engine/SpectrumController.h"
 
-#include "engine/Regrid.h"
-
-#include <algorithm>
 #include <cmath>
-#include <complex>
 
 namespace Quillmatch
 {
-namespace
-{
-// Position of a frequency on a log scale running from 30 Hz (0) to 22 kHz (1).
-// The constants are log10 (22000), log10 (30) / log10 (22000) and one minus
-// that, written out as the single-precision values the curve has always been
-// computed with, so that every curve keeps its values bit for bit.
-float logPosition (float hz) noexcept
-{
-    return (std::log10 (hz) / 4.3424225f - 0.34016064f) / 0.6598394f;
-}
-
-float fromDecibels (float db) noexcept
-{
-    return std::pow (10.0f, db * 0.05f);
-}
-
-// How much a frequency counts towards loudness: the power gain of the
-// ITU-R BS.1770 K-weighting (its high-pass and high shelf, as the standard
-// gives them at 48 kHz) at hz.
-double loudnessWeight (double hz)
-{
-    const auto w = 2.0 * 3.141592653589793 * std::min (hz, 20000.0) / 48000.0;
-    const std::complex<double> z1 = std::polar (1.0, -w), z2 = z1 * z1;
-    const auto shelf = (1.53512485958697 - 2.69169618940638 * z1 + 1.19839281085285 * z2) / (1.0 - 1.69065929318241 * z1 + 0.73248077421585 * z2);
-    const auto highPass = (1.0 - 2.0 * z1 + z2) / (1.0 - 1.99004745483398 * z1 + 0.99007225036621 * z2);
-    return std::norm (shelf * highPass);
-}
-
-// A curve has a shape and no level. Against a recorded source, the ratio it
-// gives is scaled so the source keeps its loudness through the correction
-// (its power from 20 Hz to 20 kHz, or the host's Nyquist frequency, weighed
-// as loudness weighs frequencies); against another curve or none, so the
-// correction averages 0 dB over those octaves. Either way only the gains'
-// own ratio moves the level.
-void levelCurveRatio (std::vector<float>& ratio, int hostRate, float gains, const FrequencyResponse* recordedSource)
-{
-    const auto size = static_cast<int> (ratio.size());
-    const auto half = size / 2;
-    const auto binWidth = static_cast<double> (hostRate) / static_cast<double> (size);
-    double before = 0.0, after = 0.0, weightedLog = 0.0, weights = 0.0;
-
-    for (int k = 1; k < half; ++k)
-    {
-        const auto hz = k * binWidth;
-        const auto gain = static_cast<double> (ratio[k]);
-
-        if (hz < 20.0 || hz > 20000.0 || ! (gain > 0.0) || ! std::isfinite (gain))
-            continue;
-
-        const auto magnitude = recordedSource != nullptr ? static_cast<double> (recordedSource->magnitudes[static_cast<size_t> (k)]) : 0.0;
-        const auto power = magnitude * magnitude * loudnessWeight (hz);
-        before += power;
-        after += power * gain * gain;
-
-        // Each bin weighs as its share of an octave, so every octave counts
-        // alike however many bins it holds.
-        weightedLog += std::log (gain) / hz;
-        weights += 1.0 / hz;
-    }
-
-    const auto keepsPower = recordedSource != nullptr && before > 0.0 && after > 0.0;
-
-    if (! keepsPower && weights <= 0.0)
-        return;
-
-    const auto logScale = keepsPower ? 0.5 * std::log (before / after) : -weightedLog / weights;
-    const auto scale = static_cast<float> (std::exp (logScale + std::log (static_cast<double> (gains))));
-
-    for (auto& gain : ratio)
-        gain *= scale;
-}
-} // namespace
 
 std::vector<float> SpectrumController::getWindow (int bin, float width)
 {
     return smoothingKernel (std::log2 (static_cast<float> (bin + 1)) * width);
 }
 
+CurveSettings SpectrumController::curveSettings() const noexcept
+{
+    CurveSettings settings;
+    settings.hostRate = hostSampleRate.load();
+    settings.smoothing = smoothing.load();
+    settings.lowsFade = paramValues[Lows].load() != 0.0f;
+    settings.lowCutHz = lowCutHz.load();
+    settings.highsFade = paramValues[Highs].load() != 1.0f;
+    settings.highCutHz = highCutHz.load();
+    settings.amount = amount.load();
+    settings.gainTarget = gainTarget.load();
+    settings.gainSource = gainSource.load();
+    settings.ceiling = curveCeiling.load();
+    settings.floor = curveFloor.load();
+    settings.matchWholeBand = matchWholeBand.load();
+    return settings;
+}
+
 void SpectrumController::ComputeDeltaResponse()
 {
-    // The curve stands on the host's grid; a side that stands for another
-    // rate or grid is read on it, so the correction keeps its frequencies
-    // whatever rate the host runs at.
-    const auto hostRate = hostSampleRate.load();
-    const auto gridSize = analysisSizeAt (hostRate);
-    const auto half = gridSize / 2;
-    auto& ratio = curveScratch.ratio;
-    auto& smoothed = curveScratch.smoothed;
-    auto& shaped = curveScratch.shaped;
-    ratio.assign (static_cast<size_t> (gridSize), 0.0f);
-    smoothed.assign (static_cast<size_t> (gridSize), 0.0f);
-    shaped.assign (static_cast<size_t> (gridSize), 0.0f);
-
-    const auto& target = onGridOf (targetResponse, hostRate, curveScratch.target);
-    const auto& source = onGridOf (sourceResponse, hostRate, curveScratch.source);
-    const auto targetCount = target.blocksProcessed;
-    const auto sourceCount = source.blocksProcessed;
-
-    bandEdges = {};
-
-    if (targetCount == 0)
-    {
-        deltaValid.store (false);
-        deltaResponse.assign (static_cast<size_t> (gridSize), 0.0f);
-        return;
-    }
-
-    const auto targetScale = gainTarget.load() / static_cast<float> (targetCount);
-
-    if (sourceCount != 0)
-    {
-        const auto sourceScale = gainSource.load() / static_cast<float> (sourceCount);
-
-        for (int k = 0; k < gridSize; ++k)
-            ratio[k] = (target.magnitudes[k] * targetScale) / (source.magnitudes[k] * sourceScale);
-
-        // A side's Nyquist bin is read as the bin below it: a spectrum file
-        // does not hold it, and a side loaded from one gives the curve of the
-        // side it was saved from.
-        ratio[half] = ratio[half - 1];
-
-        // Past where either side's content ends, the ratio is one of empty
-        // bins: the correction holds its value at the edge instead.
-        if (! matchWholeBand.load())
-        {
-            bandEdges.target = findSideBand (targetResponse, hostRate);
-            bandEdges.source = findSideBand (sourceResponse, hostRate);
-            bandEdges.held = heldBand (bandEdges.target, bandEdges.source);
-            holdOutsideBand (ratio, hostRate, bandEdges.held);
-        }
-    }
-    else
-    {
-        for (int k = 0; k < gridSize; ++k)
-            ratio[k] = target.magnitudes[k] * targetScale;
-    }
-
-    if (target.isCurve || (sourceCount != 0 && source.isCurve))
-        levelCurveRatio (ratio, hostRate, gainTarget.load() / (sourceCount != 0 ? gainSource.load() : 1.0f), sourceCount != 0 && ! source.isCurve ? &source : nullptr);
-
-    curveScratch.smoother.smooth (ratio.data(), smoothed.data(), half, smoothing.load() * 4.0f, hostRate);
-
-    for (int i = 1; i < half; ++i)
-        smoothed[gridSize - i] = smoothed[i];
-
-    const auto lowFade = sourceCount != 0 && paramValues[Lows].load() != 0.0f;
-    const auto highFade = sourceCount != 0 && paramValues[Highs].load() != 1.0f;
-    const auto lowCut = lowCutHz.load();
-    const auto highCut = highCutHz.load();
-    // The rate times 1 / the grid's size (exact in binary), in that order, as
-    // the bin frequencies have always been computed.
-    const auto binWidth = static_cast<float> (hostRate) * (1.0f / static_cast<float> (gridSize));
-    const auto lowStart = logPosition (lowCut / 2.0f);
-    const auto lowSpan = logPosition (lowCut) - lowStart;
-    const auto highStart = logPosition (highCut);
-    const auto highSpan = logPosition (2.0f * highCut) - highStart;
-
-    for (int i = 0; i < half; ++i)
-    {
-        const auto f = static_cast<float> (i) * binWidth;
-        auto v = smoothed[i];
-
-        if (lowFade)
-        {
-            if (lowCut / 2.0f >= f)
-            {
-                v = 1.0f;
-            }
-            else if (f < lowCut)
-            {
-                const auto gainDb = 20.0f * std::log10 (smoothed[i]);
-                const auto t = (logPosition (f) - lowStart) / lowSpan;
-                v = fromDecibels (t * gainDb);
-            }
-        }
-
-        if (highFade && f > highCut)
-        {
-            if (f < 2.0f * highCut)
-            {
-                const auto gainDb = 20.0f * std::log10 (v);
-                const auto t = (logPosition (f) - highStart) / highSpan;
-                v = fromDecibels ((1.0f - t) * gainDb);
-            }
-            else
-            {
-                v = 1.0f;
-            }
-        }
-
-        shaped[i] = v;
-
-        if (i >= 1)
-            shaped[gridSize - i] = v;
-    }
-
-    const auto blend = amount.load();
-
-    for (int i = 0; i < half; ++i)
-    {
-        shaped[i] = shaped[i] * blend + (1.0f - blend);
-
-        if (i >= 1)
-            shaped[gridSize - i] = shaped[i];
-    }
-
-    shaped[half] = shaped[half - 1];
-
-    // The default bounds, 0 and infinity, hold every curve as it is.
-    const auto ceiling = curveCeiling.load();
-    const auto floor = curveFloor.load();
-
-    for (auto& gain : shaped)
-        gain = std::clamp (gain, floor, ceiling);
-
-    deltaResponse = shaped;
-    deltaValid.store (true);
+    deltaValid.store (correctionCurve.build (targetResponse, sourceResponse, curveSettings(), deltaResponse, bandEdges));
 }
 
 } // namespace Quillmatch
