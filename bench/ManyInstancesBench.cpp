@@ -13,7 +13,7 @@
 // Many instances in one process, as a session of many tracks has them: 32
 // processors with their workers, driven from one thread at 48 kHz in blocks of
 // 256, paced in real time for ten seconds (this machine's load varies from
-// second to second). Reports the process's CPU time as a share of one core,
+// second to second), in Stereo and in Mid/Side. Reports the process's CPU time as a share of one core,
 // its threads, and the resident memory each instance adds. The driver copies
 // its input from a table made beforehand, as a host plays a track it has
 // read, and its own cost (the same loop with no processors) is reported
@@ -101,9 +101,13 @@ double drive (const std::vector<std::unique_ptr<MarlowickAudioProcessor>>& proce
     return 100.0 * (cpuSeconds() - cpuStart) / wall;
 }
 
+// The Match Mode parameter's values: Stereo, Mid/Side.
+constexpr float modeValues[] = { 0.0f, 0.5f };
+
 void manyInstances (benchmark::State& state)
 {
     const auto auditioning = state.range (0) != 0;
+    const auto modeValue = modeValues[state.range (1)];
     const auto residentBefore = residentBytes();
     const auto threadsBefore = threadCount();
     std::vector<std::unique_ptr<MarlowickAudioProcessor>> processors;
@@ -115,6 +119,10 @@ void manyInstances (benchmark::State& state)
         auto& engine = processor->spectrumController;
 
         giveCorrection (engine);
+        processor->valueTreeState.getParameter ("MatchMode")->setValueNotifyingHost (modeValue);
+
+        for (const auto side : { Quillmatch::Side::target, Quillmatch::Side::source })
+            processor->copySideToSecondChannel (side);
 
         processor->valueTreeState.getParameter ("Audition")->setValueNotifyingHost (auditioning ? 1.0f : 0.0f);
         engine.requestRecompute();
@@ -133,4 +141,4 @@ void manyInstances (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (manyInstances)->ArgName ("auditioning")->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK (manyInstances)->ArgNames ({ "auditioning", "mode" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } })->Iterations (1)->Unit (benchmark::kSecond);

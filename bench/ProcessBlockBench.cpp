@@ -34,7 +34,6 @@ void processBlockCost (benchmark::State& state)
     auto processor = std::make_unique<MarlowickAudioProcessor>();
     auto& engine = processor->spectrumController;
     engine.stopWorkerThread();
-    processor->secondChannel.stopWorkerThread();
     processor->prepareToPlay (rate, blockSize);
 
     giveCorrection (engine);

@@ -112,6 +112,7 @@ void SpectrumController::openSecondInput (bool open)
 void SpectrumController::pairWith (SpectrumController& second) noexcept
 {
     second.firstChannel.store (this, std::memory_order_release);
+    second.wake.store (&workerWake, std::memory_order_release);
     secondChannel.store (&second, std::memory_order_release);
 }
 

@@ -114,7 +114,10 @@ public:
     // or the right's) is derived by a second engine that hears that
     // channel, and this one plays both, its own on the first channel. The
     // second publishes no convolvers of its own: each response it makes asks
-    // this one to recompute. Set once, before either engine is used.
+    // this one to recompute. The second runs no worker of its own (make it
+    // without one): each turn of this one takes the second's turn first, and
+    // whatever wakes the second wakes this one's worker. Set once, before
+    // either engine is used.
     void pairWith (SpectrumController& second) noexcept;
 
     // How the correction is played: one for both channels (Stereo), or this
@@ -214,7 +217,7 @@ public:
     // Any thread, the audio thread's parameter changes included: a worker
     // asleep for want of work takes its next turn at once. requestRecompute
     // asks for a recompute and wakes the worker for it.
-    void wakeWorker() noexcept { workerWake.wake(); }
+    void wakeWorker() noexcept { wake.load (std::memory_order_acquire)->wake(); }
     void requestRecompute() noexcept;
 
     std::array<std::atomic<float>, numParameters> paramValues {};
@@ -302,9 +305,14 @@ private:
     // An idle worker sleeps on workerWake. A watching worker waits for its
     // next turn on workerPace, which only a stop cuts short.
     WorkerWake workerWake;
+
+    // The worker that takes this engine's turns: its own, or that of the
+    // engine it was paired with as the second.
+    std::atomic<WorkerWake*> wake { &workerWake };
     std::mutex workerWaitLock;
     std::condition_variable workerPace;
     bool hasWindowsToWatch() const noexcept;
+    bool hasWindowWaiting() const noexcept;
 
     // The live response of the newest published pair, so that a recompute
     // that leaves it unchanged leaves the playing pair alone.

@@ -264,9 +264,13 @@ void SpectrumController::publishPrimedPair()
 bool SpectrumController::runTurn()
 {
     const std::scoped_lock turn (turnLock);
+
+    // The second channel's engine goes first: this one plays what it made.
+    auto* second = secondChannel.load (std::memory_order_acquire);
+    auto analysed = second != nullptr && second->runTurn();
+
     // Every window waiting is analysed before one recompute: a host's large
     // block completes several at once.
-    auto analysed = false;
 
     while (analyseNextWindow())
         analysed = true;
@@ -302,7 +306,15 @@ void SpectrumController::runTurnsNow()
 
 bool SpectrumController::hasWindowsToWatch() const noexcept
 {
-    return captureTarget.load() || captureSource.load() || live.load();
+    const auto* second = secondChannel.load (std::memory_order_acquire);
+    return captureTarget.load() || captureSource.load() || live.load() || (second != nullptr && second->hasWindowsToWatch());
+}
+
+bool SpectrumController::hasWindowWaiting() const noexcept
+{
+    const auto* input = secondInput.load (std::memory_order_acquire);
+    const auto* second = secondChannel.load (std::memory_order_acquire);
+    return captureRing.isReady() || (input != nullptr && input->ring.isReady()) || (second != nullptr && second->hasWindowWaiting());
 }
 
 void SpectrumController::runWorker()
@@ -335,9 +347,7 @@ void SpectrumController::runWorker()
             // of catching up.
             deadline = std::max (deadline + period, steady_clock::now());
 
-            const auto* second = secondInput.load (std::memory_order_acquire);
-
-            if (! captureRing.isReady() && (second == nullptr || ! second->ring.isReady()))
+            if (! hasWindowWaiting())
             {
                 std::unique_lock lock (workerWaitLock);
                 workerPace.wait_until (lock, deadline, [this]
@@ -346,8 +356,10 @@ void SpectrumController::runWorker()
         }
         else
         {
-            workerWake.sleepUnless ([this]
-                                    { return stopWorker.load() || needsRecompute.load() || convolvers.primeRequested() || convolvers.retiredCount() > 0 || hasWindowsToWatch(); });
+            const auto* second = secondChannel.load (std::memory_order_acquire);
+            workerWake.sleepUnless ([this, second]
+                                    { return stopWorker.load() || needsRecompute.load() || (second != nullptr && second->needsRecompute.load()) || convolvers.primeRequested()
+                                             || convolvers.retiredCount() > 0 || hasWindowsToWatch(); });
             deadline = steady_clock::now();
         }
 

@@ -46,13 +46,10 @@ MarlowickAudioProcessor::MarlowickAudioProcessor (EditorFactory editorFactory)
     openSidechain();
 }
 
-// Each engine's worker may reach the other (the first reads the second's
-// response, the second asks the first to recompute): both stop before
-// either goes.
+// The worker serves both engines: it stops before either goes.
 MarlowickAudioProcessor::~MarlowickAudioProcessor()
 {
     fileAnalysis.cancel();
-    secondChannel.stopWorkerThread();
     spectrumController.stopWorkerThread();
 }
 
@@ -93,16 +90,13 @@ void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
     buildCorrectionsNow (false);
 }
 
-// The second channel's engine goes first: the first plays what it made.
+// A turn of the first engine takes the second's first.
 void MarlowickAudioProcessor::buildCorrectionsNow (bool untilNoWindowWaits)
 {
-    for (auto* engine : { &secondChannel, &spectrumController })
-    {
-        if (untilNoWindowWaits)
-            engine->runTurnsNow();
-        else
-            engine->runTurn();
-    }
+    if (untilNoWindowWaits)
+        spectrumController.runTurnsNow();
+    else
+        spectrumController.runTurn();
 }
 
 void MarlowickAudioProcessor::releaseResources() {}

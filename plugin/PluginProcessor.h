@@ -54,8 +54,8 @@ public:
     // (the side's or the right's), which hears that channel; the first
     // engine plays both. It has every parameter the first has, and sides of
     // its own that every side operation of the window changes with the
-    // first's.
-    Quillmatch::SpectrumController secondChannel;
+    // first's. The first's worker takes its turns.
+    Quillmatch::SpectrumController secondChannel { false };
 
     // Declared after the engines: it stops before they go.
     FileAnalysis fileAnalysis { spectrumController, secondChannel };
@@ -84,9 +84,9 @@ private:
     void feedCapture (Quillmatch::SpectrumController& engine, const float* mix, int numSamples, bool fromSidechain, bool offline);
     void openSidechain();
 
-    // Works in at once what the workers would at their next turns: one turn
-    // each (a restore, a new rate: a capture may be running), or offline every
-    // turn until no window waits.
+    // Works in at once what the worker would at its next turns: one turn (a
+    // restore, a new rate: a capture may be running), or offline every turn
+    // until no window waits.
     void buildCorrectionsNow (bool untilNoWindowWaits);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MarlowickAudioProcessor)

@@ -33,11 +33,7 @@ struct FastHost
 
     // What the worker was asked for so far is done (the test's thread takes
     // its turns in the worker's stead, and waits for one under way).
-    void settle()
-    {
-        processor->secondChannel.runTurnsNow();
-        processor->spectrumController.runTurnsNow();
-    }
+    void settle() { processor->spectrumController.runTurnsNow(); }
 
     // Both engines ask for a flat +6 dB: target twice the source.
     void learnSides()
