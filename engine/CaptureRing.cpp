@@ -1,6 +1,7 @@
 #include "engine/CaptureRing.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -8,9 +9,14 @@ namespace Quillmatch
 {
 namespace
 {
-constexpr std::uint64_t ringMask = CaptureRing::ringSize - 1;
 constexpr auto noLimit = std::numeric_limits<std::uint64_t>::max();
 } // namespace
+
+int CaptureRing::spanFor (int windowSize, int hop) noexcept
+{
+    const auto wanted = static_cast<unsigned> (windowSize) + static_cast<unsigned> (maxWaiting - 1) * static_cast<unsigned> (hop);
+    return static_cast<int> (std::min (std::bit_ceil (wanted), static_cast<unsigned> (ringSize)));
+}
 
 void CaptureRing::write (const float* input, int numSamples, int& position, float& power, std::uint32_t stamp, int windowSize, int hop) noexcept
 {
@@ -21,10 +27,26 @@ void CaptureRing::write (const float* input, int numSamples, int& position, floa
     const auto done = taken.load (std::memory_order_acquire);
     auto published = completed.load (std::memory_order_relaxed);
 
+    // Windows of another span (a new rate) lie elsewhere in the ring: the
+    // capture waits until the worker has taken every one of them, so that
+    // none is written over while it waits or is copied.
+    if (const auto wanted = spanFor (windowSize, hop); wanted != span)
+    {
+        if (done != published)
+        {
+            position = 0;
+            return;
+        }
+
+        span = wanted;
+    }
+
+    const auto ringMask = static_cast<std::uint64_t> (span) - 1;
+
     // Writing at `limit` would reach the oldest window still waiting. Only
     // the worker moves `taken`, and only forwards, so the limit seen here
     // holds for the whole block.
-    auto limit = done == published ? noLimit : waiting[done % maxWaiting].start + ringSize;
+    auto limit = done == published ? noLimit : waiting[done % maxWaiting].start + static_cast<std::uint64_t> (span);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -49,9 +71,9 @@ void CaptureRing::write (const float* input, int numSamples, int& position, floa
             continue;
 
         const auto start = written - windowSize;
-        waiting[published % maxWaiting] = { start, power, stamp, windowSize };
+        waiting[published % maxWaiting] = { start, power, stamp, windowSize, span };
         completed.store (++published, std::memory_order_release);
-        limit = std::min (limit, start + ringSize);
+        limit = std::min (limit, start + static_cast<std::uint64_t> (span));
     }
 }
 
@@ -63,9 +85,10 @@ float* CaptureRing::take() noexcept
         return nullptr;
 
     const auto& window = waiting[next % maxWaiting];
-    const auto first = static_cast<size_t> (window.start & ringMask);
+    const auto windowSpan = static_cast<size_t> (window.span);
+    const auto first = static_cast<size_t> (window.start & (windowSpan - 1));
     const auto size = static_cast<size_t> (window.size);
-    const auto beforeWrap = std::min (size, samples.size() - first);
+    const auto beforeWrap = std::min (size, windowSpan - first);
 
     std::copy_n (samples.begin() + static_cast<std::ptrdiff_t> (first), beforeWrap, held.begin());
     std::copy_n (samples.begin(), size - beforeWrap, held.begin() + static_cast<std::ptrdiff_t> (beforeWrap));

@@ -21,9 +21,16 @@ namespace Quillmatch
 class CaptureRing
 {
 public:
-    // Four of the largest windows, the time of four windows at any rate.
+    // Four of the largest windows: the most a ring spans.
     static constexpr int ringSize = 4 * maxFftSize;
     static constexpr int maxWaiting = 32;
+
+    // The part of the ring windows of a size and hop are written in: room
+    // for a full waiting list of them where the ring allows, so a stalled
+    // worker finds as many windows waiting at every rate. Only that part is
+    // ever written, so at the lower rates the rest of the ring never takes
+    // up memory.
+    static int spanFor (int windowSize, int hop) noexcept;
 
     // Audio thread: appends numSamples (not finite: silence), carrying on the
     // window at `position` (samples of it written so far) and the running
@@ -49,18 +56,24 @@ private:
         float power = 0.0f;
         std::uint32_t stamp = 0;
         int size = 0;
+        int span = 0;
     };
 
-    std::array<float, ringSize> samples {};
+    // Left unset: no sample is read before it is written, and pages never
+    // written stay out of memory.
+    std::array<float, ringSize> samples;
     std::array<Waiting, maxWaiting> waiting {};
 
     // Samples written since the ring was built (the audio thread's), windows
     // handed on, and windows the worker has finished copying.
     std::uint64_t written = 0;
+
+    // The span the audio thread writes in (0 before the first window).
+    int span = 0;
     std::atomic<std::uint32_t> completed { 0 };
     std::atomic<std::uint32_t> taken { 0 };
 
-    std::array<float, maxFftSize> held {};
+    std::array<float, maxFftSize> held;
     std::uint32_t heldStamp = 0;
     int heldSize = 0;
     float heldPower = 0.0f;

@@ -102,7 +102,7 @@ TEST (CaptureRing, AStalledWorkerLosesLaterWindowsButNeverGetsABrokenOne)
             ++waiting;
         }
 
-        EXPECT_EQ (waiting, std::min ((CaptureRing::ringSize - grid.window) / grid.hop + 1, CaptureRing::maxWaiting));
+        EXPECT_EQ (waiting, std::min ((CaptureRing::spanFor (grid.window, grid.hop) - grid.window) / grid.hop + 1, CaptureRing::maxWaiting));
 
         // The next window begins with the first sample fed after the worker
         // came back.
@@ -113,6 +113,47 @@ TEST (CaptureRing, AStalledWorkerLosesLaterWindowsButNeverGetsABrokenOne)
         EXPECT_EQ (samples[0], resumed);
         expectUnbroken (samples, grid.window);
         EXPECT_EQ (ring->take(), nullptr);
+    }
+}
+
+// A new rate while windows of the old one wait: they come out whole, the
+// new rate's samples are not written until the worker has taken them all,
+// and its windows then lie unbroken in the ring's other part. From the small
+// grid to the large one and back.
+TEST (CaptureRing, WindowsOfTheOldRateComeOutWholeBeforeTheNewRateIsWritten)
+{
+    for (const auto& [before, after] : { std::pair { grids[0], grids[1] }, std::pair { grids[1], grids[0] } })
+    {
+        SCOPED_TRACE (before.window);
+        auto ring = std::make_unique<CaptureRing>();
+        auto position = 0;
+        auto power = 0.0f;
+
+        feedRamp (*ring, before, position, power, 0.0f, before.window + 3 * before.hop, 512);
+
+        // The new rate arrives while four windows wait: it is not written.
+        position = 0;
+        feedRamp (*ring, after, position, power, 1.0e6f, after.window, 512);
+
+        for (auto expectedStart = 0.0f; const auto* samples = ring->take(); expectedStart += static_cast<float> (before.hop))
+        {
+            EXPECT_EQ (ring->takenSize(), before.window);
+            EXPECT_EQ (samples[0], expectedStart);
+            expectUnbroken (samples, before.window);
+        }
+
+        position = 0;
+        feedRamp (*ring, after, position, power, 2.0e6f, after.window + 2 * after.hop, 512);
+        auto taken = 0;
+
+        for (auto expectedStart = 2.0e6f; const auto* samples = ring->take(); expectedStart += static_cast<float> (after.hop), ++taken)
+        {
+            EXPECT_EQ (ring->takenSize(), after.window);
+            EXPECT_EQ (samples[0], expectedStart);
+            expectUnbroken (samples, after.window);
+        }
+
+        EXPECT_EQ (taken, 3);
     }
 }
 
