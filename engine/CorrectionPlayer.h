@@ -90,12 +90,14 @@ private:
 
     // Both channels' outputs of the active and the incoming pair, and a Mid/
     // Side pair's mid and side input.
-    Output activeOutput {};
-    Output activeRightOutput {};
-    Output incomingOutput {};
-    Output incomingRightOutput {};
-    Output midInput {};
-    Output sideInput {};
+    // Left unset: each block writes what it reads, and only as much of them
+    // as the host's blocks need is ever brought into memory.
+    Output activeOutput;
+    Output activeRightOutput;
+    Output incomingOutput;
+    Output incomingRightOutput;
+    Output midInput;
+    Output sideInput;
 };
 
 } // namespace Quillmatch

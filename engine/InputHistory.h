@@ -49,7 +49,10 @@ public:
 private:
     static constexpr std::uint64_t mask = capacity - 1;
 
-    std::array<std::array<float, capacity>, numChannels> rings {};
+    // Left unset: only positions written are ever read, and an instance
+    // that never plays (a second channel's engine) never brings them into
+    // memory.
+    std::array<std::array<float, capacity>, numChannels> rings;
     std::atomic<std::uint64_t> written { 0 };
 };
 

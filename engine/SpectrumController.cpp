@@ -102,7 +102,9 @@ void SpectrumController::openSecondInput (bool open)
 {
     if (open && secondInputStorage == nullptr)
     {
-        secondInputStorage = std::make_unique<CaptureInput>();
+        // Made without zeroing its ring, which holds nothing it has not
+        // written.
+        secondInputStorage = std::make_unique_for_overwrite<CaptureInput>();
         secondInput.store (secondInputStorage.get(), std::memory_order_release);
     }
 

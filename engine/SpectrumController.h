@@ -198,7 +198,9 @@ public:
     std::atomic<int> hostSampleRate { 48000 };
     CaptureRing captureRing;
     std::atomic<int> captureWritePos { 0 };
-    std::array<float, scratchSize> inputMix {};
+    // The capture's mix of a slice (left unset: each slice writes what it
+    // reads).
+    std::array<float, scratchSize> inputMix;
     std::vector<std::vector<float>> liveFrames;
     std::atomic<bool> needsRecompute { false };
     FrequencyResponse targetResponse;
@@ -296,8 +298,10 @@ private:
 
     // The worker's analysis works in place: the transform of one window and
     // its magnitudes, allocated once.
-    std::vector<float> analysisBuffer = std::vector<float> (2 * static_cast<size_t> (maxFftSize) + 2);
-    std::vector<float> analysisSpectrum = std::vector<float> (static_cast<size_t> (fftSize));
+    // allocated once for the host rate's window (larger only when a rate
+    // needs it).
+    std::vector<float> analysisBuffer;
+    std::vector<float> analysisSpectrum;
 
     std::atomic<bool> liveFramesClearPending { false };
     std::atomic<int> turnsHeldOff { 0 };

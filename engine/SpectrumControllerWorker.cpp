@@ -98,6 +98,10 @@ void SpectrumController::analyseWindow (float* window, int size, float level, st
         return;
 
     const auto& weights = analysisWindow (size);
+
+    if (analysisBuffer.size() < 2 * static_cast<size_t> (size) + 2)
+        analysisBuffer.resize (2 * static_cast<size_t> (size) + 2);
+
     auto* transform = analysisBuffer.data();
 
     for (size_t i = 0; i < static_cast<size_t> (size); ++i)
@@ -182,6 +186,15 @@ void SpectrumController::appendLiveFrame (std::vector<float> frame)
 
 void SpectrumController::recompute()
 {
+    // While one correction plays both channels, the second channel's engine
+    // makes nothing: its curve and responses would go unheard. A new Match
+    // Mode asks both engines to recompute.
+    if (firstChannel.load (std::memory_order_acquire) != nullptr && matchMode.load() == MatchMode::stereo)
+    {
+        updateCounter.fetch_add (1);
+        return;
+    }
+
     std::vector<float> response;
 
     {

@@ -192,7 +192,7 @@ void MarlowickAudioProcessor::captureSlice (const juce::AudioBuffer<float>& buff
     auto& engine = spectrumController;
     auto* mix = engine.inputMix.data();
 
-    std::fill (engine.inputMix.begin(), engine.inputMix.end(), 0.0f);
+    std::fill_n (mix, numSamples, 0.0f);
 
     for (int channel = 0; channel < numChannels; ++channel)
         juce::FloatVectorOperations::add (mix, buffer.getReadPointer (channel, start), numSamples);
@@ -240,7 +240,7 @@ void MarlowickAudioProcessor::captureSidechain (const juce::AudioBuffer<float>& 
     for (int start = 0; start < sidechain.getNumSamples(); start += Quillmatch::SpectrumController::scratchSize)
     {
         const auto slice = std::min (Quillmatch::SpectrumController::scratchSize, sidechain.getNumSamples() - start);
-        std::fill (engine.inputMix.begin(), engine.inputMix.end(), 0.0f);
+        std::fill_n (mix, slice, 0.0f);
 
         for (int channel = 0; channel < numChannels; ++channel)
             juce::FloatVectorOperations::addWithMultiply (mix, sidechain.getReadPointer (channel, start), scale, slice);
