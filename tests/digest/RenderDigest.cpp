@@ -3,7 +3,7 @@
 // and from the sidechain with Follow. Two builds that print the same lines
 // render every session sample for sample alike, so a change to the engine's
 // shape can be checked against the commit before it.
-// usage: quillmatch-render-digest
+// usage: quillmatch-render-digest [MODE [RATE [main|sidechain]]]
 
 #include "engine/ParameterTables.h"
 #include "plugin/PluginProcessor.h"
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace
@@ -99,7 +100,8 @@ void play (MarlowickAudioProcessor& processor, const juce::AudioBuffer<float>& m
 std::uint64_t render (const Session& session)
 {
     using Quillmatch::Side;
-    MarlowickAudioProcessor processor;
+    auto made = std::make_unique<MarlowickAudioProcessor>();
+    auto& processor = *made;
     processor.setBusesLayout ({ { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo() }, { juce::AudioChannelSet::stereo() } });
     processor.setNonRealtime (true);
     processor.prepareToPlay (session.rate, blockSize);
@@ -148,14 +150,19 @@ std::uint64_t render (const Session& session)
 }
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
+    const auto only = [&] (int index, const juce::String& value)
+    { return argc <= index || value == argv[index]; };
 
     for (const auto* mode : { "stereo", "mid-side", "left-right" })
         for (const auto rate : { 44100, 48000, 96000, 192000 })
             for (const auto fromSidechain : { false, true })
             {
+                if (! only (1, mode) || ! only (2, juce::String (rate)) || ! only (3, fromSidechain ? "sidechain" : "main"))
+                    continue;
+
                 const auto value = juce::String (mode) == "stereo" ? 0.0f : juce::String (mode) == "mid-side" ? 0.5f
                                                                                                               : 1.0f;
                 const Session session { mode, value, rate, fromSidechain };
