@@ -5,6 +5,7 @@
 #include "cli/ParameterOptions.h"
 #include "cli/SideAnalysis.h"
 #include "cli/TargetLoudness.h"
+#include "engine/ChannelPlan.h"
 
 #include <atomic>
 #include <future>
@@ -58,7 +59,7 @@ std::variant<TargetEngines, Failure> analyseTargets (const MatchRequest& request
     const auto rate = targets.front()->sampleRate();
     TargetEngines engines { targetEngine (request, rate), nullptr, std::nullopt };
 
-    if (request.matchMode != Quillmatch::MatchMode::stereo)
+    if (Quillmatch::channelPlan (request.matchMode).apart())
         engines.second = targetEngine (request, rate);
 
     {

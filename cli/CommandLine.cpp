@@ -6,6 +6,7 @@
 #include "cli/ParameterHints.h"
 #include "cli/ParameterOptions.h"
 #include "cli/PathArgument.h"
+#include "engine/ChannelPlan.h"
 #include "engine/ParameterTable.h"
 #include "engine/ParameterTables.h"
 #include "engine/ParameterText.h"
@@ -125,7 +126,7 @@ std::optional<Failure> readMatchMode (const juce::String& value, MatchRequest& r
     const auto mode = matchModeNamed (value);
 
     if (! mode.has_value())
-        return usage ("--match-mode takes " + juce::StringArray (matchModeNames.data(), static_cast<int> (matchModeNames.size())).joinIntoString (", ") + ", not '" + value + "'");
+        return usage ("--match-mode takes " + matchModeWords().joinIntoString (", ") + ", not '" + value + "'");
 
     request.matchMode = *mode;
     return {};
@@ -147,7 +148,7 @@ std::optional<Failure> readBands (const juce::String& value, MatchRequest& reque
 // no place there.
 std::optional<Failure> checkMatchMode (const MatchRequest& request)
 {
-    if (request.matchMode == Quillmatch::MatchMode::stereo)
+    if (! Quillmatch::channelPlan (request.matchMode).apart())
         return {};
 
     const std::pair<bool, const char*> single[] = {

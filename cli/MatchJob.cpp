@@ -14,6 +14,7 @@
 #include "cli/SideAnalysis.h"
 #include "cli/StagedOutputs.h"
 #include "cli/TargetLoudness.h"
+#include "engine/ChannelPlan.h"
 #include "files/AudioFileEncoder.h"
 #include "files/IrWavFile.h"
 #include "files/SpectrumFile.h"
@@ -136,7 +137,7 @@ private:
         const auto stereoSource = inputs.source == nullptr || inputs.source->numChannels() == 2;
         applyParameters (engine, request.parameters, inputs.hostSampleRate);
 
-        if (request.matchMode != Quillmatch::MatchMode::stereo && stereoSource)
+        if (Quillmatch::channelPlan (request.matchMode).apart() && stereoSource)
         {
             secondEngine = std::make_unique<SpectrumController> (false);
             applyParameters (*secondEngine, request.parameters, inputs.hostSampleRate);
@@ -157,7 +158,7 @@ private:
         for (size_t index = 0; index < listeners.size(); ++index)
         {
             auto& built = *listeners[index].engine;
-            const auto name = request.matchMode == Quillmatch::MatchMode::stereo ? juce::String() : juce::String (signalName (listeners[index].signal)) + " ";
+            const auto name = Quillmatch::channelPlan (request.matchMode).apart() ? juce::String (signalName (listeners[index].signal)) + " " : juce::String();
             setCorrectionLimits (built, request.maxBoostDb, request.maxCutDb);
             built.recompute();
 

@@ -1,24 +1,27 @@
 #include "cli/MatchModeOption.h"
 
-namespace
-{
-constexpr std::array modes { Quillmatch::MatchMode::stereo, Quillmatch::MatchMode::midSide, Quillmatch::MatchMode::leftRight };
-} // namespace
+#include "engine/ChannelPlan.h"
 
 const char* matchModeName (Quillmatch::MatchMode mode) noexcept
 {
-    for (size_t index = 0; index < modes.size(); ++index)
-        if (modes[index] == mode)
-            return matchModeNames[index];
-
-    return matchModeNames[0];
+    return Quillmatch::channelPlan (mode).word;
 }
 
 std::optional<Quillmatch::MatchMode> matchModeNamed (const juce::String& word)
 {
-    for (size_t index = 0; index < modes.size(); ++index)
-        if (word.trim().equalsIgnoreCase (matchModeNames[index]))
-            return modes[index];
+    for (const auto& plan : Quillmatch::channelPlans)
+        if (word.trim().equalsIgnoreCase (plan.word))
+            return plan.mode;
 
     return std::nullopt;
+}
+
+juce::StringArray matchModeWords()
+{
+    juce::StringArray words;
+
+    for (const auto& plan : Quillmatch::channelPlans)
+        words.add (plan.word);
+
+    return words;
 }

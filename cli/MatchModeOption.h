@@ -4,13 +4,13 @@
 
 #include <juce_core/juce_core.h>
 
-#include <array>
 #include <optional>
 
-// The words --match-mode takes, in the modes' order.
-inline constexpr std::array<const char*, 3> matchModeNames { "stereo", "mid-side", "left-right" };
-
+// The word --match-mode takes for a mode.
 const char* matchModeName (Quillmatch::MatchMode mode) noexcept;
+
+// Every word --match-mode takes, in the modes' order.
+juce::StringArray matchModeWords();
 
 // The mode a word names, in any case; none for any other word.
 std::optional<Quillmatch::MatchMode> matchModeNamed (const juce::String& word);

@@ -1,5 +1,6 @@
 #include "cli/OfflineRender.h"
 
+#include "engine/ChannelPlan.h"
 #include "engine/ConvolverPair.h"
 
 #include <array>
@@ -26,7 +27,7 @@ std::unique_ptr<Quillmatch::ConvolverPair> makePair (const RenderCorrection& cor
     if (correction.first == nullptr)
         return nullptr;
 
-    const auto* second = correction.second != nullptr && correction.mode != Quillmatch::MatchMode::stereo ? correction.second : correction.first;
+    const auto* second = correction.second != nullptr && Quillmatch::channelPlan (correction.mode).apart() ? correction.second : correction.first;
     return Quillmatch::makeConvolverPair (*correction.first, *second, convolverBlockSize);
 }
 } // namespace
@@ -37,7 +38,8 @@ std::variant<RenderResult, Failure> renderFile (const RenderCorrection& correcti
     // The responses the plug-in would play, from the start of the file.
     const auto pair = makePair (correction);
     const auto numChannels = source.numChannels();
-    const auto midSide = pair != nullptr && pair->ready && numChannels == 2 && correction.mode == Quillmatch::MatchMode::midSide;
+    // A mono source, or a pair that passes the audio through, needs no coding.
+    const auto coding = pair != nullptr && pair->ready && numChannels == 2 ? Quillmatch::channelPlan (correction.mode).coding : Quillmatch::ChannelCoding::direct;
 
     // Two of each, so one block can be read and the one before written while
     // the current one is convolved.
@@ -71,8 +73,8 @@ std::variant<RenderResult, Failure> renderFile (const RenderCorrection& correcti
         const auto next = start + renderBlockSize;
         numRead = 0;
 
-        if (midSide)
-            Quillmatch::encodeMidSide (inputs[slot].getWritePointer (0), inputs[slot].getWritePointer (1), numSamples);
+        if (numChannels == 2)
+            Quillmatch::encodeChannels (coding, inputs[slot].getWritePointer (0), inputs[slot].getWritePointer (1), numSamples);
 
         // One core renders the right channel and writes the block before;
         // this one renders the left channel and reads the block after.
@@ -91,8 +93,8 @@ std::variant<RenderResult, Failure> renderFile (const RenderCorrection& correcti
 
         helper.join();
 
-        if (midSide)
-            Quillmatch::decodeMidSide (outputs[slot].getWritePointer (0), outputs[slot].getWritePointer (1), numSamples);
+        if (numChannels == 2)
+            Quillmatch::decodeChannels (coding, outputs[slot].getWritePointer (0), outputs[slot].getWritePointer (1), numSamples);
 
         if (gain != 1.0f)
             outputs[slot].applyGain (0, numSamples, gain);

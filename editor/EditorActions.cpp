@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/PrimaryPress.h"
+#include "engine/ChannelPlan.h"
 #include "engine/ParameterRules.h"
 #include "engine/ParameterTables.h"
 #include "files/SpectrumFile.h"
@@ -73,9 +74,8 @@ void setFollow (juce::AudioProcessorValueTreeState& state, int item)
         choose (state.getParameter (ParameterIds[Quillmatch::Follow]), Quillmatch::followNormalisedFromSeconds (followChoices[index]));
 }
 
-// Match Mode's choices, as its parameter shows them, and the menu's first
-// item id for them.
-constexpr Quillmatch::MatchMode matchModeChoices[] = { Quillmatch::MatchMode::stereo, Quillmatch::MatchMode::midSide, Quillmatch::MatchMode::leftRight };
+// Match Mode's choices are the plans', as its parameter shows them; the
+// menu's first item id for them.
 constexpr int firstMatchModeItem = 20;
 
 juce::PopupMenu matchModeMenu (juce::AudioProcessorValueTreeState& state)
@@ -84,9 +84,9 @@ juce::PopupMenu matchModeMenu (juce::AudioProcessorValueTreeState& state)
     auto* parameter = state.getParameter (ParameterIds[Quillmatch::Matching]);
     const auto current = parameter != nullptr ? Quillmatch::matchModeFromNormalised (parameter->getValue()) : Quillmatch::MatchMode::stereo;
 
-    for (int index = 0; index < static_cast<int> (std::size (matchModeChoices)); ++index)
+    for (int index = 0; index < static_cast<int> (Quillmatch::channelPlans.size()); ++index)
     {
-        const auto mode = matchModeChoices[index];
+        const auto mode = Quillmatch::channelPlans[static_cast<size_t> (index)].mode;
         const auto text = parameter != nullptr ? parameter->getText (Quillmatch::normalisedFromMatchMode (mode), 100) : juce::String();
         menu.addItem (firstMatchModeItem + index, text, true, mode == current);
     }
@@ -98,8 +98,8 @@ void setMatchMode (juce::AudioProcessorValueTreeState& state, int item)
 {
     const auto index = item - firstMatchModeItem;
 
-    if (index >= 0 && index < static_cast<int> (std::size (matchModeChoices)))
-        choose (state.getParameter (ParameterIds[Quillmatch::Matching]), Quillmatch::normalisedFromMatchMode (matchModeChoices[static_cast<size_t> (index)]));
+    if (index >= 0 && index < static_cast<int> (Quillmatch::channelPlans.size()))
+        choose (state.getParameter (ParameterIds[Quillmatch::Matching]), Quillmatch::normalisedFromMatchMode (Quillmatch::channelPlans[static_cast<size_t> (index)].mode));
 }
 
 // Band Edge's two choices (Hold, Match), as its parameter shows them, and the

@@ -1,7 +1,5 @@
 #include "engine/ConvolverPair.h"
 
-#include "engine/MatchMode.h"
-
 #include <algorithm>
 
 namespace Quillmatch
@@ -9,7 +7,7 @@ namespace Quillmatch
 
 void ConvolverPair::consume (const InputHistory& history, std::uint64_t upTo, int maxSamples, float* scratch, int scratchSize) noexcept
 {
-    if (midSide)
+    if (coding != ChannelCoding::direct)
     {
         const auto chunk = scratchSize / 3;
         auto* mid = scratch;
@@ -21,7 +19,7 @@ void ConvolverPair::consume (const InputHistory& history, std::uint64_t upTo, in
             const auto count = static_cast<int> (std::min<std::uint64_t> (upTo - position, static_cast<std::uint64_t> (std::min (maxSamples, chunk))));
             history.copy (0, position, count, mid);
             history.copy (1, position, count, side);
-            encodeMidSide (mid, side, count);
+            encodeChannels (coding, mid, side, count);
             leftConvolver.process (mid, discarded, static_cast<size_t> (count));
             rightConvolver.process (side, discarded, static_cast<size_t> (count));
             position += static_cast<std::uint64_t> (count);
@@ -95,8 +93,7 @@ bool primeFromHistory (ConvolverPair& pair, const InputHistory& history, int his
                 history.copy (0, static_cast<std::uint64_t> (position), count, left);
                 history.copy (1, static_cast<std::uint64_t> (position), count, right);
 
-                if (pair.midSide)
-                    encodeMidSide (left, right, count);
+                encodeChannels (pair.coding, left, right, count);
             }
 
             pair.leftConvolver.process (left, discarded, static_cast<size_t> (count));

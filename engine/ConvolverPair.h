@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convolver/FFTConvolver.h"
+#include "engine/ChannelPlan.h"
 #include "engine/InputHistory.h"
 
 #include <cstdint>
@@ -24,11 +25,11 @@ struct ConvolverPair
     // channels through rather than muting them.
     bool ready = false;
 
-    // The left convolver runs on the mid and the right one on the side of
-    // the input, and their outputs are decoded back to left and right (a
-    // Mid/Side match); otherwise each runs on its own channel. A mono input
-    // is its own mid, with no side.
-    bool midSide = false;
+    // How the input is coded for the two convolvers: each on its own
+    // channel, or the left one on the mid and the right one on the side of
+    // the input, their outputs decoded back to left and right (a Mid/Side
+    // match). A mono input is its own mid, with no side.
+    ChannelCoding coding = ChannelCoding::direct;
 
     // The input history position both convolvers have consumed up to: their
     // next output belongs to the sample at this position.

@@ -234,16 +234,16 @@ void CorrectionPlayer::runPair (ConvolverPair& pair, const float* dryLeft, const
     }
 
     // A mono input is its own mid, with no side: the left convolver alone.
-    if (pair.midSide && dryRight != nullptr)
+    if (pair.coding != ChannelCoding::direct && dryRight != nullptr)
     {
         auto* mid = midInput.data();
         auto* side = sideInput.data();
         history.copy (0, from, numSamples, mid);
         history.copy (1, from, numSamples, side);
-        encodeMidSide (mid, side, numSamples);
+        encodeChannels (pair.coding, mid, side, numSamples);
         pair.leftConvolver.process (mid, outLeft, static_cast<size_t> (numSamples));
         pair.rightConvolver.process (side, outRight, static_cast<size_t> (numSamples));
-        decodeMidSide (outLeft, outRight, numSamples);
+        decodeChannels (pair.coding, outLeft, outRight, numSamples);
         return;
     }
 

@@ -1,21 +1,18 @@
 #include "engine/MatchMode.h"
 
+#include "engine/ChannelPlan.h"
+
 namespace Quillmatch
 {
 
 HeardSignal heardSignal (MatchMode mode, int channel, bool stereoIn) noexcept
 {
-    switch (mode)
-    {
-        case MatchMode::midSide:
-            return channel == 0 ? HeardSignal::mid : HeardSignal::side;
-        case MatchMode::leftRight:
-            return channel == 0 ? HeardSignal::left : HeardSignal::right;
-        case MatchMode::stereo:
-            break;
-    }
+    const auto& plan = channelPlan (mode);
 
-    return stereoIn ? HeardSignal::mid : HeardSignal::left;
+    if (! plan.apart())
+        return stereoIn ? HeardSignal::mid : HeardSignal::left;
+
+    return plan.heard[channel == 0 ? 0 : 1];
 }
 
 const float* hear (HeardSignal signal, const juce::AudioBuffer<float>& block, int numSamples, float* scratch) noexcept

@@ -1,6 +1,6 @@
 #include "engine/ParameterRules.h"
 
-#include "engine/MatchMode.h"
+#include "engine/ChannelPlan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,16 +108,28 @@ float samplerateValueForHostRate (double hostRate) noexcept
     return 0.0f;
 }
 
+// Each mode owns an equal share of the range, in the plans' order, and
+// stands at the share's step: 0, 0.5 and 1 for three.
 MatchMode matchModeFromNormalised (float v) noexcept
 {
-    return v < 1.0f / 3.0f ? MatchMode::stereo : v < 2.0f / 3.0f ? MatchMode::midSide
-                                                                 : MatchMode::leftRight;
+    constexpr auto count = channelPlans.size();
+
+    for (size_t index = 0; index + 1 < count; ++index)
+        if (v < static_cast<float> (index + 1) / static_cast<float> (count))
+            return channelPlans[index].mode;
+
+    return channelPlans[count - 1].mode;
 }
 
 float normalisedFromMatchMode (MatchMode mode) noexcept
 {
-    return mode == MatchMode::stereo ? 0.0f : mode == MatchMode::midSide ? 0.5f
-                                                                         : 1.0f;
+    constexpr auto last = static_cast<float> (channelPlans.size() - 1);
+
+    for (size_t index = 0; index < channelPlans.size(); ++index)
+        if (channelPlans[index].mode == mode)
+            return static_cast<float> (index) / last;
+
+    return 0.0f;
 }
 
 } // namespace Quillmatch

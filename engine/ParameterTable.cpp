@@ -1,5 +1,6 @@
 #include "engine/ParameterTable.h"
 
+#include "engine/ChannelPlan.h"
 #include "engine/SpectrumController.h"
 
 #include <array>
@@ -120,10 +121,7 @@ constexpr std::array<ParameterSpec, numParameters> table { {
       },
       false },
     { "MatchMode", "Match Mode", 0.0f, [] (float v)
-      {
-          const auto mode = matchModeFromNormalised (v);
-          return juce::String (mode == MatchMode::stereo ? "Stereo" : mode == MatchMode::midSide ? "Mid/Side"
-                                                                                                  : "Left/Right"); },
+      { return juce::String (channelPlan (matchModeFromNormalised (v)).label); },
       [] (SpectrumController& engine, float v)
       { return changes (engine.matchMode, matchModeFromNormalised (v)); },
       false },

@@ -113,7 +113,7 @@ EngineSnapshot SpectrumController::takeSnapshot()
 
     auto* second = secondChannel.load (std::memory_order_acquire);
 
-    if (second != nullptr && matchMode.load() != MatchMode::stereo)
+    if (second != nullptr && channelPlan (matchMode.load()).apart())
     {
         const std::scoped_lock secondGuard (second->engineLock);
 

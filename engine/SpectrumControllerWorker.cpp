@@ -189,7 +189,7 @@ void SpectrumController::recompute()
     // While one correction plays both channels, the second channel's engine
     // makes nothing: its curve and responses would go unheard. A new Match
     // Mode asks both engines to recompute.
-    if (firstChannel.load (std::memory_order_acquire) != nullptr && matchMode.load() == MatchMode::stereo)
+    if (firstChannel.load (std::memory_order_acquire) != nullptr && ! channelPlan (matchMode.load()).apart())
     {
         updateCounter.fetch_add (1);
         return;
@@ -223,7 +223,7 @@ void SpectrumController::recompute()
     // channel); it publishes no convolvers of its own.
     if (auto* first = firstChannel.load (std::memory_order_acquire))
     {
-        if (matchMode.load() != MatchMode::stereo && ! same (response, publishedIr))
+        if (channelPlan (matchMode.load()).apart() && ! same (response, publishedIr))
         {
             publishedIr = std::move (response);
             first->requestRecompute();
@@ -237,7 +237,7 @@ void SpectrumController::recompute()
     const auto mode = second != nullptr ? matchMode.load() : MatchMode::stereo;
     std::vector<float> secondResponse;
 
-    if (mode != MatchMode::stereo)
+    if (channelPlan (mode).apart())
     {
         const std::scoped_lock guard (second->engineLock);
         secondResponse = second->liveIr;
@@ -262,8 +262,9 @@ void SpectrumController::publishPrimedPair()
     // was still reading; a second attempt then starts from newer input.
     for (int attempt = 0;; ++attempt)
     {
-        auto pair = publishedMode == MatchMode::stereo ? makeConvolverPair (publishedIr) : makeConvolverPair (publishedIr, publishedSecondIr);
-        pair->midSide = publishedMode == MatchMode::midSide;
+        const auto& plan = channelPlan (publishedMode);
+        auto pair = plan.apart() ? makeConvolverPair (publishedIr, publishedSecondIr) : makeConvolverPair (publishedIr);
+        pair->coding = plan.coding;
 
         if (primeFromHistory (*pair, inputHistory, std::max (liveIrLength(), static_cast<int> (publishedIr.size())), convolvers.claimedOrigin(), primingScratch) || attempt == 2)
         {

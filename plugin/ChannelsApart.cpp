@@ -1,3 +1,4 @@
+#include "engine/ChannelPlan.h"
 #include "plugin/PluginProcessor.h"
 
 // The window's side operations act on both engines, so that the second
@@ -6,7 +7,7 @@
 
 bool MarlowickAudioProcessor::matchesChannelsApart() const noexcept
 {
-    return spectrumController.matchMode.load (std::memory_order_relaxed) != Quillmatch::MatchMode::stereo;
+    return Quillmatch::channelPlan (spectrumController.matchMode.load (std::memory_order_relaxed)).apart();
 }
 
 void MarlowickAudioProcessor::setCapture (Quillmatch::Side side, bool on)

@@ -1,5 +1,6 @@
 #include "plugin/FileAnalysis.h"
 
+#include "engine/ChannelPlan.h"
 #include "engine/RecordingAnalysis.h"
 #include "engine/RecordingRates.h"
 #include "files/AudioFileDecoder.h"
@@ -86,7 +87,7 @@ void FileAnalysis::run (juce::File file, Quillmatch::Side side, std::uint32_t ge
     // capture ring and the worker are never touched; matched per channel,
     // a second one hears the second channel.
     const auto mode = engine.matchMode.load();
-    const auto apart = mode != MatchMode::stereo;
+    const auto apart = channelPlan (mode).apart();
     auto analyser = engineWithSettingsOf (engine);
     auto secondAnalyser = apart ? engineWithSettingsOf (second) : nullptr;
 

@@ -99,7 +99,7 @@ TEST (ChannelPairs, EachModePlaysItsResponsesOnItsChannels)
     const auto midSidePair = [&]
     {
         auto pair = makeConvolverPair (first, second);
-        pair->midSide = true;
+        pair->coding = ChannelCoding::midSide;
         return pair;
     };
 
