@@ -47,7 +47,10 @@ ConvolverPair* ConvolverExchange::take() noexcept
     auto* pair = pending.exchange (nullptr, std::memory_order_acq_rel);
 
     if (pair != nullptr)
+    {
         lastClaimedOrigin.store (pair->origin, std::memory_order_relaxed);
+        lastClaimedCycle.store (static_cast<std::int64_t> (pair->leftConvolver.getCycleLength()), std::memory_order_relaxed);
+    }
 
     return pair;
 }

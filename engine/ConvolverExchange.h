@@ -44,9 +44,14 @@ public:
     bool hasPending() const noexcept { return pending.load (std::memory_order_acquire) != nullptr; }
     int retiredCount();
 
-    // Where the stream of the pair the audio thread claimed last began: the
-    // next pair is primed to work out of step with it.
-    std::int64_t claimedOrigin() const noexcept { return lastClaimedOrigin.load (std::memory_order_relaxed); }
+    // Where the stream of the pair the audio thread claimed last began, and
+    // its cycle: the next pair is primed to work out of step with it. (Read
+    // while the audio thread claims a pair, the two may belong to different
+    // pairs: that pair then works in step for a moment, nothing worse.)
+    StreamPhase claimedPhase() const noexcept
+    {
+        return { lastClaimedOrigin.load (std::memory_order_relaxed), lastClaimedCycle.load (std::memory_order_relaxed) };
+    }
 
     // Audio thread.
     ConvolverPair* take() noexcept;
@@ -61,6 +66,7 @@ private:
     std::atomic<ConvolverPair*> pending { nullptr };
     std::atomic<bool> primeRequest { false };
     std::atomic<std::int64_t> lastClaimedOrigin { 0 };
+    std::atomic<std::int64_t> lastClaimedCycle { 1 };
 
     std::array<ConvolverPair*, retiredCapacity> retired {};
     std::atomic<std::uint32_t> retiredWritten { 0 };

@@ -61,13 +61,17 @@ std::unique_ptr<ConvolverPair> makeConvolverPair (const std::vector<float>& left
     return pair;
 }
 
-bool primeFromHistory (ConvolverPair& pair, const InputHistory& history, int historyLength, std::int64_t anchorOrigin, std::vector<float>& scratch)
+bool primeFromHistory (ConvolverPair& pair, const InputHistory& history, int historyLength, const StreamPhase& anchor, std::vector<float>& scratch)
 {
     const auto end = static_cast<std::int64_t> (history.end());
     const auto cycle = static_cast<std::int64_t> (pair.leftConvolver.getCycleLength());
 
+    // Cycles are powers of two: the place in the shorter one pins the place
+    // in the longer one too.
+    const auto shorter = std::max<std::int64_t> (1, std::min (cycle, anchor.cycle));
+    const auto phase = ((anchor.origin + shorter / 2) % shorter + shorter) % shorter;
     auto origin = end - historyLength;
-    origin -= ((origin - anchorOrigin - cycle / 2) % cycle + cycle) % cycle;
+    origin -= ((origin - phase) % cycle + cycle) % cycle;
     pair.origin = origin;
 
     // The scratch holds a chunk of each channel and the discarded output.

@@ -45,6 +45,14 @@ struct ConvolverPair
     void consume (const InputHistory& history, std::uint64_t upTo, int maxSamples, float* scratch, int scratchSize) noexcept;
 };
 
+// Where a pair's stream began and how long its cycle is: once a cycle, at the
+// same place in it, the pair does its costliest work.
+struct StreamPhase
+{
+    std::int64_t origin = 0;
+    std::int64_t cycle = 1;
+};
+
 // A pair running response on both channels (a unit impulse when response is
 // empty, so the audio passes through unchanged), with no history yet. The
 // audio thread's pairs use the default block size; offline work, with no
@@ -57,11 +65,14 @@ std::unique_ptr<ConvolverPair> makeConvolverPair (const std::vector<float>& left
 
 // Gives a new pair the recent input it needs: at least the last historyLength
 // samples of the history, then whatever the audio thread wrote meanwhile. The
-// stream starts half a cycle away from the one that began at anchorOrigin,
-// so that during a crossfade from that pair the two never do their costliest
-// work in the same block. Reports false when the audio thread overwrote part
-// of what was read (the worker was held up for a long time), leaving the pair
-// with a gap in its history.
-bool primeFromHistory (ConvolverPair& pair, const InputHistory& history, int historyLength, std::int64_t anchorOrigin, std::vector<float>& scratch);
+// stream starts half the shorter of the two cycles away from the anchor's
+// (the pair playing), so that during a crossfade from that pair the two never
+// do their costliest work in the same block. Where the stream starts within
+// its own cycle follows from the anchor's place in its cycle alone, never
+// from when the pair was primed, so two renders of a session do the same
+// arithmetic. Reports false when the audio thread overwrote part of what was
+// read (the worker was held up for a long time), leaving the pair with a gap
+// in its history.
+bool primeFromHistory (ConvolverPair& pair, const InputHistory& history, int historyLength, const StreamPhase& anchor, std::vector<float>& scratch);
 
 } // namespace Quillmatch

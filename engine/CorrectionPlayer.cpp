@@ -133,8 +133,14 @@ void CorrectionPlayer::process (float* left, float* right, int numSamples, bool 
 
 void CorrectionPlayer::reset() noexcept
 {
-    // Longer than any response the engine makes (32768 samples above 96 kHz).
-    constexpr int silence = 32768;
+    // Longer than any response the engine makes (32768 samples above 96 kHz),
+    // then up to a whole number of every pair's cycle (none is longer than
+    // 4096 samples): what follows a reset stands at the same place in each
+    // pair's cycle however much was played before, so two renders from a
+    // reset do the same arithmetic.
+    constexpr std::uint64_t longestCycle = 4096;
+    const auto before = history.end();
+    const auto silence = static_cast<int> (32768 + (longestCycle - (before + 32768) % longestCycle) % longestCycle);
     auto& zeros = activeOutput;
     std::fill (zeros.begin(), zeros.end(), 0.0f);
 

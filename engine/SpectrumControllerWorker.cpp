@@ -266,7 +266,7 @@ void SpectrumController::publishPrimedPair()
         auto pair = plan.apart() ? makeConvolverPair (publishedIr, publishedSecondIr) : makeConvolverPair (publishedIr);
         pair->coding = plan.coding;
 
-        if (primeFromHistory (*pair, inputHistory, std::max (liveIrLength(), static_cast<int> (publishedIr.size())), convolvers.claimedOrigin(), primingScratch) || attempt == 2)
+        if (primeFromHistory (*pair, inputHistory, std::max (liveIrLength(), static_cast<int> (publishedIr.size())), convolvers.claimedPhase(), primingScratch) || attempt == 2)
         {
             convolvers.publish (std::move (pair));
             pairPublished = true;

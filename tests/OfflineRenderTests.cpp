@@ -224,3 +224,51 @@ TEST (OfflineRender, ACaptureKeepsEveryWindowAtAnyBlockSize)
     EXPECT_EQ (counts[1], counts[0]);
     EXPECT_EQ (counts[2], counts[0]);
 }
+
+// A render begins with a reset, after however much the session played in
+// real time (and whenever the worker's turns fell meanwhile): what it
+// renders from there, a capture heard while it runs included, is the same
+// to the bit.
+TEST (OfflineRender, ARenderFromAResetIsTheSameHoweverMuchWasPlayedBefore)
+{
+    constexpr int blockSize = 512;
+    const auto target = whiteNoise (static_cast<int> (rate), 8);
+    const auto fresh = whiteNoise (static_cast<int> (rate), 9);
+    std::vector<juce::AudioBuffer<float>> renders;
+
+    for (const auto played : { 4096, 4096 + 333, 48000 + 777 })
+    {
+        SCOPED_TRACE (played);
+        auto processor = correctedProcessor (blockSize);
+        processor->spectrumController.runTurnsNow();
+        render (*processor, whiteNoise (played, 10), blockSize);
+
+        for (int i = 0; i < 500 && ! processor->spectrumController.player.isSettled(); ++i)
+        {
+            juce::Thread::sleep (5);
+            render (*processor, whiteNoise (blockSize, 11), blockSize);
+        }
+
+        ASSERT_TRUE (processor->spectrumController.player.isSettled());
+        processor->setNonRealtime (true);
+        processor->reset();
+
+        // The source is captured while the correction plays (Follow), then
+        // the new correction is heard on fresh audio.
+        setParameter (*processor, Follow, 0.3f);
+        processor->setCapture (Quillmatch::Side::source, true);
+        auto rendered = render (*processor, target, blockSize);
+        processor->setCapture (Quillmatch::Side::source, false);
+        const auto after = render (*processor, fresh, blockSize);
+        rendered.setSize (2, rendered.getNumSamples() + after.getNumSamples(), true);
+
+        for (int channel = 0; channel < 2; ++channel)
+            rendered.copyFrom (channel, target.getNumSamples(), after, channel, 0, after.getNumSamples());
+
+        renders.push_back (std::move (rendered));
+    }
+
+    EXPECT_GT (differenceDb (renders[0], target, 0), -40.0) << "the correction made no difference";
+    EXPECT_TRUE (identical (renders[0], renders[1]));
+    EXPECT_TRUE (identical (renders[0], renders[2]));
+}
