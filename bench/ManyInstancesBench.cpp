@@ -122,7 +122,7 @@ void manyInstances (benchmark::State& state)
         processor->valueTreeState.getParameter ("MatchMode")->setValueNotifyingHost (modeValue);
 
         for (const auto side : { Quillmatch::Side::target, Quillmatch::Side::source })
-            processor->copySideToSecondChannel (side);
+            processor->copySideToSecondEngine (side);
 
         processor->valueTreeState.getParameter ("Audition")->setValueNotifyingHost (auditioning ? 1.0f : 0.0f);
         engine.requestRecompute();

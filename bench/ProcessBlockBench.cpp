@@ -42,8 +42,8 @@ void processBlockCost (benchmark::State& state)
     if (perChannel)
     {
         processor->valueTreeState.getParameter ("MatchMode")->setValueNotifyingHost (mode == auditionMidSide ? 0.5f : 1.0f);
-        giveCorrection (processor->secondChannel);
-        processor->secondChannel.recompute();
+        giveCorrection (processor->secondEngine);
+        processor->secondEngine.recompute();
     }
 
     engine.recompute();

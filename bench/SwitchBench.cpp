@@ -74,7 +74,7 @@ void settleTime (benchmark::State& state)
                           { return 1.0f; });
             engine.requestRecompute();
         }
-        processor->valueTreeState.getParameter (ParameterIds[Audition])->setValueNotifyingHost (1.0f);
+        processor->valueTreeState.getParameter (Quillmatch::ParameterIds[Audition])->setValueNotifyingHost (1.0f);
 
         const auto seconds = 1.5;
         const auto blocks = static_cast<int> (seconds * ClickMeter::sampleRate / blockSize);
@@ -89,7 +89,7 @@ void settleTime (benchmark::State& state)
         for (int block = 0; block < blocks; ++block)
         {
             if (block == moveBlock)
-                processor->valueTreeState.getParameter (ParameterIds[Amount])->setValueNotifyingHost (0.5f);
+                processor->valueTreeState.getParameter (Quillmatch::ParameterIds[Amount])->setValueNotifyingHost (0.5f);
 
             for (int i = 0; i < blockSize; ++i)
             {

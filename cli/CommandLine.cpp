@@ -181,7 +181,7 @@ std::optional<Failure> checkMatchMode (const MatchRequest& request)
 // 0.8) is far more likely a fraction meant than 0.8 %.
 bool isFractionForPercent (int index, const juce::String& value)
 {
-    const auto shown = parameterText (index, Quillmatch::parameterSpec (index).defaultValue, 64);
+    const auto shown = Quillmatch::parameterText (index, Quillmatch::parameterSpec (index).defaultValue, 64);
     const auto number = value.trim();
 
     if (! shown.endsWithChar ('%') || number.isEmpty() || ! number.containsOnly ("0123456789.+") || ! number.containsAnyOf ("123456789"))
@@ -278,11 +278,11 @@ std::optional<Failure> readOption (const juce::String& name, const juce::String&
     if (isFractionForPercent (index, value))
         return usage ("--" + name + " " + value + " means " + value + " %; write " + juce::String (value.getDoubleValue() * 100.0) + "%");
 
-    const auto parsed = parameterValueFromText (index, value);
+    const auto parsed = Quillmatch::parameterValueFromText (index, value);
 
     if (! parsed.has_value())
     {
-        const juce::String label (ParameterLabel[index]);
+        const juce::String label (Quillmatch::ParameterLabel[index]);
         const auto article = juce::String ("aeiouAEIOU").containsChar (label[0]) ? "an " : "a ";
         return usage ("--" + name + ": '" + value + "' is not " + article + label + " setting; it takes " + acceptedTexts (index));
     }

@@ -128,7 +128,7 @@ juce::String defaultDescription (int index, const ParameterValues& defaults)
     if (index == Quillmatch::Samplerate)
         return "default: the source's rate, or 44100";
 
-    const auto text = parameterText (index, defaults[static_cast<size_t> (index)], unlimitedLength);
+    const auto text = Quillmatch::parameterText (index, defaults[static_cast<size_t> (index)], unlimitedLength);
 
     if (index == Quillmatch::Audition)
         return "default " + text + "; Disabled copies the source";

@@ -21,7 +21,7 @@ juce::StringArray parameterTexts (int parameterIndex)
 
     for (int step = 0; step <= gridSteps; ++step)
     {
-        const auto text = parameterText (parameterIndex, parameterGridValue (step), unlimitedLength);
+        const auto text = Quillmatch::parameterText (parameterIndex, Quillmatch::parameterGridValue (step), unlimitedLength);
 
         if (texts.isEmpty() || texts[texts.size() - 1] != text)
             texts.add (text);

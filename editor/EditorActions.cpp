@@ -53,7 +53,7 @@ constexpr int firstFollowItem = 10;
 juce::PopupMenu followMenu (juce::AudioProcessorValueTreeState& state)
 {
     juce::PopupMenu menu;
-    const auto* parameter = state.getParameter (ParameterIds[Quillmatch::Follow]);
+    const auto* parameter = state.getParameter (Quillmatch::ParameterIds[Quillmatch::Follow]);
     const auto current = parameter != nullptr ? Quillmatch::followSecondsFromNormalised (parameter->getValue()) : 0.0f;
 
     for (int index = 0; index < static_cast<int> (std::size (followChoices)); ++index)
@@ -71,7 +71,7 @@ void setFollow (juce::AudioProcessorValueTreeState& state, int item)
     const auto index = item - firstFollowItem;
 
     if (index >= 0 && index < static_cast<int> (std::size (followChoices)))
-        choose (state.getParameter (ParameterIds[Quillmatch::Follow]), Quillmatch::followNormalisedFromSeconds (followChoices[index]));
+        choose (state.getParameter (Quillmatch::ParameterIds[Quillmatch::Follow]), Quillmatch::followNormalisedFromSeconds (followChoices[index]));
 }
 
 // Match Mode's choices are the plans', as its parameter shows them; the
@@ -81,7 +81,7 @@ constexpr int firstMatchModeItem = 20;
 juce::PopupMenu matchModeMenu (juce::AudioProcessorValueTreeState& state)
 {
     juce::PopupMenu menu;
-    auto* parameter = state.getParameter (ParameterIds[Quillmatch::Matching]);
+    auto* parameter = state.getParameter (Quillmatch::ParameterIds[Quillmatch::Matching]);
     const auto current = parameter != nullptr ? Quillmatch::matchModeFromNormalised (parameter->getValue()) : Quillmatch::MatchMode::stereo;
 
     for (int index = 0; index < static_cast<int> (Quillmatch::channelPlans.size()); ++index)
@@ -99,7 +99,7 @@ void setMatchMode (juce::AudioProcessorValueTreeState& state, int item)
     const auto index = item - firstMatchModeItem;
 
     if (index >= 0 && index < static_cast<int> (Quillmatch::channelPlans.size()))
-        choose (state.getParameter (ParameterIds[Quillmatch::Matching]), Quillmatch::normalisedFromMatchMode (Quillmatch::channelPlans[static_cast<size_t> (index)].mode));
+        choose (state.getParameter (Quillmatch::ParameterIds[Quillmatch::Matching]), Quillmatch::normalisedFromMatchMode (Quillmatch::channelPlans[static_cast<size_t> (index)].mode));
 }
 
 // Band Edge's two choices (Hold, Match), as its parameter shows them, and the
@@ -110,8 +110,8 @@ constexpr int firstBandEdgeItem = 30;
 juce::PopupMenu bandEdgeMenu (juce::AudioProcessorValueTreeState& state)
 {
     juce::PopupMenu menu;
-    auto* parameter = state.getParameter (ParameterIds[Quillmatch::BandEdge]);
-    const auto matches = isOn (state, ParameterIds[Quillmatch::BandEdge]);
+    auto* parameter = state.getParameter (Quillmatch::ParameterIds[Quillmatch::BandEdge]);
+    const auto matches = isOn (state, Quillmatch::ParameterIds[Quillmatch::BandEdge]);
 
     for (int index = 0; index < static_cast<int> (std::size (bandEdgeChoices)); ++index)
     {
@@ -127,7 +127,7 @@ void setBandEdge (juce::AudioProcessorValueTreeState& state, int item)
     const auto index = item - firstBandEdgeItem;
 
     if (index >= 0 && index < static_cast<int> (std::size (bandEdgeChoices)))
-        choose (state.getParameter (ParameterIds[Quillmatch::BandEdge]), bandEdgeChoices[static_cast<size_t> (index)]);
+        choose (state.getParameter (Quillmatch::ParameterIds[Quillmatch::BandEdge]), bandEdgeChoices[static_cast<size_t> (index)]);
 }
 } // namespace
 
@@ -297,7 +297,7 @@ juce::PopupMenu MarlowickAudioProcessorEditor::captureMenu (Side side)
     menu.addSeparator();
 
     if (side == Side::target)
-        menu.addItem (5, "Capture From Sidechain", true, isOn (audioProcessor.valueTreeState, ParameterIds[Quillmatch::TargetInput]));
+        menu.addItem (5, "Capture From Sidechain", true, isOn (audioProcessor.valueTreeState, Quillmatch::ParameterIds[Quillmatch::TargetInput]));
 
     menu.addSubMenu ("Follow", followMenu (audioProcessor.valueTreeState));
     menu.addSubMenu ("Match Mode", matchModeMenu (audioProcessor.valueTreeState));
@@ -316,7 +316,7 @@ void MarlowickAudioProcessorEditor::captureMenuChosen (Side side, int itemId)
     else if (itemId == 4)
         chooseAudioFile (side);
     else if (itemId == 5)
-        flip (audioProcessor.valueTreeState, ParameterIds[Quillmatch::TargetInput]);
+        flip (audioProcessor.valueTreeState, Quillmatch::ParameterIds[Quillmatch::TargetInput]);
     else if (itemId == 6)
         loadCurve (side);
     else if (itemId >= firstBandEdgeItem)

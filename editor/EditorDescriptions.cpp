@@ -29,7 +29,7 @@ void MarlowickAudioProcessorEditor::describeControls()
     // is given it here.
     for (const auto& [control, index] : parameterControls())
     {
-        control->setTitle (ParameterLabel[index]);
+        control->setTitle (Quillmatch::ParameterLabel[index]);
         const auto valueText = [this, parameter = index]
         { return parameterTextNow (parameter); };
 
@@ -68,14 +68,14 @@ void MarlowickAudioProcessorEditor::refreshTooltips()
 {
     for (const auto& [control, index] : parameterControls())
     {
-        const auto* parameter = audioProcessor.valueTreeState.getParameter (ParameterIds[index]);
+        const auto* parameter = audioProcessor.valueTreeState.getParameter (Quillmatch::ParameterIds[index]);
         auto* client = dynamic_cast<juce::SettableTooltipClient*> (control);
 
         if (parameter == nullptr || client == nullptr)
             continue;
 
-        const auto text = juce::String (ParameterLabel[index]) + ": " + parameterTextNow (index) + " (default "
-                          + parameterText (index, parameter->getDefaultValue(), 1024) + ")";
+        const auto text = juce::String (Quillmatch::ParameterLabel[index]) + ": " + parameterTextNow (index) + " (default "
+                          + Quillmatch::parameterText (index, parameter->getDefaultValue(), 1024) + ")";
 
         if (client->getTooltip() != text)
             client->setTooltip (text);

@@ -56,7 +56,7 @@ void MarlowickAudioProcessorEditor::loadIr (Side side)
 
         if (result.outcome == IrWavFile::ImportOutcome::read)
         {
-            audioProcessor.copySideToSecondChannel (side);
+            audioProcessor.copySideToSecondEngine (side);
             PluginSettings::Save();
         }
         else if (result.outcome == IrWavFile::ImportOutcome::notFinite)
@@ -84,7 +84,7 @@ void MarlowickAudioProcessorEditor::loadSpectrum (Side side)
             return;
         }
 
-        audioProcessor.copySideToSecondChannel (side);
+        audioProcessor.copySideToSecondEngine (side);
 
         if (outcome.rateDiffers)
             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, SpectrumFile::rateWarningTitle,
@@ -124,7 +124,7 @@ void MarlowickAudioProcessorEditor::loadCurveFile (Side side, const juce::File& 
     const auto hostRate = engine.hostSampleRate.load();
     const auto rate = hostRate > 0 ? hostRate : 48000;
     engine.loadHalfSpectrum (side, Quillmatch::curveHalfSpectrum (std::get<std::vector<Quillmatch::CurvePoint>> (read), rate), rate, true);
-    audioProcessor.copySideToSecondChannel (side);
+    audioProcessor.copySideToSecondEngine (side);
 }
 
 void MarlowickAudioProcessorEditor::saveSpectrum (Side side)

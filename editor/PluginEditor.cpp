@@ -67,7 +67,7 @@ MarlowickAudioProcessorEditor::~MarlowickAudioProcessorEditor()
 
 void MarlowickAudioProcessorEditor::attachParam (juce::Slider* slider, int index)
 {
-    if (auto* parameter = audioProcessor.valueTreeState.getParameter (ParameterIds[index]))
+    if (auto* parameter = audioProcessor.valueTreeState.getParameter (Quillmatch::ParameterIds[index]))
     {
         sliderAttachments[static_cast<size_t> (index)] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
             audioProcessor.valueTreeState, parameter->paramID, *slider);
@@ -76,7 +76,7 @@ void MarlowickAudioProcessorEditor::attachParam (juce::Slider* slider, int index
         // 0, which these texts answer with nothing); the slider's text is
         // what a screen reader announces, so it gets the whole text.
         slider->textFromValueFunction = [parameter, index] (double value)
-        { return parameterText (index, parameter->convertTo0to1 (static_cast<float> (value)), 1024); };
+        { return Quillmatch::parameterText (index, parameter->convertTo0to1 (static_cast<float> (value)), 1024); };
     }
 
     slider->addMouseListener (this, false);
@@ -84,7 +84,7 @@ void MarlowickAudioProcessorEditor::attachParam (juce::Slider* slider, int index
 
 void MarlowickAudioProcessorEditor::attachParam (juce::ToggleButton* button, int index)
 {
-    if (auto* parameter = audioProcessor.valueTreeState.getParameter (ParameterIds[index]))
+    if (auto* parameter = audioProcessor.valueTreeState.getParameter (Quillmatch::ParameterIds[index]))
         buttonAttachments[static_cast<size_t> (index)] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
             audioProcessor.valueTreeState, parameter->paramID, *button);
 
@@ -129,8 +129,8 @@ void MarlowickAudioProcessorEditor::timerCallback()
 
 juce::String MarlowickAudioProcessorEditor::parameterTextNow (int index) const
 {
-    const auto* parameter = audioProcessor.valueTreeState.getParameter (ParameterIds[index]);
-    return parameter != nullptr ? parameterText (index, parameter->getValue(), 1024) : juce::String ("----");
+    const auto* parameter = audioProcessor.valueTreeState.getParameter (Quillmatch::ParameterIds[index]);
+    return parameter != nullptr ? Quillmatch::parameterText (index, parameter->getValue(), 1024) : juce::String ("----");
 }
 
 void MarlowickAudioProcessorEditor::refreshLabels()

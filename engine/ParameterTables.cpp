@@ -2,6 +2,9 @@
 
 #include "engine/ParameterTable.h"
 
+namespace Quillmatch
+{
+
 namespace
 {
 template <typename Member>
@@ -18,3 +21,5 @@ std::array<const char*, Quillmatch::numParameters> column (Member member)
 
 const std::array<const char*, Quillmatch::numParameters> ParameterIds = column (&Quillmatch::ParameterSpec::id);
 const std::array<const char*, Quillmatch::numParameters> ParameterLabel = column (&Quillmatch::ParameterSpec::name);
+
+} // namespace Quillmatch

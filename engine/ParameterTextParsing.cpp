@@ -11,6 +11,9 @@
 #include <tuple>
 #include <vector>
 
+namespace Quillmatch
+{
+
 namespace
 {
 constexpr int gridSteps = 10000;
@@ -201,3 +204,5 @@ std::optional<float> parameterValueFromText (int parameterIndex, const juce::Str
 
     return parameterGridValue (preferredStep (parameterIndex, steps));
 }
+
+} // namespace Quillmatch

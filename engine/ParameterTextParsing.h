@@ -4,6 +4,9 @@
 
 #include <optional>
 
+namespace Quillmatch
+{
+
 // The stored value of a parameter that shows the given text: the inverse of
 // parameterText for people typing what they read on the knobs ("35%",
 // "109Hz", "9.3kHz", "-3dB", "Normalized"). Case, blanks and the unit are
@@ -17,3 +20,5 @@ std::optional<float> parameterValueFromText (int parameterIndex, const juce::Str
 
 // The stored value for the i-th step of the parameter grid, i = 0..10000.
 float parameterGridValue (int step);
+
+} // namespace Quillmatch

@@ -113,9 +113,9 @@ void SpectrumController::openSecondInput (bool open)
 
 void SpectrumController::pairWith (SpectrumController& second) noexcept
 {
-    second.firstChannel.store (this, std::memory_order_release);
+    second.firstEngine.store (this, std::memory_order_release);
     second.wake.store (&workerWake, std::memory_order_release);
-    secondChannel.store (&second, std::memory_order_release);
+    secondEngine.store (&second, std::memory_order_release);
 }
 
 int SpectrumController::samplesToNextWindow (bool fromSecondInput) const noexcept

@@ -327,8 +327,8 @@ private:
 
     // The engine this one plays the second channel of, or the one that
     // plays this one's (see pairWith).
-    std::atomic<SpectrumController*> secondChannel { nullptr };
-    std::atomic<SpectrumController*> firstChannel { nullptr };
+    std::atomic<SpectrumController*> secondEngine { nullptr };
+    std::atomic<SpectrumController*> firstEngine { nullptr };
     std::vector<float> primingScratch = std::vector<float> (3 * 1024);
 
     // The generation of the capture ring the audio thread is filling.

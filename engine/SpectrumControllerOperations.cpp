@@ -111,7 +111,7 @@ EngineSnapshot SpectrumController::takeSnapshot()
     snapshot.irSampleRate = irSampleRate.load();
     snapshot.hostSampleRate = hostRate;
 
-    auto* second = secondChannel.load (std::memory_order_acquire);
+    auto* second = secondEngine.load (std::memory_order_acquire);
 
     if (second != nullptr && channelPlan (matchMode.load()).apart())
     {

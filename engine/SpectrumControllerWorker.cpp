@@ -189,7 +189,7 @@ void SpectrumController::recompute()
     // While one correction plays both channels, the second channel's engine
     // makes nothing: its curve and responses would go unheard. A new Match
     // Mode asks both engines to recompute.
-    if (firstChannel.load (std::memory_order_acquire) != nullptr && ! channelPlan (matchMode.load()).apart())
+    if (firstEngine.load (std::memory_order_acquire) != nullptr && ! channelPlan (matchMode.load()).apart())
     {
         updateCounter.fetch_add (1);
         return;
@@ -221,7 +221,7 @@ void SpectrumController::recompute()
     // A second channel's engine hands a new response to the engine that
     // plays it, while that one plays the second channel's (matched per
     // channel); it publishes no convolvers of its own.
-    if (auto* first = firstChannel.load (std::memory_order_acquire))
+    if (auto* first = firstEngine.load (std::memory_order_acquire))
     {
         if (channelPlan (matchMode.load()).apart() && ! same (response, publishedIr))
         {
@@ -233,7 +233,7 @@ void SpectrumController::recompute()
         return;
     }
 
-    auto* second = secondChannel.load (std::memory_order_acquire);
+    auto* second = secondEngine.load (std::memory_order_acquire);
     const auto mode = second != nullptr ? matchMode.load() : MatchMode::stereo;
     std::vector<float> secondResponse;
 
@@ -280,7 +280,7 @@ bool SpectrumController::runTurn()
     const std::scoped_lock turn (turnLock);
 
     // The second channel's engine goes first: this one plays what it made.
-    auto* second = secondChannel.load (std::memory_order_acquire);
+    auto* second = secondEngine.load (std::memory_order_acquire);
     auto analysed = second != nullptr && second->runTurn();
 
     // Every window waiting is analysed before one recompute: a host's large
@@ -320,14 +320,14 @@ void SpectrumController::runTurnsNow()
 
 bool SpectrumController::hasWindowsToWatch() const noexcept
 {
-    const auto* second = secondChannel.load (std::memory_order_acquire);
+    const auto* second = secondEngine.load (std::memory_order_acquire);
     return captureTarget.load() || captureSource.load() || live.load() || (second != nullptr && second->hasWindowsToWatch());
 }
 
 bool SpectrumController::hasWindowWaiting() const noexcept
 {
     const auto* input = secondInput.load (std::memory_order_acquire);
-    const auto* second = secondChannel.load (std::memory_order_acquire);
+    const auto* second = secondEngine.load (std::memory_order_acquire);
     return captureRing.isReady() || (input != nullptr && input->ring.isReady()) || (second != nullptr && second->hasWindowWaiting());
 }
 
@@ -370,7 +370,7 @@ void SpectrumController::runWorker()
         }
         else
         {
-            const auto* second = secondChannel.load (std::memory_order_acquire);
+            const auto* second = secondEngine.load (std::memory_order_acquire);
             workerWake.sleepUnless ([this, second]
                                     { return stopWorker.load() || needsRecompute.load() || (second != nullptr && second->needsRecompute.load()) || convolvers.primeRequested()
                                              || convolvers.retiredCount() > 0 || hasWindowsToWatch(); });

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace Quillmatch
+{
+
 std::vector<std::complex<float>> fft (std::vector<std::complex<float>> values)
 {
     const auto size = values.size();
@@ -30,3 +33,5 @@ std::vector<float> toMagnitude (std::vector<std::complex<float>> values)
 
     return result;
 }
+
+} // namespace Quillmatch

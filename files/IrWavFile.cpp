@@ -184,7 +184,7 @@ ImportResult readSpectrum (std::unique_ptr<juce::InputStream> stream, const juce
         return { ImportOutcome::notFinite, name + " " + notFiniteReason };
 
     std::vector<std::complex<float>> values (samples.getReadPointer (0), samples.getReadPointer (0) + size);
-    const auto magnitudes = toMagnitude (fft (std::move (values)));
+    const auto magnitudes = Quillmatch::toMagnitude (Quillmatch::fft (std::move (values)));
 
     // Read at the frequencies of the host's grid, which above 48 kHz is finer
     // than the file's transform.

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             engine.sourceResponse.magnitudes[static_cast<size_t> (k)] = 1.0f;
         }
         engine.targetResponse.blocksProcessed = engine.sourceResponse.blocksProcessed = 1;
-        p->valueTreeState.getParameter (ParameterIds[Quillmatch::Audition])->setValueNotifyingHost (1.0f);
+        p->valueTreeState.getParameter (Quillmatch::ParameterIds[Quillmatch::Audition])->setValueNotifyingHost (1.0f);
         return p;
     }();
     juce::ignoreUnused (gui);

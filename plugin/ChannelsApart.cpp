@@ -12,23 +12,23 @@ bool MarlowickAudioProcessor::matchesChannelsApart() const noexcept
 
 void MarlowickAudioProcessor::setCapture (Quillmatch::Side side, bool on)
 {
-    for (auto* engine : { &secondChannel, &spectrumController })
+    for (auto* engine : { &secondEngine, &spectrumController })
         engine->setCapture (side, on);
 }
 
 void MarlowickAudioProcessor::clearSide (Quillmatch::Side side)
 {
-    for (auto* engine : { &secondChannel, &spectrumController })
+    for (auto* engine : { &secondEngine, &spectrumController })
         engine->clear (side);
 }
 
 void MarlowickAudioProcessor::swapSides()
 {
-    for (auto* engine : { &secondChannel, &spectrumController })
+    for (auto* engine : { &secondEngine, &spectrumController })
         engine->swapResponses();
 }
 
-void MarlowickAudioProcessor::copySideToSecondChannel (Quillmatch::Side side)
+void MarlowickAudioProcessor::copySideToSecondEngine (Quillmatch::Side side)
 {
     Quillmatch::FrequencyResponse copied;
 
@@ -38,10 +38,10 @@ void MarlowickAudioProcessor::copySideToSecondChannel (Quillmatch::Side side)
     }
 
     {
-        const std::scoped_lock guard (secondChannel.engineLock);
-        secondChannel.replacingSide (side);
-        secondChannel.response (side) = std::move (copied);
+        const std::scoped_lock guard (secondEngine.engineLock);
+        secondEngine.replacingSide (side);
+        secondEngine.response (side) = std::move (copied);
     }
 
-    secondChannel.requestRecompute();
+    secondEngine.requestRecompute();
 }

@@ -5,9 +5,9 @@
 #include "engine/RecordingRates.h"
 #include "files/AudioFileDecoder.h"
 
-FileAnalysis::FileAnalysis (Quillmatch::SpectrumController& controller, Quillmatch::SpectrumController& secondChannel)
+FileAnalysis::FileAnalysis (Quillmatch::SpectrumController& controller, Quillmatch::SpectrumController& secondEngine)
     : engine (controller),
-      second (secondChannel)
+      second (secondEngine)
 {
 }
 

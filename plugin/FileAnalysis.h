@@ -24,8 +24,8 @@ class FileAnalysis
 public:
     // Matched per channel (Mid/Side, Left/Right), the file's first channel
     // of the mode goes into controller's side and its second into
-    // secondChannel's, heard at once.
-    FileAnalysis (Quillmatch::SpectrumController& controller, Quillmatch::SpectrumController& secondChannel);
+    // secondEngine's, heard at once.
+    FileAnalysis (Quillmatch::SpectrumController& controller, Quillmatch::SpectrumController& secondEngine);
     ~FileAnalysis();
 
     FileAnalysis (const FileAnalysis&) = delete;

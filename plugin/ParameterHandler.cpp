@@ -31,7 +31,7 @@ void MarlowickAudioProcessor::parameterValueChanged (int parameterIndex, float v
 
     // Both engines hold every setting: the second channel's correction is
     // derived as the first's is.
-    for (auto* engine : { &spectrumController, &secondChannel })
+    for (auto* engine : { &spectrumController, &secondEngine })
     {
         engine->paramValues[static_cast<size_t> (parameterIndex)].store (value, std::memory_order_relaxed);
         const auto recompute = parameterSpec (parameterIndex).apply (*engine, value);
@@ -51,7 +51,7 @@ void MarlowickAudioProcessor::parameterGestureChanged (int, bool) {}
 void MarlowickAudioProcessor::reapplyAllParams()
 {
     for (int index = 0; index < Quillmatch::numParameters; ++index)
-        if (auto* parameter = valueTreeState.getParameter (ParameterIds[index]))
+        if (auto* parameter = valueTreeState.getParameter (Quillmatch::ParameterIds[index]))
             parameterValueChanged (index, parameter->getValue());
 }
 

@@ -16,9 +16,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (juce:
         // no value shows falls back to the framework's reading of a number.
         auto attributes = juce::AudioParameterFloatAttributes()
                               .withStringFromValueFunction ([index] (float value, int maximumLength)
-                                                            { return parameterText (index, value, maximumLength); })
+                                                            { return Quillmatch::parameterText (index, value, maximumLength); })
                               .withValueFromStringFunction ([index] (const juce::String& text)
-                                                            { return parameterValueFromText (index, text).value_or (text.getFloatValue()); });
+                                                            { return Quillmatch::parameterValueFromText (index, text).value_or (text.getFloatValue()); });
 
         auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { spec.id, 1 }, spec.name, Quillmatch::parameterRange(),
                                                                       spec.defaultValue, attributes);

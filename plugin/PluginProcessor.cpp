@@ -34,9 +34,9 @@ MarlowickAudioProcessor::MarlowickAudioProcessor (EditorFactory editorFactory)
     reapplyAllParams();
     PluginSettings::Load();
 
-    spectrumController.pairWith (secondChannel);
+    spectrumController.pairWith (secondEngine);
 
-    for (auto* engine : { &spectrumController, &secondChannel })
+    for (auto* engine : { &spectrumController, &secondEngine })
     {
         engine->hostSampleRate.store (48000);
         engine->ReapplyAllParams();
@@ -72,7 +72,7 @@ void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
     // audio passes through.
     const auto usable = sampleRate >= Quillmatch::lowestRecordingRate && sampleRate <= Quillmatch::highestRecordingRate;
 
-    for (auto* each : { &secondChannel, &engine })
+    for (auto* each : { &secondEngine, &engine })
     {
         each->hostSampleRate.store (usable ? static_cast<int> (sampleRate) : 0);
         each->player.setSampleRate (usable ? sampleRate : 0.0);
@@ -83,7 +83,7 @@ void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
         each->restartCapture();
     }
 
-    if (auto* parameter = valueTreeState.getParameter (ParameterIds[Quillmatch::Samplerate]))
+    if (auto* parameter = valueTreeState.getParameter (Quillmatch::ParameterIds[Quillmatch::Samplerate]))
         parameter->setValueNotifyingHost (Quillmatch::samplerateValueForHostRate (sampleRate));
 
     // The correction for the new rate is ready before the first block.
@@ -214,7 +214,7 @@ void MarlowickAudioProcessor::captureChannelsApart (const juce::AudioBuffer<floa
         const auto slice = std::min (Quillmatch::SpectrumController::scratchSize, numSamples - offset);
         const juce::AudioBuffer<float> view (const_cast<float* const*> (buffer.getArrayOfReadPointers()), buffer.getNumChannels(), start + offset, slice);
 
-        for (auto [engine, channel] : { std::pair { &secondChannel, 1 }, std::pair { &spectrumController, 0 } })
+        for (auto [engine, channel] : { std::pair { &secondEngine, 1 }, std::pair { &spectrumController, 0 } })
         {
             const auto* heard = Quillmatch::hear (Quillmatch::heardSignal (mode, channel, stereoIn), view, slice, engine->inputMix.data());
             feedCapture (*engine, heard, slice, fromSidechain, offline);
@@ -278,7 +278,7 @@ void MarlowickAudioProcessor::feedCapture (Quillmatch::SpectrumController& engin
 
 void MarlowickAudioProcessor::openSidechain()
 {
-    for (auto* engine : { &spectrumController, &secondChannel })
+    for (auto* engine : { &spectrumController, &secondEngine })
         engine->openSecondInput (channelsOfSidechain (getBusesLayout()) > 0);
 }
 

@@ -55,10 +55,10 @@ public:
     // engine plays both. It has every parameter the first has, and sides of
     // its own that every side operation of the window changes with the
     // first's. The first's worker takes its turns.
-    Quillmatch::SpectrumController secondChannel { false };
+    Quillmatch::SpectrumController secondEngine { false };
 
     // Declared after the engines: it stops before they go.
-    FileAnalysis fileAnalysis { spectrumController, secondChannel };
+    FileAnalysis fileAnalysis { spectrumController, secondEngine };
 
     // Whether the correction is matched per channel (Mid/Side, Left/Right).
     bool matchesChannelsApart() const noexcept;
@@ -71,7 +71,7 @@ public:
     // After a load into a side of the first engine (a spectrum file, a
     // curve, an impulse response): a file holds one spectrum, and the
     // second channel takes the same.
-    void copySideToSecondChannel (Quillmatch::Side side);
+    void copySideToSecondEngine (Quillmatch::Side side);
 
 private:
     const EditorFactory makeEditor;

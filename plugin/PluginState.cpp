@@ -149,7 +149,7 @@ void MarlowickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // A parameter that a restored project did not list and that has not
     // moved since has no value in the tree yet: it is saved with the one it
     // has, so every state lists them all.
-    for (const auto* id : ParameterIds)
+    for (const auto* id : Quillmatch::ParameterIds)
     {
         auto* element = xml->getChildByAttribute ("id", id);
 
@@ -166,12 +166,12 @@ void MarlowickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     {
         const std::scoped_lock guard (engine.engineLock);
-        const std::scoped_lock secondGuard (secondChannel.engineLock);
+        const std::scoped_lock secondGuard (secondEngine.engineLock);
 
         for (const auto side : { Quillmatch::Side::target, Quillmatch::Side::source })
         {
             const auto& response = engine.response (side);
-            const auto& second = secondChannel.response (side);
+            const auto& second = secondEngine.response (side);
             auto* element = new juce::XmlElement (side == Quillmatch::Side::target ? targetTag : sourceTag);
             Quillmatch::FrequencyResponse scratch;
             const auto rate = response.rateAt (engine.hostSampleRate.load());
@@ -214,23 +214,23 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
     // from a restore half done, the new project's sides with the old one's
     // parameters, and heard on its way to the right one.
     auto turns = engine.holdTurns();
-    auto secondTurns = secondChannel.holdTurns();
+    auto secondTurns = secondEngine.holdTurns();
     auto xml = parseStateBlob (data, sizeInBytes);
 
     if (xml != nullptr)
     {
         {
             const std::scoped_lock guard (engine.engineLock);
-            const std::scoped_lock secondGuard (secondChannel.engineLock);
+            const std::scoped_lock secondGuard (secondEngine.engineLock);
 
-            for (auto* each : { &engine, &secondChannel })
+            for (auto* each : { &engine, &secondEngine })
             {
                 each->replacingSide (Quillmatch::Side::target);
                 each->replacingSide (Quillmatch::Side::source);
             }
 
-            takeResponse (*xml, targetTag, engine.targetResponse, secondChannel.targetResponse);
-            takeResponse (*xml, sourceTag, engine.sourceResponse, secondChannel.sourceResponse);
+            takeResponse (*xml, targetTag, engine.targetResponse, secondEngine.targetResponse);
+            takeResponse (*xml, sourceTag, engine.sourceResponse, secondEngine.sourceResponse);
         }
 
         // The form's number is the blob's, not a property of the parameters.
@@ -241,7 +241,7 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
         // instance had.
         for (int index = firstAddedParameter; index < Quillmatch::numParameters; ++index)
         {
-            const auto* id = ParameterIds[static_cast<size_t> (index)];
+            const auto* id = Quillmatch::ParameterIds[static_cast<size_t> (index)];
 
             auto* parameter = valueTreeState.getParameter (id);
 
@@ -259,7 +259,7 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     reapplyAllParams();
 
-    for (auto* each : { &secondChannel, &engine })
+    for (auto* each : { &secondEngine, &engine })
     {
         each->captureWritePos.store (0);
         each->refreshDeltaResponse();

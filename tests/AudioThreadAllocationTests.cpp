@@ -95,7 +95,7 @@ TEST (AudioThread, ProcessBlockNeitherAllocatesNorLocksInAnyModeNorDuringASwitch
         setParameter (*processor, Matching, mode.matching);
         processor->prepareToPlay (44100.0, 512);
 
-        for (auto* each : { &engine, &processor->secondChannel })
+        for (auto* each : { &engine, &processor->secondEngine })
         {
             const std::scoped_lock guard (each->engineLock);
             fillResponse (each->targetResponse, 1, [] (int k)

@@ -189,7 +189,7 @@ TEST (CaptureRing, EveryWindowIsKeptAtEveryBlockSizeInRealTime)
         {
             const auto stereo = juce::AudioChannelSet::stereo();
             ASSERT_TRUE (processor->setBusesLayout ({ { stereo, stereo }, { stereo } }));
-            processor->valueTreeState.getParameter (ParameterIds[Quillmatch::TargetInput])->setValueNotifyingHost (1.0f);
+            processor->valueTreeState.getParameter (Quillmatch::ParameterIds[Quillmatch::TargetInput])->setValueNotifyingHost (1.0f);
         }
 
         processor->prepareToPlay (c.rate, c.block);

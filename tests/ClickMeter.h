@@ -136,7 +136,7 @@ struct AuditionedLowBoost
 
     void set (int index, float value)
     {
-        processor->valueTreeState.getParameter (ParameterIds[index])->setValueNotifyingHost (value);
+        processor->valueTreeState.getParameter (Quillmatch::ParameterIds[index])->setValueNotifyingHost (value);
     }
 
     // Amount dragged from 50 % to 100 % over 200 ms in 20 steps, each

@@ -38,7 +38,7 @@ struct FastHost
     // Both engines ask for a flat +6 dB: target twice the source.
     void learnSides()
     {
-        for (auto* engine : { &processor->spectrumController, &processor->secondChannel })
+        for (auto* engine : { &processor->spectrumController, &processor->secondEngine })
         {
             {
                 const std::scoped_lock guard (engine->engineLock);

@@ -44,7 +44,7 @@ std::vector<float> magnitudeResponse (const std::vector<float>& impulse)
 {
     std::vector<std::complex<float>> padded (size);
     std::copy (impulse.begin(), impulse.end(), padded.begin());
-    return toMagnitude (fft (padded));
+    return Quillmatch::toMagnitude (Quillmatch::fft (padded));
 }
 } // namespace
 

@@ -224,7 +224,7 @@ TEST (IrWavImport, RegridsAnotherRateAndReadsOnlyTheFirstChannelAndSamples)
         s = random.nextFloat() - 0.5f;
 
     std::vector<std::complex<float>> first (samples.begin(), samples.begin() + 16384);
-    const auto file = toMagnitude (fft (first));
+    const auto file = Quillmatch::toMagnitude (Quillmatch::fft (first));
 
     auto engine = makeManualEngine();
     ASSERT_EQ (IrWavFile::import (writeWav ("noise96k.wav", samples, 96000.0, 2), *engine, Quillmatch::Side::source).outcome, IrWavFile::ImportOutcome::read);

@@ -76,7 +76,7 @@ struct TextCase
 // The case as the test's name shows it.
 void PrintTo (const TextCase& c, std::ostream* out)
 {
-    *out << (c.index < numParameters ? ParameterIds[c.index] : "unknown parameter") << " at " << c.value << " in "
+    *out << (c.index < numParameters ? Quillmatch::ParameterIds[c.index] : "unknown parameter") << " at " << c.value << " in "
          << c.maximumLength << " characters shows '" << c.text << "'";
 }
 
@@ -87,7 +87,7 @@ class ParameterTextTest : public testing::TestWithParam<TextCase>
 TEST_P (ParameterTextTest, ShowsTheTabledText)
 {
     const auto c = GetParam();
-    EXPECT_EQ (parameterText (c.index, c.value, c.maximumLength), juce::String (c.text));
+    EXPECT_EQ (Quillmatch::parameterText (c.index, c.value, c.maximumLength), juce::String (c.text));
 
     if (c.index < numParameters)
     {
@@ -216,11 +216,11 @@ TEST (ParameterTextEntry, AHostReadsTypedTextsAsTheMatcherDoes)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (ParameterIds[static_cast<size_t> (c.index)]) + " typed as " + c.typed);
+        SCOPED_TRACE (juce::String (Quillmatch::ParameterIds[static_cast<size_t> (c.index)]) + " typed as " + c.typed);
         auto& typedInto = parameter (*processor, c.index);
         const auto value = typedInto.getValueForText (c.typed);
 
-        EXPECT_EQ (value, parameterValueFromText (c.index, c.typed).value_or (-1.0f));
+        EXPECT_EQ (value, Quillmatch::parameterValueFromText (c.index, c.typed).value_or (-1.0f));
         EXPECT_EQ (typedInto.getText (value, 1024), c.shown);
     }
 }
@@ -257,7 +257,7 @@ TEST (ParameterConversion, GivesTheTabledEngineSettings)
 
     for (const auto& c : table)
     {
-        SCOPED_TRACE (juce::String (ParameterIds[c.index]) + " at " + juce::String (c.value));
+        SCOPED_TRACE (juce::String (Quillmatch::ParameterIds[c.index]) + " at " + juce::String (c.value));
         setParameter (*processor, c.index, c.value);
         EXPECT_NEAR (engineField (processor->spectrumController, c.index), c.expected, c.tolerance);
     }
@@ -282,7 +282,7 @@ TEST (ParameterConversion, HandlerAndEngineReapplicationAgreeBitForBit)
         engine.ReapplyAllParams();
 
         for (int index = 0; index < numParameters; ++index)
-            ASSERT_EQ (handled[index], engineField (engine, index)) << ParameterIds[index];
+            ASSERT_EQ (handled[index], engineField (engine, index)) << Quillmatch::ParameterIds[index];
     }
 }
 
@@ -319,7 +319,7 @@ TEST (ParameterChanges, AskForARecomputeOnlyWhenTheCorrectionChanges)
 
     for (const auto& c : table)
     {
-        SCOPED_TRACE (ParameterIds[c.index]);
+        SCOPED_TRACE (Quillmatch::ParameterIds[c.index]);
         setParameter (*processor, c.index, c.from);
         engine.needsRecompute.store (false);
         setParameter (*processor, c.index, c.to);
@@ -377,7 +377,7 @@ TEST (ParameterChanges, AValueThatIsNotANumberIsTakenAsTheDefault)
 
     for (const auto index : { Smooth, Amount, GainTarget, Highs })
     {
-        SCOPED_TRACE (ParameterIds[index]);
+        SCOPED_TRACE (Quillmatch::ParameterIds[index]);
         setParameter (*processor, index, 0.3f);
         setParameter (*processor, index, nan);
         EXPECT_EQ (parameter (*processor, index).getValue(), defaults[static_cast<size_t> (index)]);

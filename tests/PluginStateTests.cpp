@@ -66,7 +66,7 @@ TEST (PluginState, AFreshInstanceSavesEmptyResponsesInTheFrameworksBlob)
     juce::StringArray ids;
     for (int index = 0; index < numParameters; ++index)
         ids.add (xml->getChildElement (index)->getStringAttribute ("id"));
-    for (auto* id : ParameterIds)
+    for (auto* id : Quillmatch::ParameterIds)
         EXPECT_TRUE (ids.contains (id)) << id;
 
     for (auto [position, tag] : { std::pair { static_cast<int> (numParameters), "TargetFrequencyResponse" }, std::pair { numParameters + 1, "SourceFrequencyResponse" } })
@@ -111,7 +111,7 @@ TEST (PluginState, SaveThenRestoreIsBitExact)
 
     for (int index = 0; index < numParameters; ++index)
     {
-        EXPECT_EQ (parameter (*second, index).getValue(), parameter (*first, index).getValue()) << ParameterIds[index];
+        EXPECT_EQ (parameter (*second, index).getValue(), parameter (*first, index).getValue()) << Quillmatch::ParameterIds[index];
         EXPECT_EQ (b.paramValues[static_cast<size_t> (index)].load(), parameter (*first, index).getValue());
     }
 

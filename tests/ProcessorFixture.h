@@ -17,7 +17,7 @@ inline std::unique_ptr<MarlowickAudioProcessor> makeQuietProcessor (MarlowickAud
 
 inline juce::RangedAudioParameter& parameter (MarlowickAudioProcessor& processor, int index)
 {
-    return *processor.valueTreeState.getParameter (ParameterIds[index]);
+    return *processor.valueTreeState.getParameter (Quillmatch::ParameterIds[index]);
 }
 
 inline juce::MemoryBlock saveState (MarlowickAudioProcessor& processor)

@@ -19,7 +19,7 @@ TEST (Transforms, UnitImpulseIsFlatAndOddLengthsAreRefused)
 {
     std::vector<std::complex<float>> impulse (16384);
     impulse[0] = 1.0f;
-    const auto spectrum = fft (impulse);
+    const auto spectrum = Quillmatch::fft (impulse);
 
     ASSERT_EQ (spectrum.size(), 16384u);
     for (const auto& bin : spectrum)
@@ -28,11 +28,11 @@ TEST (Transforms, UnitImpulseIsFlatAndOddLengthsAreRefused)
         ASSERT_EQ (bin.imag(), 0.0f);
     }
 
-    EXPECT_TRUE (fft (std::vector<std::complex<float>> (100)).empty());
-    EXPECT_TRUE (fft (std::vector<std::complex<float>> (32)).empty());
-    EXPECT_TRUE (fft (std::vector<std::complex<float>> (131072)).empty());
-    EXPECT_EQ (fft (std::vector<std::complex<float>> (64)).size(), 64u);
-    EXPECT_EQ (toMagnitude ({ { 3.0f, 4.0f } }), std::vector<float> { 5.0f });
+    EXPECT_TRUE (Quillmatch::fft (std::vector<std::complex<float>> (100)).empty());
+    EXPECT_TRUE (Quillmatch::fft (std::vector<std::complex<float>> (32)).empty());
+    EXPECT_TRUE (Quillmatch::fft (std::vector<std::complex<float>> (131072)).empty());
+    EXPECT_EQ (Quillmatch::fft (std::vector<std::complex<float>> (64)).size(), 64u);
+    EXPECT_EQ (Quillmatch::toMagnitude ({ { 3.0f, 4.0f } }), std::vector<float> { 5.0f });
 }
 
 TEST (Transforms, ForwardTransformMatchesADoublePrecisionDft)
@@ -44,7 +44,7 @@ TEST (Transforms, ForwardTransformMatchesADoublePrecisionDft)
     for (auto& v : values)
         v = { random.nextFloat() - 0.5f, random.nextFloat() - 0.5f };
 
-    const auto spectrum = fft (values);
+    const auto spectrum = Quillmatch::fft (values);
 
     for (int k = 0; k < size; ++k)
     {

@@ -46,7 +46,7 @@ TEST (StoredForms, AProjectStateReadsBackEveryField)
     const std::pair<int, float> parameters[] = { { Smooth, 0.25f }, { Lows, 0.3f }, { Highs, 0.6f }, { Amount, 0.8f }, { IrLength, 0.6f }, { Samplerate, 0.0f }, { OutputLevel, 1.0f }, { StereoIn, 0.0f }, { GainTarget, 0.55f }, { GainSource, 0.4625f }, { Audition, 0.0f }, { Live, 0.0f }, { TargetInput, 0.0f }, { Follow, 0.0f }, { Matching, 0.0f }, { BandEdge, 0.0f } };
 
     for (const auto& [index, value] : parameters)
-        EXPECT_NEAR (parameter (*processor, index).getValue(), value, 1e-6f) << ParameterIds[index];
+        EXPECT_NEAR (parameter (*processor, index).getValue(), value, 1e-6f) << Quillmatch::ParameterIds[index];
 
     const auto& engine = processor->spectrumController;
     EXPECT_EQ (engine.targetResponse.blocksProcessed, 7);
@@ -70,9 +70,9 @@ TEST (StoredForms, AProjectStateReadsBackEveryField)
     ASSERT_NE (written, nullptr);
     for (const auto index : { TargetInput, Follow, Matching, BandEdge })
     {
-        auto* added = written->getChildByAttribute ("id", ParameterIds[index]);
-        ASSERT_NE (added, nullptr) << ParameterIds[index];
-        EXPECT_EQ (added->getDoubleAttribute ("value", -1.0), 0.0) << ParameterIds[index];
+        auto* added = written->getChildByAttribute ("id", Quillmatch::ParameterIds[index]);
+        ASSERT_NE (added, nullptr) << Quillmatch::ParameterIds[index];
+        EXPECT_EQ (added->getDoubleAttribute ("value", -1.0), 0.0) << Quillmatch::ParameterIds[index];
         written->removeChildElement (added, true);
     }
 

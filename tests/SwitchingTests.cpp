@@ -102,7 +102,7 @@ TEST (Switching, ASettingThatOnlyShapesTheExportLeavesThePlayingPairAlone)
 {
     for (const auto& [index, value] : { std::pair { IrLength, 0.2f }, std::pair { Samplerate, 1.0f } })
     {
-        SCOPED_TRACE (ParameterIds[index]);
+        SCOPED_TRACE (Quillmatch::ParameterIds[index]);
         AuditionedLowBoost changed (64), unchanged (64);
 
         changed.set (index, value);

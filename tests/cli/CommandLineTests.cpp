@@ -50,7 +50,7 @@ TEST (CommandLine, ReadsAFullMatch)
         }
 
         ASSERT_TRUE (request.parameters[static_cast<size_t> (index)].has_value()) << index;
-        EXPECT_EQ (*request.parameters[static_cast<size_t> (index)], parameterGridValue (expectedSteps[index])) << index;
+        EXPECT_EQ (*request.parameters[static_cast<size_t> (index)], Quillmatch::parameterGridValue (expectedSteps[index])) << index;
     }
 }
 

@@ -14,7 +14,7 @@ constexpr int unlimitedLength = 1024;
 
 juce::String shown (int index, float value)
 {
-    return parameterText (index, value, unlimitedLength);
+    return Quillmatch::parameterText (index, value, unlimitedLength);
 }
 } // namespace
 
@@ -29,11 +29,11 @@ TEST (ParameterTextParsing, EveryShownTextReadsBackAsAValueShowingIt)
         juce::StringArray texts;
 
         for (int step = 0; step <= 10000; ++step)
-            texts.addIfNotAlreadyThere (shown (index, parameterGridValue (step)));
+            texts.addIfNotAlreadyThere (shown (index, Quillmatch::parameterGridValue (step)));
 
         for (const auto& text : texts)
         {
-            const auto value = parameterValueFromText (index, text);
+            const auto value = Quillmatch::parameterValueFromText (index, text);
             ASSERT_TRUE (value.has_value()) << index << " " << text;
             EXPECT_EQ (shown (index, *value), text) << index;
             EXPECT_EQ (range.snapToLegalValue (*value), *value) << index << " " << text;
@@ -51,7 +51,7 @@ struct TypedCase
 // The case as the test's name shows it.
 void PrintTo (const TypedCase& c, std::ostream* out)
 {
-    *out << ParameterIds[c.index] << " typed as '" << c.typed << "' is step " << c.expectedStep;
+    *out << Quillmatch::ParameterIds[c.index] << " typed as '" << c.typed << "' is step " << c.expectedStep;
 }
 
 class TypedText : public testing::TestWithParam<TypedCase>
@@ -63,9 +63,9 @@ class TypedText : public testing::TestWithParam<TypedCase>
 TEST_P (TypedText, SelectsTheExpectedStoredValue)
 {
     const auto c = GetParam();
-    const auto value = parameterValueFromText (c.index, c.typed);
+    const auto value = Quillmatch::parameterValueFromText (c.index, c.typed);
     ASSERT_TRUE (value.has_value());
-    EXPECT_EQ (*value, parameterGridValue (c.expectedStep));
+    EXPECT_EQ (*value, Quillmatch::parameterGridValue (c.expectedStep));
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -84,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST (ParameterTextParsing, ANumberFinerThanTheDisplayReadsAsTheNearestText)
 {
-    EXPECT_EQ (shown (Highs, *parameterValueFromText (Highs, "9.33kHz")), "9.3kHz");
-    EXPECT_EQ (shown (Lows, *parameterValueFromText (Lows, "150.4Hz")), "150Hz");
-    EXPECT_EQ (shown (GainSource, *parameterValueFromText (GainSource, "-12.46dB")), "-12.5dB");
+    EXPECT_EQ (shown (Highs, *Quillmatch::parameterValueFromText (Highs, "9.33kHz")), "9.3kHz");
+    EXPECT_EQ (shown (Lows, *Quillmatch::parameterValueFromText (Lows, "150.4Hz")), "150Hz");
+    EXPECT_EQ (shown (GainSource, *Quillmatch::parameterValueFromText (GainSource, "-12.46dB")), "-12.5dB");
 }
 
 TEST (ParameterTextParsing, RejectsTextsNoValueShows)
@@ -112,5 +112,5 @@ TEST (ParameterTextParsing, RejectsTextsNoValueShows)
     };
 
     for (const auto& [index, text] : rejected)
-        EXPECT_FALSE (parameterValueFromText (index, text).has_value()) << index << " " << text;
+        EXPECT_FALSE (Quillmatch::parameterValueFromText (index, text).has_value()) << index << " " << text;
 }

@@ -63,7 +63,7 @@ struct Digest
 
 void setParameter (MarlowickAudioProcessor& processor, int index, float value)
 {
-    processor.valueTreeState.getParameter (ParameterIds[static_cast<size_t> (index)])->setValueNotifyingHost (value);
+    processor.valueTreeState.getParameter (Quillmatch::ParameterIds[static_cast<size_t> (index)])->setValueNotifyingHost (value);
 }
 
 // Plays main (and sidechain, when given) through processBlock, block by
