@@ -16,16 +16,16 @@ bool isFinite (const Quillmatch::FrequencyResponse& response)
 
 juce::String correctionFailure (Quillmatch::SpectrumController& engine)
 {
-    const std::scoped_lock guard (engine.engineLock);
-    const auto hostRate = engine.hostSampleRate.load();
+    const auto snapshot = engine.takeSnapshot();
+    const auto hostRate = snapshot.hostSampleRate;
 
-    for (const auto& [side, response] : { std::pair { "target", &engine.targetResponse }, std::pair { "source", &engine.sourceResponse } })
+    for (const auto& [side, response] : { std::pair { "target", &snapshot.target }, std::pair { "source", &snapshot.source } })
         if (! isFinite (*response))
             return juce::String ("the ") + side + "'s spectrum is too large to compute with (its samples reach far beyond full scale): lower its level and try again";
 
     // A bin of infinite gain is one where the source is silent; one of no
     // gain at all, one where the target is (the curve fades to 1, never 0).
-    const auto& curve = engine.deltaResponse;
+    const auto& curve = snapshot.deltaResponse;
     const auto half = static_cast<std::ptrdiff_t> (curve.size() / 2);
     const auto first = std::find_if (curve.begin() + 1, curve.begin() + half, [] (float v)
                                      { return ! std::isfinite (v) || v <= 0.0f; });

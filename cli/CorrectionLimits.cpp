@@ -21,24 +21,25 @@ void setCorrectionLimits (Quillmatch::SpectrumController& engine, std::optional<
 
 juce::String extremeCorrectionWarning (Quillmatch::SpectrumController& engine)
 {
-    const std::scoped_lock guard (engine.engineLock);
-    const auto rate = static_cast<double> (engine.hostSampleRate.load());
+    const auto snapshot = engine.takeSnapshot();
+    const auto rate = static_cast<double> (snapshot.hostSampleRate);
+    const auto& curve = snapshot.deltaResponse;
 
-    if (! engine.deltaValid.load() || rate <= 0.0)
+    if (! snapshot.deltaValid || rate <= 0.0)
         return {};
 
     const auto first = std::max (1, static_cast<int> (std::ceil (hzToBin (20.0, rate))));
-    const auto last = std::min (static_cast<int> (engine.deltaResponse.size()) / 2 - 1, static_cast<int> (hzToBin (20000.0, rate)));
+    const auto last = std::min (static_cast<int> (curve.size()) / 2 - 1, static_cast<int> (hzToBin (20000.0, rate)));
     auto extreme = first;
 
     if (first > last)
         return {};
 
     for (int bin = first; bin <= last; ++bin)
-        if (std::abs (std::log (engine.deltaResponse[static_cast<size_t> (bin)])) > std::abs (std::log (engine.deltaResponse[static_cast<size_t> (extreme)])))
+        if (std::abs (std::log (curve[static_cast<size_t> (bin)])) > std::abs (std::log (curve[static_cast<size_t> (extreme)])))
             extreme = bin;
 
-    const auto db = juce::Decibels::gainToDecibels (engine.deltaResponse[static_cast<size_t> (extreme)], -1000.0f);
+    const auto db = juce::Decibels::gainToDecibels (curve[static_cast<size_t> (extreme)], -1000.0f);
 
     if (std::abs (db) <= warnBeyondDb)
         return {};

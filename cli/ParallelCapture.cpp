@@ -8,11 +8,7 @@ namespace
 {
 void takeSource (SpectrumController& engine, SpectrumController& copy)
 {
-    {
-        const std::scoped_lock guard (engine.engineLock);
-        engine.sourceResponse = copy.sourceResponse;
-        engine.sourceGateDb = copy.sourceGateDb;
-    }
+    engine.replaceSide (Quillmatch::Side::source, copy.sideCopy (Quillmatch::Side::source), copy.sourceGateDb);
 
     // Played one after the other, the live history would end with the source.
     auto sourceFrames = copy.copyLiveFrames();

@@ -37,8 +37,7 @@ bool wasChosen (const juce::FileChooser& chooser)
 SpectrumFile::SideToSave MarlowickAudioProcessorEditor::sideToSave (Side side)
 {
     auto& engine = audioProcessor.spectrumController;
-    const std::scoped_lock guard (engine.engineLock);
-    return SpectrumFile::sideToSave (engine.response (side), engine.gain (side).load(), engine.hostSampleRate.load());
+    return SpectrumFile::sideToSave (engine.sideCopy (side), engine.gain (side).load(), engine.hostSampleRate.load());
 }
 
 void MarlowickAudioProcessorEditor::loadIr (Side side)
@@ -130,11 +129,9 @@ void MarlowickAudioProcessorEditor::loadCurveFile (Side side, const juce::File& 
 void MarlowickAudioProcessorEditor::saveSpectrum (Side side)
 {
     auto& engine = audioProcessor.spectrumController;
-    const auto [isEmpty, isCurve] = [&]
-    {
-        const std::scoped_lock guard (engine.engineLock);
-        return std::pair { engine.response (side).blocksProcessed == 0, engine.response (side).isCurve };
-    }();
+    const auto held = engine.sideCopy (side);
+    const auto isEmpty = held.blocksProcessed == 0;
+    const auto isCurve = held.isCurve;
 
     // An empty side has no average to save (it would be a file of NaNs), and
     // a curve has no level a spectrum file could keep.

@@ -27,6 +27,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -160,6 +161,20 @@ public:
     // shape without a level.
     bool loadHalfSpectrum (Side side, const std::vector<float>& values, int sampleRate, bool isCurve = false);
     void refreshDeltaResponse();
+
+    // Message thread (or a worker-less engine's owner), each under the
+    // engine's lock: a copy of what a side holds; a side replaced whole (its
+    // level gate too, when given), asking for a recompute; and an analysis
+    // added to a side, unless the side was replaced since generation (then
+    // nothing changes and it reports false).
+    FrequencyResponse sideCopy (Side side);
+    void replaceSide (Side side, FrequencyResponse replacement, std::optional<float> gate = std::nullopt);
+    bool addToSide (Side side, const FrequencyResponse& added, std::uint32_t generation);
+
+    // The exported response at the chosen IR length and rate, made now (a
+    // rate the live response does not stand for), kept as the export and
+    // returned; empty when there is no correction.
+    std::vector<float> makeExportedIr();
 
     // A side's generation moves whenever what it holds is replaced (cleared,
     // swapped, loaded, restored, or a live capture of it begins), so work

@@ -1,5 +1,6 @@
 #include "engine/SpectrumController.h"
 
+#include "engine/RecordingAnalysis.h"
 #include "engine/Regrid.h"
 
 #include <algorithm>
@@ -83,6 +84,55 @@ bool SpectrumController::loadHalfSpectrum (Side side, const std::vector<float>& 
 
     requestRecompute();
     return true;
+}
+
+FrequencyResponse SpectrumController::sideCopy (Side side)
+{
+    const std::scoped_lock guard (engineLock);
+    return response (side);
+}
+
+void SpectrumController::replaceSide (Side side, FrequencyResponse replacement, std::optional<float> gate)
+{
+    {
+        const std::scoped_lock guard (engineLock);
+        replacingSide (side);
+        response (side) = std::move (replacement);
+
+        if (gate.has_value())
+            gateDb (side) = *gate;
+    }
+
+    requestRecompute();
+}
+
+bool SpectrumController::addToSide (Side side, const FrequencyResponse& added, std::uint32_t generation)
+{
+    {
+        const std::scoped_lock guard (engineLock);
+
+        if (sideGeneration (side) != generation)
+            return false;
+
+        addResponse (response (side), added, hostSampleRate.load());
+    }
+
+    requestRecompute();
+    return true;
+}
+
+std::vector<float> SpectrumController::makeExportedIr()
+{
+    std::vector<float> made;
+
+    {
+        const std::scoped_lock guard (engineLock);
+        exportedIr = ComputeIr (irLength.load(), irSampleRate.load());
+        made = exportedIr;
+    }
+
+    updateCounter.fetch_add (1);
+    return made;
 }
 
 void SpectrumController::refreshDeltaResponse()

@@ -111,16 +111,8 @@ float peakOf (const std::vector<float>& samples)
 
 std::optional<EncodedIr> encodeExport (Quillmatch::SpectrumController& engine, std::optional<SampleFormat> chosen, int channels)
 {
-    std::vector<float> response;
     const auto sampleRate = engine.irSampleRate.load();
-
-    {
-        const std::scoped_lock guard (engine.engineLock);
-        engine.exportedIr = engine.ComputeIr (engine.irLength.load(), sampleRate);
-        response = engine.exportedIr;
-    }
-
-    engine.updateCounter.fetch_add (1);
+    const auto response = engine.makeExportedIr();
 
     if (response.empty())
         return std::nullopt;

@@ -30,18 +30,5 @@ void MarlowickAudioProcessor::swapSides()
 
 void MarlowickAudioProcessor::copySideToSecondEngine (Quillmatch::Side side)
 {
-    Quillmatch::FrequencyResponse copied;
-
-    {
-        const std::scoped_lock guard (spectrumController.engineLock);
-        copied = spectrumController.response (side);
-    }
-
-    {
-        const std::scoped_lock guard (secondEngine.engineLock);
-        secondEngine.replacingSide (side);
-        secondEngine.response (side) = std::move (copied);
-    }
-
-    secondEngine.requestRecompute();
+    secondEngine.replaceSide (side, spectrumController.sideCopy (side));
 }

@@ -116,27 +116,16 @@ void FileAnalysis::run (juce::File file, Quillmatch::Side side, std::uint32_t ge
         fail (name + " is silent: nothing in it rose above the level gate");
     else
     {
+        // The side may have been replaced since the last progress report.
+        if (! engine.addToSide (side, analyser->response (side), generation))
         {
-            // The side may have been replaced since the last progress report.
-            const std::scoped_lock guard (engine.engineLock);
-
-            if (engine.sideGeneration (side) != generation)
-            {
-                runningSide.store (-1);
-                return;
-            }
-
-            addResponse (engine.response (side), analyser->response (side), engine.hostSampleRate.load());
+            runningSide.store (-1);
+            return;
         }
 
         if (secondAnalyser != nullptr)
-        {
-            const std::scoped_lock guard (second.engineLock);
-            addResponse (second.response (side), secondAnalyser->response (side), second.hostSampleRate.load());
-        }
+            second.addToSide (side, secondAnalyser->response (side), second.sideGeneration (side));
 
-        second.requestRecompute();
-        engine.requestRecompute();
         engine.updateCounter.fetch_add (1);
     }
 

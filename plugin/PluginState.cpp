@@ -165,13 +165,10 @@ void MarlowickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     }
 
     {
-        const std::scoped_lock guard (engine.engineLock);
-        const std::scoped_lock secondGuard (secondEngine.engineLock);
-
         for (const auto side : { Quillmatch::Side::target, Quillmatch::Side::source })
         {
-            const auto& response = engine.response (side);
-            const auto& second = secondEngine.response (side);
+            const auto response = engine.sideCopy (side);
+            const auto second = secondEngine.sideCopy (side);
             auto* element = new juce::XmlElement (side == Quillmatch::Side::target ? targetTag : sourceTag);
             Quillmatch::FrequencyResponse scratch;
             const auto rate = response.rateAt (engine.hostSampleRate.load());
@@ -219,18 +216,13 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     if (xml != nullptr)
     {
+        for (const auto& [side, tag] : { std::pair { Quillmatch::Side::target, targetTag }, std::pair { Quillmatch::Side::source, sourceTag } })
         {
-            const std::scoped_lock guard (engine.engineLock);
-            const std::scoped_lock secondGuard (secondEngine.engineLock);
-
-            for (auto* each : { &engine, &secondEngine })
-            {
-                each->replacingSide (Quillmatch::Side::target);
-                each->replacingSide (Quillmatch::Side::source);
-            }
-
-            takeResponse (*xml, targetTag, engine.targetResponse, secondEngine.targetResponse);
-            takeResponse (*xml, sourceTag, engine.sourceResponse, secondEngine.sourceResponse);
+            auto first = engine.sideCopy (side);
+            auto second = secondEngine.sideCopy (side);
+            takeResponse (*xml, tag, first, second);
+            engine.replaceSide (side, std::move (first));
+            secondEngine.replaceSide (side, std::move (second));
         }
 
         // The form's number is the blob's, not a property of the parameters.
