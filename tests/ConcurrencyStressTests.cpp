@@ -10,12 +10,17 @@
 using namespace Quillmatch;
 
 // Every thread the plug-in meets at once: an audio thread capturing and
-// auditioning, a host thread automating every parameter, the message thread
-// capturing, clearing, swapping, saving and restoring, and the worker.
+// auditioning, a host thread automating every parameter (Match Mode and
+// Target Input among them, so every channel plan runs, capturing from the
+// main input and the sidechain), the message thread capturing, clearing,
+// swapping, saving and restoring with the window's operations, and the
+// worker.
 TEST (ConcurrencyStress, AllThreadsTogetherStayConsistentAndTheAudioThreadNeverAllocatesNorLocks)
 {
     auto processor = std::make_unique<MarlowickAudioProcessor>();
     auto& engine = processor->spectrumController;
+    const auto stereo = juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (processor->setBusesLayout ({ { stereo, stereo }, { stereo } }));
     processor->prepareToPlay (48000.0, 512);
 
     std::atomic<bool> running { true };
@@ -26,7 +31,7 @@ TEST (ConcurrencyStress, AllThreadsTogetherStayConsistentAndTheAudioThreadNeverA
 
     std::thread audioThread ([&]
                              {
-        juce::AudioBuffer<float> buffer (2, 1024);
+        juce::AudioBuffer<float> buffer (4, 1024);
         juce::MidiBuffer midi;
         const int sizes[] = { 64, 480, 1, 333, 1024, 128 };
         size_t position = 0;
@@ -34,11 +39,12 @@ TEST (ConcurrencyStress, AllThreadsTogetherStayConsistentAndTheAudioThreadNeverA
         for (int block = 0; running.load(); ++block)
         {
             const auto size = sizes[block % 6];
-            buffer.setSize (2, size, false, false, true);
+            buffer.setSize (4, size, false, false, true);
 
-            for (int c = 0; c < 2; ++c)
+            // The sidechain carries the same noise at another level.
+            for (int c = 0; c < 4; ++c)
                 for (int i = 0; i < size; ++i)
-                    buffer.setSample (c, i, noise[(position + static_cast<size_t> (i)) % noise.size()]);
+                    buffer.setSample (c, i, (c < 2 ? 1.0f : 0.5f) * noise[(position + static_cast<size_t> (i)) % noise.size()]);
             position += static_cast<size_t> (size);
 
             allocationCounter::start();
@@ -75,19 +81,19 @@ TEST (ConcurrencyStress, AllThreadsTogetherStayConsistentAndTheAudioThreadNeverA
         switch (round % 8)
         {
             case 0:
-                engine.setCapture (Quillmatch::Side::target, true);
+                processor->setCapture (Quillmatch::Side::target, true);
                 break;
             case 1:
-                engine.setCapture (Quillmatch::Side::target, false);
+                processor->setCapture (Quillmatch::Side::target, false);
                 break;
             case 2:
-                engine.setCapture (Quillmatch::Side::source, true);
+                processor->setCapture (Quillmatch::Side::source, true);
                 break;
             case 3:
-                engine.swapResponses();
+                processor->swapSides();
                 break;
             case 4:
-                engine.setCapture (Quillmatch::Side::source, false);
+                processor->setCapture (Quillmatch::Side::source, false);
                 break;
             case 5:
                 processor->getStateInformation (state);
@@ -96,7 +102,7 @@ TEST (ConcurrencyStress, AllThreadsTogetherStayConsistentAndTheAudioThreadNeverA
                 processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
                 break;
             default:
-                round % 24 == 7 ? engine.clear (Quillmatch::Side::target) : engine.clear (Quillmatch::Side::source);
+                processor->clearSide (round % 24 == 7 ? Quillmatch::Side::target : Quillmatch::Side::source);
                 break;
         }
 
