@@ -119,10 +119,8 @@ void manyInstances (benchmark::State& state)
         auto& engine = processor->spectrumController;
 
         giveCorrection (engine);
+        giveCorrection (processor->secondEngine);
         processor->valueTreeState.getParameter ("MatchMode")->setValueNotifyingHost (modeValue);
-
-        for (const auto side : { Quillmatch::Side::target, Quillmatch::Side::source })
-            processor->copySideToSecondEngine (side);
 
         processor->valueTreeState.getParameter ("Audition")->setValueNotifyingHost (auditioning ? 1.0f : 0.0f);
         engine.requestRecompute();

@@ -54,10 +54,7 @@ void MarlowickAudioProcessorEditor::loadIr (Side side)
         const auto result = IrWavFile::import (file, audioProcessor.spectrumController, side);
 
         if (result.outcome == IrWavFile::ImportOutcome::read)
-        {
-            audioProcessor.copySideToSecondEngine (side);
             PluginSettings::Save();
-        }
         else if (result.outcome == IrWavFile::ImportOutcome::notFinite)
             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, IrWavFile::notFiniteTitle,
                                                     result.reason + ", so the spectrum was left as it was.", "OK", this); });
@@ -82,8 +79,6 @@ void MarlowickAudioProcessorEditor::loadSpectrum (Side side)
                                                     outcome.refusal, "OK", this);
             return;
         }
-
-        audioProcessor.copySideToSecondEngine (side);
 
         if (outcome.rateDiffers)
             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, SpectrumFile::rateWarningTitle,
@@ -123,7 +118,6 @@ void MarlowickAudioProcessorEditor::loadCurveFile (Side side, const juce::File& 
     const auto hostRate = engine.hostSampleRate.load();
     const auto rate = hostRate > 0 ? hostRate : 48000;
     engine.loadHalfSpectrum (side, Quillmatch::curveHalfSpectrum (std::get<std::vector<Quillmatch::CurvePoint>> (read), rate), rate, true);
-    audioProcessor.copySideToSecondEngine (side);
 }
 
 void MarlowickAudioProcessorEditor::saveSpectrum (Side side)

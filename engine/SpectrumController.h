@@ -144,9 +144,9 @@ public:
     // off: a following side averages about that many of its latest windows.
     int followWindowsAt (int sampleRate) const noexcept;
 
-    // Message-thread operations. A capture of one side ends a capture of the
-    // other when both listen to the same input; from two inputs, both sides
-    // capture at once.
+    // Message-thread operations, on the paired second channel's engine too.
+    // A capture of one side ends a capture of the other when both listen to
+    // the same input; from two inputs, both sides capture at once.
     void setCapture (Side side, bool on);
     void clear (Side side);
     void swapResponses();
@@ -158,7 +158,8 @@ public:
     // 16384 or 32768 for the finer ones; a count in between is read as the
     // largest of those it holds. Fewer than 8192 values, or any that is not
     // finite, change nothing and report false. A curve (isCurve) stands for a
-    // shape without a level.
+    // shape without a level. The paired second channel's engine takes the
+    // same: a file holds one spectrum.
     bool loadHalfSpectrum (Side side, const std::vector<float>& values, int sampleRate, bool isCurve = false);
     void refreshDeltaResponse();
 

@@ -9,12 +9,18 @@
 namespace Quillmatch
 {
 
+// Each side operation acts on the second channel's engine first, when there
+// is one, so that its sides always go with these.
+//
 // A window captured before the change is dropped: the pending one here, and
 // one already on its way by its generation stamp (the generation moves before
 // the flags, so a window analysed under the new flags always sees the new
 // generation). Sides that listen to different inputs capture independently.
 void SpectrumController::setCapture (Side side, bool on)
 {
+    if (auto* second = secondEngine.load (std::memory_order_acquire))
+        second->setCapture (side, on);
+
     if (on)
     {
         const std::scoped_lock guard (engineLock);
@@ -36,6 +42,9 @@ void SpectrumController::setCapture (Side side, bool on)
 
 void SpectrumController::clear (Side side)
 {
+    if (auto* second = secondEngine.load (std::memory_order_acquire))
+        second->clear (side);
+
     const std::scoped_lock guard (engineLock);
     replacingSide (side);
     response (side).clear();
@@ -47,6 +56,9 @@ void SpectrumController::clear (Side side)
 
 void SpectrumController::swapResponses()
 {
+    if (auto* second = secondEngine.load (std::memory_order_acquire))
+        second->swapResponses();
+
     const std::scoped_lock guard (engineLock);
     replacingSide (Side::target);
     replacingSide (Side::source);
@@ -66,6 +78,9 @@ bool SpectrumController::loadHalfSpectrum (Side side, const std::vector<float>& 
     if (count < static_cast<size_t> (fftHalf) || ! std::all_of (values.begin(), values.begin() + half, [] (float v)
                                                                 { return std::isfinite (v); }))
         return false;
+
+    if (auto* second = secondEngine.load (std::memory_order_acquire))
+        second->loadHalfSpectrum (side, values, sampleRate, isCurve);
 
     {
         const std::scoped_lock guard (engineLock);

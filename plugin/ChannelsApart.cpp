@@ -1,9 +1,8 @@
 #include "engine/ChannelPlan.h"
 #include "plugin/PluginProcessor.h"
 
-// The window's side operations act on both engines, so that the second
-// channel's sides always go with the first's: what a capture, a clear, a
-// swap or a load did to one side of the first, it did to the second.
+// The window's side operations: the first engine's act on the second's too,
+// so that the second channel's sides always go with the first's.
 
 bool MarlowickAudioProcessor::matchesChannelsApart() const noexcept
 {
@@ -12,23 +11,15 @@ bool MarlowickAudioProcessor::matchesChannelsApart() const noexcept
 
 void MarlowickAudioProcessor::setCapture (Quillmatch::Side side, bool on)
 {
-    for (auto* engine : { &secondEngine, &spectrumController })
-        engine->setCapture (side, on);
+    spectrumController.setCapture (side, on);
 }
 
 void MarlowickAudioProcessor::clearSide (Quillmatch::Side side)
 {
-    for (auto* engine : { &secondEngine, &spectrumController })
-        engine->clear (side);
+    spectrumController.clear (side);
 }
 
 void MarlowickAudioProcessor::swapSides()
 {
-    for (auto* engine : { &secondEngine, &spectrumController })
-        engine->swapResponses();
-}
-
-void MarlowickAudioProcessor::copySideToSecondEngine (Quillmatch::Side side)
-{
-    secondEngine.replaceSide (side, spectrumController.sideCopy (side));
+    spectrumController.swapResponses();
 }

@@ -68,11 +68,6 @@ public:
     void clearSide (Quillmatch::Side side);
     void swapSides();
 
-    // After a load into a side of the first engine (a spectrum file, a
-    // curve, an impulse response): a file holds one spectrum, and the
-    // second channel takes the same.
-    void copySideToSecondEngine (Quillmatch::Side side);
-
 private:
     const EditorFactory makeEditor;
 
