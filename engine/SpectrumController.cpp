@@ -79,6 +79,30 @@ void SpectrumController::ReapplyAllParams()
     requestRecompute();
 }
 
+void SpectrumController::applyParameter (int index, float value) noexcept
+{
+    paramValues[static_cast<size_t> (index)].store (value, std::memory_order_relaxed);
+
+    if (parameterSpec (index).apply (*this, value))
+        requestRecompute();
+    else
+        wakeWorker();
+
+    if (auto* second = secondEngine.load (std::memory_order_acquire))
+        second->applyParameter (index, value);
+}
+
+void SpectrumController::setHostRate (double rate)
+{
+    if (auto* second = secondEngine.load (std::memory_order_acquire))
+        second->setHostRate (rate);
+
+    hostSampleRate.store (static_cast<int> (rate));
+    player.setSampleRate (rate);
+    ReapplyAllParams();
+    restartCapture();
+}
+
 void SpectrumController::requestRecompute() noexcept
 {
     needsRecompute.store (true, std::memory_order_release);
@@ -100,6 +124,9 @@ void SpectrumController::captureSecondSamples (const float* samples, int numSamp
 
 void SpectrumController::openSecondInput (bool open)
 {
+    if (auto* second = secondEngine.load (std::memory_order_acquire))
+        second->openSecondInput (open);
+
     if (open && secondInputStorage == nullptr)
     {
         // Made without zeroing its ring, which holds nothing it has not

@@ -65,6 +65,21 @@ public:
     // the live frames and restarts the capture ring.
     void ReapplyAllParams();
 
+    // Any thread, the audio thread's parameter changes included: a
+    // parameter's new value and the settings it drives, here and in the
+    // paired second channel's engine (which derives its correction as this
+    // one does). Every change wakes the worker: for a recompute, or because
+    // a capture or Live FFT may have begun, whose windows it paces its turns
+    // by.
+    void applyParameter (int index, float value) noexcept;
+
+    // Message thread, the audio stopped: a new host rate (0 for one no
+    // recording has, at which the audio passes through), here and in the
+    // paired second channel's engine. Every setting is derived again, and
+    // windows still waiting stand for the old rate: they are dropped and the
+    // capture starts afresh.
+    void setHostRate (double rate);
+
     // Rebuilds deltaResponse and deltaValid from the two responses and the
     // settings. Callers hold engineLock.
     void ComputeDeltaResponse();
@@ -126,9 +141,10 @@ public:
     // recompute, which crossfades to it.
     std::atomic<MatchMode> matchMode { MatchMode::stereo };
 
-    // Whether a second input (a sidechain) is there to capture from. Message
-    // thread: its ring is built the first time it opens, so an instance
-    // without one does not carry it, and kept until the engine goes.
+    // Whether a second input (a sidechain) is there to capture from, here
+    // and in the paired second channel's engine. Message thread: its ring is
+    // built the first time it opens, so an instance without one does not
+    // carry it, and kept until the engine goes.
     void openSecondInput (bool open);
 
     // Whether a side captures from the second input rather than from the

@@ -1,6 +1,5 @@
 #include "plugin/PluginProcessor.h"
 
-#include "engine/ParameterTable.h"
 #include "engine/ParameterTables.h"
 
 #include <cmath>
@@ -29,21 +28,7 @@ void MarlowickAudioProcessor::parameterValueChanged (int parameterIndex, float v
         return;
     }
 
-    // Both engines hold every setting: the second channel's correction is
-    // derived as the first's is.
-    for (auto* engine : { &spectrumController, &secondEngine })
-    {
-        engine->paramValues[static_cast<size_t> (parameterIndex)].store (value, std::memory_order_relaxed);
-        const auto recompute = parameterSpec (parameterIndex).apply (*engine, value);
-
-        // Every change wakes the worker: for a recompute, or because a
-        // capture or Live FFT may have begun, whose windows it paces its
-        // turns by.
-        if (recompute)
-            engine->requestRecompute();
-        else
-            engine->wakeWorker();
-    }
+    spectrumController.applyParameter (parameterIndex, value);
 }
 
 void MarlowickAudioProcessor::parameterGestureChanged (int, bool) {}

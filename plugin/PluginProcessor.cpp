@@ -31,10 +31,9 @@ MarlowickAudioProcessor::MarlowickAudioProcessor (EditorFactory editorFactory)
       valueTreeState (*this, nullptr, "Quillmatch", createParameterLayout (this)),
       makeEditor (editorFactory)
 {
+    spectrumController.pairWith (secondEngine);
     reapplyAllParams();
     PluginSettings::Load();
-
-    spectrumController.pairWith (secondEngine);
 
     for (auto* engine : { &spectrumController, &secondEngine })
     {
@@ -72,16 +71,7 @@ void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
     // audio passes through.
     const auto usable = sampleRate >= Quillmatch::lowestRecordingRate && sampleRate <= Quillmatch::highestRecordingRate;
 
-    for (auto* each : { &secondEngine, &engine })
-    {
-        each->hostSampleRate.store (usable ? static_cast<int> (sampleRate) : 0);
-        each->player.setSampleRate (usable ? sampleRate : 0.0);
-        each->ReapplyAllParams();
-
-        // Windows still waiting in the capture rings stand for the old rate:
-        // the worker drops them, and the rings start afresh.
-        each->restartCapture();
-    }
+    engine.setHostRate (usable ? sampleRate : 0.0);
 
     if (auto* parameter = valueTreeState.getParameter (Quillmatch::ParameterIds[Quillmatch::Samplerate]))
         parameter->setValueNotifyingHost (Quillmatch::samplerateValueForHostRate (sampleRate));
@@ -278,8 +268,7 @@ void MarlowickAudioProcessor::feedCapture (Quillmatch::SpectrumController& engin
 
 void MarlowickAudioProcessor::openSidechain()
 {
-    for (auto* engine : { &spectrumController, &secondEngine })
-        engine->openSecondInput (channelsOfSidechain (getBusesLayout()) > 0);
+    spectrumController.openSecondInput (channelsOfSidechain (getBusesLayout()) > 0);
 }
 
 double MarlowickAudioProcessor::getTailLengthSeconds() const { return 0.0; }
