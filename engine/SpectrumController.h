@@ -211,6 +211,16 @@ public:
     // while it has never opened).
     void captureSecondSamples (const float* samples, int numSamples) noexcept;
 
+    // Audio thread: the analysis input of a slice of the main input (at most
+    // scratchSize samples from start) and of a whole block of the sidechain
+    // (heard as a main input of mainChannels would hear it), as the channel
+    // plan hears them: the mix Stereo In asks for, or each correction's own
+    // signal for this engine and the paired second one. Offline each window
+    // is analysed as it completes, whatever the block size, so what it
+    // changes is heard from that slice on.
+    void captureMain (const juce::AudioBuffer<float>& mainInput, int start, int numSamples, bool offline);
+    void captureSidechain (const juce::AudioBuffer<float>& sidechain, int mainChannels, bool offline);
+
     // Any thread but the audio thread: every window waiting or under way, in
     // both inputs, is dropped and both rings start afresh (a new host rate).
     void restartCapture() noexcept;
@@ -324,6 +334,9 @@ private:
     ResponseSynthesis responseSynthesis;
 
     void runWorker();
+    bool hearsChannelsApart (int numChannels) const noexcept;
+    void captureApart (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool fromSidechain, bool offline);
+    void feedCapture (const float* mix, int numSamples, bool fromSidechain, bool offline);
     void analyseWindow (float* window, int size, float level, std::uint32_t generation, bool fromSecondInput);
     void appendLiveFrame (std::vector<float> frame);
     void publishPrimedPair();

@@ -120,14 +120,8 @@ void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     // A capture is heard dry, unless the correction follows the captures.
     const auto following = engine.followSeconds.load (relaxed) > 0.0f;
     const auto wet = (! capturing || following) && engine.audition.load (relaxed);
-    const auto stereoIn = engine.stereoIn.load (relaxed);
-    const auto sumChannels = stereoIn && numInputs >= 2;
     const auto capturingSidechain = (engine.captureTarget.load (relaxed) && engine.listensToSecondInput (Quillmatch::Side::target))
                                     || (engine.captureSource.load (relaxed) && engine.listensToSecondInput (Quillmatch::Side::source));
-
-    // Matched per channel, each engine hears its own channel of a stereo
-    // input; a mono input has one correction whatever the mode.
-    const auto apart = numInputs >= 2 && matchesChannelsApart();
 
     // Offline there is no deadline: what changed before this block (a
     // parameter, a restored state, a capture's end) is worked in now rather
@@ -140,14 +134,7 @@ void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     // The sidechain is read before anything is written: with a mono main
     // input its channels share the buffer with the second output.
     if (capturingSidechain && numInputs >= 1 && getBusCount (true) > 1)
-    {
-        const auto sidechain = getBusBuffer (buffer, true, 1);
-
-        if (apart)
-            captureChannelsApart (sidechain, 0, sidechain.getNumSamples(), true, offline);
-        else
-            captureSidechain (sidechain, sumChannels ? 2 : 1, stereoIn, offline);
-    }
+        engine.captureSidechain (getBusBuffer (buffer, true, 1), numInputs, offline);
 
     // A mono input feeding a stereo output: the host leaves the extra output
     // channels undefined, so they carry the input instead.
@@ -165,104 +152,13 @@ void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     {
         const auto slice = std::min (Quillmatch::SpectrumController::scratchSize, numSamples - start);
 
-        if (feedCapture && apart)
-            captureChannelsApart (mainInput, start, slice, false, offline);
-        else if (feedCapture)
-            captureSlice (mainInput, start, slice, sumChannels ? numInputs : 1, offline);
+        if (feedCapture)
+            engine.captureMain (mainInput, start, slice, offline);
 
         // The player runs at every block, heard or not: it keeps the input
         // history that new convolvers are primed from.
         auto* right = numOutputs >= 2 ? buffer.getWritePointer (1, start) : nullptr;
         engine.player.process (buffer.getWritePointer (0, start), right, slice, wet);
-    }
-}
-
-void MarlowickAudioProcessor::captureSlice (const juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels, bool offline)
-{
-    auto& engine = spectrumController;
-    auto* mix = engine.inputMix.data();
-
-    std::fill_n (mix, numSamples, 0.0f);
-
-    for (int channel = 0; channel < numChannels; ++channel)
-        juce::FloatVectorOperations::add (mix, buffer.getReadPointer (channel, start), numSamples);
-
-    feedCapture (engine, mix, numSamples, false, offline);
-}
-
-// Each engine hears its channel of the mode (mid and side, or left and
-// right), the second's first so that offline the first plays what the second
-// just made. A mono sidechain is heard as on both channels of a stereo
-// track: all mid, no side.
-void MarlowickAudioProcessor::captureChannelsApart (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool fromSidechain, bool offline)
-{
-    const auto mode = spectrumController.matchMode.load (std::memory_order_relaxed);
-    const auto stereoIn = spectrumController.stereoIn.load (std::memory_order_relaxed);
-
-    for (int offset = 0; offset < numSamples; offset += Quillmatch::SpectrumController::scratchSize)
-    {
-        const auto slice = std::min (Quillmatch::SpectrumController::scratchSize, numSamples - offset);
-        const juce::AudioBuffer<float> view (const_cast<float* const*> (buffer.getArrayOfReadPointers()), buffer.getNumChannels(), start + offset, slice);
-
-        for (auto [engine, channel] : { std::pair { &secondEngine, 1 }, std::pair { &spectrumController, 0 } })
-        {
-            const auto* heard = Quillmatch::hear (Quillmatch::heardSignal (mode, channel, stereoIn), view, slice, engine->inputMix.data());
-            feedCapture (*engine, heard, slice, fromSidechain, offline);
-        }
-    }
-}
-
-// The sidechain is heard as the main input would hear the same signal: its
-// channels (only the first under Mono) count as many as the main input's
-// mix holds, so a mono reference against a stereo mix, or the reverse,
-// needs no correction for its layout.
-void MarlowickAudioProcessor::captureSidechain (const juce::AudioBuffer<float>& sidechain, int mainChannels, bool stereoIn, bool offline)
-{
-    auto& engine = spectrumController;
-    auto* mix = engine.inputMix.data();
-    const auto numChannels = stereoIn ? sidechain.getNumChannels() : std::min (sidechain.getNumChannels(), 1);
-
-    if (numChannels == 0)
-        return;
-
-    const auto scale = static_cast<float> (mainChannels) / static_cast<float> (numChannels);
-
-    for (int start = 0; start < sidechain.getNumSamples(); start += Quillmatch::SpectrumController::scratchSize)
-    {
-        const auto slice = std::min (Quillmatch::SpectrumController::scratchSize, sidechain.getNumSamples() - start);
-        std::fill_n (mix, slice, 0.0f);
-
-        for (int channel = 0; channel < numChannels; ++channel)
-            juce::FloatVectorOperations::addWithMultiply (mix, sidechain.getReadPointer (channel, start), scale, slice);
-
-        feedCapture (engine, mix, slice, true, offline);
-    }
-}
-
-void MarlowickAudioProcessor::feedCapture (Quillmatch::SpectrumController& engine, const float* mix, int numSamples, bool fromSidechain, bool offline)
-{
-    const auto append = [&engine, fromSidechain] (const float* samples, int count)
-    {
-        if (fromSidechain)
-            engine.captureSecondSamples (samples, count);
-        else
-            engine.captureSamples (samples, count);
-    };
-
-    if (! offline)
-    {
-        append (mix, numSamples);
-        return;
-    }
-
-    // Offline each window is analysed as it completes, whatever the block
-    // size, so what it changes is heard from this slice on.
-    for (int offset = 0; offset < numSamples;)
-    {
-        const auto chunk = std::min (numSamples - offset, engine.samplesToNextWindow (fromSidechain));
-        append (mix + offset, chunk);
-        offset += chunk;
-        engine.runTurnsNow();
     }
 }
 

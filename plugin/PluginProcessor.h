@@ -73,10 +73,6 @@ private:
 
     static BusesProperties buses();
 
-    void captureSlice (const juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels, bool offline);
-    void captureSidechain (const juce::AudioBuffer<float>& sidechain, int mainChannels, bool stereoIn, bool offline);
-    void captureChannelsApart (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool fromSidechain, bool offline);
-    void feedCapture (Quillmatch::SpectrumController& engine, const float* mix, int numSamples, bool fromSidechain, bool offline);
     void openSidechain();
 
     // Works in at once what the worker would at its next turns: one turn (a

@@ -1,0 +1,119 @@
+#include "engine/SpectrumController.h"
+
+#include <algorithm>
+
+namespace Quillmatch
+{
+
+void SpectrumController::captureMain (const juce::AudioBuffer<float>& mainInput, int start, int numSamples, bool offline)
+{
+    const auto numInputs = mainInput.getNumChannels();
+
+    // Matched per channel, each engine hears its own channel of a stereo
+    // input; a mono input has one correction whatever the mode.
+    if (hearsChannelsApart (numInputs))
+    {
+        captureApart (mainInput, start, numSamples, false, offline);
+        return;
+    }
+
+    auto* mix = inputMix.data();
+    const auto numChannels = stereoIn.load (std::memory_order_relaxed) && numInputs >= 2 ? numInputs : 1;
+    std::fill_n (mix, numSamples, 0.0f);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        juce::FloatVectorOperations::add (mix, mainInput.getReadPointer (channel, start), numSamples);
+
+    feedCapture (mix, numSamples, false, offline);
+}
+
+// The sidechain is heard as the main input would hear the same signal: its
+// channels (only the first under Mono) count as many as the main input's
+// mix holds, so a mono reference against a stereo mix, or the reverse,
+// needs no correction for its layout.
+void SpectrumController::captureSidechain (const juce::AudioBuffer<float>& sidechain, int mainChannels, bool offline)
+{
+    if (hearsChannelsApart (mainChannels))
+    {
+        captureApart (sidechain, 0, sidechain.getNumSamples(), true, offline);
+        return;
+    }
+
+    const auto stereo = stereoIn.load (std::memory_order_relaxed);
+    const auto heardChannels = stereo && mainChannels >= 2 ? 2 : 1;
+    auto* mix = inputMix.data();
+    const auto numChannels = stereo ? sidechain.getNumChannels() : std::min (sidechain.getNumChannels(), 1);
+
+    if (numChannels == 0)
+        return;
+
+    const auto scale = static_cast<float> (heardChannels) / static_cast<float> (numChannels);
+
+    for (int start = 0; start < sidechain.getNumSamples(); start += scratchSize)
+    {
+        const auto slice = std::min (scratchSize, sidechain.getNumSamples() - start);
+        std::fill_n (mix, slice, 0.0f);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            juce::FloatVectorOperations::addWithMultiply (mix, sidechain.getReadPointer (channel, start), scale, slice);
+
+        feedCapture (mix, slice, true, offline);
+    }
+}
+
+bool SpectrumController::hearsChannelsApart (int numChannels) const noexcept
+{
+    return numChannels >= 2 && secondEngine.load (std::memory_order_acquire) != nullptr && channelPlan (matchMode.load (std::memory_order_relaxed)).apart();
+}
+
+// Each engine hears its channel of the plan (mid and side, or left and
+// right), the second's first so that offline this one plays what the second
+// just made. A mono sidechain is heard as on both channels of a stereo
+// track: all mid, no side.
+void SpectrumController::captureApart (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool fromSidechain, bool offline)
+{
+    const auto mode = matchMode.load (std::memory_order_relaxed);
+    const auto stereo = stereoIn.load (std::memory_order_relaxed);
+    auto* second = secondEngine.load (std::memory_order_acquire);
+
+    for (int offset = 0; offset < numSamples; offset += scratchSize)
+    {
+        const auto slice = std::min (scratchSize, numSamples - offset);
+        const juce::AudioBuffer<float> view (const_cast<float* const*> (buffer.getArrayOfReadPointers()), buffer.getNumChannels(), start + offset, slice);
+
+        for (auto [engine, channel] : { std::pair { second, 1 }, std::pair { this, 0 } })
+        {
+            const auto* heard = hear (heardSignal (mode, channel, stereo), view, slice, engine->inputMix.data());
+            engine->feedCapture (heard, slice, fromSidechain, offline);
+        }
+    }
+}
+
+void SpectrumController::feedCapture (const float* mix, int numSamples, bool fromSidechain, bool offline)
+{
+    const auto append = [this, fromSidechain] (const float* samples, int count)
+    {
+        if (fromSidechain)
+            captureSecondSamples (samples, count);
+        else
+            captureSamples (samples, count);
+    };
+
+    if (! offline)
+    {
+        append (mix, numSamples);
+        return;
+    }
+
+    // Offline each window is analysed as it completes, whatever the block
+    // size, so what it changes is heard from this slice on.
+    for (int offset = 0; offset < numSamples;)
+    {
+        const auto chunk = std::min (numSamples - offset, samplesToNextWindow (fromSidechain));
+        append (mix + offset, chunk);
+        offset += chunk;
+        runTurnsNow();
+    }
+}
+
+} // namespace Quillmatch
