@@ -1,5 +1,6 @@
 #include "cli/HelpText.h"
 
+#include "cli/MatchModeOption.h"
 #include "cli/ParameterHints.h"
 #include "cli/ParameterOptions.h"
 #include "engine/ParameterTable.h"
@@ -71,10 +72,12 @@ Parameters (the plug-in's knobs, written as the plug-in shows them; case,
 blanks and units are loose, so 9300hz reads as 9.3kHz):
 )";
 
-const char* const closing = R"(
+const char* const matchingHeading = R"(
 Matching:
-  --match-mode stereo|mid-side|left-right
-                               one correction for both channels (stereo,
+)";
+
+// The modes' words come from their plans; what each does is told here.
+const char* const afterMatchModeOption = R"(                               one correction for both channels (stereo,
                                the default), or one for the mid and one for
                                the side, or one for each channel; mid-side
                                and left-right write --out or --out-dir only,
@@ -207,5 +210,5 @@ juce::String helpText()
                  << wrapped (byDefault);
     }
 
-    return text + closing;
+    return text + matchingHeading + "  --match-mode " + matchModeWords().joinIntoString ("|") + "\n" + afterMatchModeOption;
 }
