@@ -16,6 +16,7 @@
 #include "engine/Side.h"
 #include "engine/SpectrumSmoother.h"
 #include "engine/TransformSize.h"
+#include "engine/WindowAnalysis.h"
 #include "engine/WorkerWake.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -341,12 +342,8 @@ private:
     void appendLiveFrame (std::vector<float> frame);
     void publishPrimedPair();
 
-    // The worker's analysis works in place: the transform of one window and
-    // its magnitudes, allocated once.
-    // allocated once for the host rate's window (larger only when a rate
-    // needs it).
-    std::vector<float> analysisBuffer;
-    std::vector<float> analysisSpectrum;
+    // The worker's analysis of one window.
+    WindowSpectrum windowSpectrum;
 
     std::atomic<bool> liveFramesClearPending { false };
     std::atomic<int> turnsHeldOff { 0 };

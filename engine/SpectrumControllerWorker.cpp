@@ -1,8 +1,6 @@
 #include "engine/SpectrumController.h"
 
-#include "engine/AnalysisWindow.h"
-#include "engine/FftCache.h"
-#include "engine/Regrid.h"
+#include "engine/WindowAnalysis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,53 +11,6 @@ namespace Quillmatch
 {
 namespace
 {
-constexpr float spectrumScale = 0.0001220703125f;
-constexpr float silenceDb = -90.0f;
-constexpr float gateFloorDb = -70.0f;
-constexpr float gateReachDb = 20.0f;
-
-// Adds a window to one side when it passes that side's adaptive gate, which
-// follows the running level quickly upwards and slowly downwards. A side that
-// stands for another rate or grid is first converted to the host's grid, the
-// one the window stands on. With a limit (Follow), a side holding that many
-// windows first gives up the weight of one, so it becomes the running average
-// of its recent windows, each older one counting less by the same factor.
-void accumulateGated (FrequencyResponse& response, float& gateDb, const std::vector<float>& spectrum, float level, int hostRate, int windowLimit)
-{
-    if (! (level > silenceDb && level >= gateDb - gateReachDb))
-        return;
-
-    const auto size = static_cast<int> (spectrum.size());
-
-    if (response.isCurve || response.blocksProcessed == 0)
-        response.clear (size);
-
-    if (response.blocksProcessed > 0 && (response.rateAt (hostRate) != hostRate || response.size() != size))
-    {
-        auto converted = std::make_unique<FrequencyResponse>();
-        response = onGrid (response, hostRate, size, *converted);
-    }
-
-    response.sampleRate = hostRate;
-
-    if (windowLimit > 0 && response.blocksProcessed >= windowLimit)
-    {
-        const auto keep = static_cast<float> (windowLimit - 1) / static_cast<float> (response.blocksProcessed);
-
-        for (auto& magnitude : response.magnitudes)
-            magnitude *= keep;
-
-        response.blocksProcessed = windowLimit - 1;
-    }
-
-    for (size_t k = 0; k < spectrum.size(); ++k)
-        response.magnitudes[k] += spectrum[k];
-
-    gateDb = level > gateDb ? 0.8f * gateDb + 0.2f * level : 0.99f * gateDb + 0.01f * level;
-    gateDb = std::max (gateDb, gateFloorDb);
-    ++response.blocksProcessed;
-}
-
 float levelDbOfPower (float power) noexcept
 {
     return 20.0f * std::log10 (std::sqrt (power));
@@ -97,41 +48,7 @@ void SpectrumController::analyseWindow (float* window, int size, float level, st
     if (size != analysisSizeAt (hostSampleRate.load()))
         return;
 
-    const auto& weights = analysisWindow (size);
-
-    if (analysisBuffer.size() < 2 * static_cast<size_t> (size) + 2)
-        analysisBuffer.resize (2 * static_cast<size_t> (size) + 2);
-
-    auto* transform = analysisBuffer.data();
-
-    for (size_t i = 0; i < static_cast<size_t> (size); ++i)
-    {
-        window[i] *= weights[i];
-        transform[i] = window[i];
-    }
-
-    // The input is real, so one real transform gives bins up to the Nyquist
-    // bin and the magnitudes above mirror them. A finer grid's bin holds a
-    // share of a noise's power that falls with its width: its magnitudes are
-    // scaled by the square root of the grids' ratio, so the same sound gives
-    // the same values on every grid.
-    FftCache::forOrder (orderOfSize (size)).performRealOnlyForwardTransform (transform, true);
-
-    auto& spectrum = analysisSpectrum;
-    spectrum.resize (static_cast<size_t> (size));
-    const auto half = size / 2;
-    const auto scale = size == fftSize ? spectrumScale : spectrumScale * std::sqrt (static_cast<float> (fftSize) / static_cast<float> (size));
-
-    for (int k = 0; k <= half; ++k)
-    {
-        const auto re = transform[2 * k];
-        const auto im = transform[2 * k + 1];
-        const auto magnitude = std::sqrt (re * re + im * im) * scale;
-        spectrum[static_cast<size_t> (k)] = magnitude;
-
-        if (k > 0 && k < half)
-            spectrum[static_cast<size_t> (size - k)] = magnitude;
-    }
+    const auto& spectrum = windowSpectrum.of (window, size);
 
     // Only the sides listening to the input the window came from hear it.
     const auto hears = [&] (Side side)
@@ -156,10 +73,10 @@ void SpectrumController::analyseWindow (float* window, int size, float level, st
             return;
 
         if (capturingTarget)
-            accumulateGated (targetResponse, targetGateDb, spectrum, level, hostRate, limit);
+            accumulateWindow (targetResponse, targetGateDb, spectrum, level, hostRate, limit);
 
         if (capturingSource)
-            accumulateGated (sourceResponse, sourceGateDb, spectrum, level, hostRate, limit);
+            accumulateWindow (sourceResponse, sourceGateDb, spectrum, level, hostRate, limit);
     }
 
     if (live.load() && ! fromSecondInput)
