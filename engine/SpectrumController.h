@@ -241,9 +241,6 @@ public:
     std::atomic<int> hostSampleRate { 48000 };
     CaptureRing captureRing;
     std::atomic<int> captureWritePos { 0 };
-    // The capture's mix of a slice (left unset: each slice writes what it
-    // reads).
-    std::array<float, scratchSize> inputMix;
     std::vector<std::vector<float>> liveFrames;
     std::atomic<bool> needsRecompute { false };
     FrequencyResponse targetResponse;
@@ -257,7 +254,6 @@ public:
     ConvolverExchange convolvers;
     CorrectionPlayer player { convolvers, inputHistory };
     std::thread workerThread;
-    std::atomic<bool> stopWorker { false };
 
     // Any thread, the audio thread's parameter changes included: a worker
     // asleep for want of work takes its next turn at once. requestRecompute
@@ -293,13 +289,6 @@ public:
     // engineLock.
     BandEdgesFound bandEdges;
 
-    // Raised whenever a capture from the main input starts or stops. The
-    // audio thread restarts the capture ring when it sees a new value and
-    // stamps every window with it, so the worker drops windows taken before
-    // the change instead of filing them under the new side. The second input
-    // keeps its own.
-    std::atomic<std::uint32_t> captureGeneration { 0 };
-    std::array<std::atomic<std::uint32_t>, 2> sideGenerations {};
     std::atomic<float> gainTarget { 0.0f };
     std::atomic<float> gainSource { 0.0f };
     std::atomic<bool> audition { false };
@@ -319,16 +308,30 @@ public:
     // the audio thread.
     std::mutex engineLock;
 
-    // Held through each turn, so that the worker's turns and those an
-    // offline render runs itself never overlap.
-    std::mutex turnLock;
-
     // Message thread: holds the turns off for as long as the lock returned
     // lives (a restore). A worker busy with turn after turn lets it in
     // before its next, rather than taking the lock back first.
     std::unique_lock<std::mutex> holdTurns();
 
 private:
+    // The capture's mix of a slice (left unset: each slice writes what it
+    // reads).
+    std::array<float, scratchSize> inputMix;
+
+    std::atomic<bool> stopWorker { false };
+
+    // Raised whenever a capture from the main input starts or stops. The
+    // audio thread restarts the capture ring when it sees a new value and
+    // stamps every window with it, so the worker drops windows taken before
+    // the change instead of filing them under the new side. The second input
+    // keeps its own.
+    std::atomic<std::uint32_t> captureGeneration { 0 };
+    std::array<std::atomic<std::uint32_t>, 2> sideGenerations {};
+
+    // Held through each turn, so that the worker's turns and those an
+    // offline render runs itself never overlap.
+    std::mutex turnLock;
+
     // The curve and the responses are built by the matching core, with its
     // scratch kept here between recomputes.
     CorrectionCurve correctionCurve;
