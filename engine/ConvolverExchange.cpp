@@ -49,7 +49,7 @@ ConvolverPair* ConvolverExchange::take() noexcept
     if (pair != nullptr)
     {
         lastClaimedOrigin.store (pair->origin, std::memory_order_relaxed);
-        lastClaimedCycle.store (static_cast<std::int64_t> (pair->leftConvolver.getCycleLength()), std::memory_order_relaxed);
+        lastClaimedCycle.store (cycleOf (*pair), std::memory_order_relaxed);
     }
 
     return pair;

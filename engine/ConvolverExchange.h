@@ -56,8 +56,12 @@ public:
     // Audio thread.
     ConvolverPair* take() noexcept;
 
-    // The claimed pair's stream began afresh at origin.
-    void restartedClaimedPair (std::int64_t origin) noexcept { lastClaimedOrigin.store (origin, std::memory_order_relaxed); }
+    // The pair claimed last began its stream afresh.
+    void restartedClaimedPair (const StreamPhase& phase) noexcept
+    {
+        lastClaimedOrigin.store (phase.origin, std::memory_order_relaxed);
+        lastClaimedCycle.store (phase.cycle, std::memory_order_relaxed);
+    }
     void retire (ConvolverPair* pair) noexcept;
     int retireRoom() const noexcept;
     void requestPrimedPair() noexcept;

@@ -61,17 +61,25 @@ std::unique_ptr<ConvolverPair> makeConvolverPair (const std::vector<float>& left
     return pair;
 }
 
+std::int64_t cycleOf (const ConvolverPair& pair) noexcept
+{
+    return static_cast<std::int64_t> (std::max (pair.leftConvolver.getCycleLength(), pair.rightConvolver.getCycleLength()));
+}
+
+std::int64_t originOutOfStep (const StreamPhase& anchor, std::int64_t cycle, std::int64_t latest) noexcept
+{
+    // Cycles are powers of two: the place in the shorter one pins the place
+    // in the longer one too.
+    cycle = std::max<std::int64_t> (1, cycle);
+    const auto shorter = std::max<std::int64_t> (1, std::min (cycle, anchor.cycle));
+    const auto phase = ((anchor.origin + shorter / 2) % shorter + shorter) % shorter;
+    return latest - ((latest - phase) % cycle + cycle) % cycle;
+}
+
 bool primeFromHistory (ConvolverPair& pair, const InputHistory& history, int historyLength, const StreamPhase& anchor, std::vector<float>& scratch)
 {
     const auto end = static_cast<std::int64_t> (history.end());
-    const auto cycle = static_cast<std::int64_t> (pair.leftConvolver.getCycleLength());
-
-    // Cycles are powers of two: the place in the shorter one pins the place
-    // in the longer one too.
-    const auto shorter = std::max<std::int64_t> (1, std::min (cycle, anchor.cycle));
-    const auto phase = ((anchor.origin + shorter / 2) % shorter + shorter) % shorter;
-    auto origin = end - historyLength;
-    origin -= ((origin - phase) % cycle + cycle) % cycle;
+    const auto origin = originOutOfStep (anchor, cycleOf (pair), end - historyLength);
     pair.origin = origin;
 
     // The scratch holds a chunk of each channel and the discarded output.

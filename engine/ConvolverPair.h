@@ -53,6 +53,17 @@ struct StreamPhase
     std::int64_t cycle = 1;
 };
 
+// The longer of a pair's two cycles (both are powers of two, so the longer
+// is a whole number of the shorter).
+std::int64_t cycleOf (const ConvolverPair& pair) noexcept;
+
+// The latest position at or before `latest` at which a stream of the given
+// cycle may begin: half the shorter of its cycle and the anchor's away from
+// the anchor's stream, so that during a crossfade from the anchor the two
+// never do their costliest work in the same block. Where it stands within
+// its own cycle follows from the anchor's place in its cycle alone.
+std::int64_t originOutOfStep (const StreamPhase& anchor, std::int64_t cycle, std::int64_t latest) noexcept;
+
 // A pair running response on both channels (a unit impulse when response is
 // empty, so the audio passes through unchanged), with no history yet. The
 // audio thread's pairs use the default block size; offline work, with no
@@ -64,12 +75,9 @@ std::unique_ptr<ConvolverPair> makeConvolverPair (const std::vector<float>& resp
 std::unique_ptr<ConvolverPair> makeConvolverPair (const std::vector<float>& left, const std::vector<float>& right, size_t blockSize = ConvolverPair::blockSize);
 
 // Gives a new pair the recent input it needs: at least the last historyLength
-// samples of the history, then whatever the audio thread wrote meanwhile. The
-// stream starts half the shorter of the two cycles away from the anchor's
-// (the pair playing), so that during a crossfade from that pair the two never
-// do their costliest work in the same block. Where the stream starts within
-// its own cycle follows from the anchor's place in its cycle alone, never
-// from when the pair was primed, so two renders of a session do the same
+// samples of the history, then whatever the audio thread wrote meanwhile, its
+// stream out of step with the anchor's (the pair playing) and never placed by
+// when the pair was primed, so two renders of a session do the same
 // arithmetic. Reports false when the audio thread overwrote part of what was
 // read (the worker was held up for a long time), leaving the pair with a gap
 // in its history.

@@ -134,10 +134,8 @@ void CorrectionPlayer::process (float* left, float* right, int numSamples, bool 
 void CorrectionPlayer::reset() noexcept
 {
     // Longer than any response the engine makes (32768 samples above 96 kHz),
-    // then up to a whole number of every pair's cycle (none is longer than
-    // 4096 samples): what follows a reset stands at the same place in each
-    // pair's cycle however much was played before, so two renders from a
-    // reset do the same arithmetic.
+    // then up to a whole number of every pair's cycle (their blocks never
+    // exceed 1024 samples).
     constexpr std::uint64_t longestCycle = 4096;
     const auto before = history.end();
     const auto silence = static_cast<int> (32768 + (longestCycle - (before + 32768) % longestCycle) % longestCycle);
@@ -151,21 +149,35 @@ void CorrectionPlayer::reset() noexcept
         written += count;
     }
 
-    // A pair that fell further behind than a catch-up is replaced when it
-    // is next heard, as it would be without the reset.
-    const auto end = history.end();
-
-    for (auto* pair : { active, incoming, waiting })
-        if (pair != nullptr && pair->position <= end && end - pair->position <= static_cast<std::uint64_t> (silence + maxCatchUpLag))
-            pair->consume (history, end, static_cast<int> (end - pair->position), incomingOutput.data(), static_cast<int> (incomingOutput.size()));
-
+    // What came before is silence, longer than any response: every pair held
+    // starts its stream afresh in it, the playing one at its end and one
+    // waiting out of step with that, at places that follow from their cycles
+    // alone. What follows a reset is then worked out alike, to the bit,
+    // whatever was played and primed before.
     if (incoming != nullptr)
         finishSwitch();
 
-    // Heard at once only from a pair that is up to date; otherwise the
-    // correction fades in when one is, as at any start.
-    const auto current = active != nullptr && active->position == end;
-    wetPosition = wantsWet && current ? curve.length() : 0;
+    const auto end = static_cast<std::int64_t> (history.end());
+    StreamPhase anchor { end, 1 };
+
+    for (auto* pair : { active, waiting })
+    {
+        if (pair == nullptr)
+            continue;
+
+        pair->leftConvolver.reset();
+        pair->rightConvolver.reset();
+        pair->origin = originOutOfStep (anchor, cycleOf (*pair), end);
+        pair->position = static_cast<std::uint64_t> (pair->origin);
+        pair->consume (history, static_cast<std::uint64_t> (end), static_cast<int> (end - pair->origin), incomingOutput.data(), static_cast<int> (incomingOutput.size()));
+        anchor = { pair->origin, cycleOf (*pair) };
+    }
+
+    // The pair claimed last is the one new pairs work out of step with.
+    exchange.restartedClaimedPair (anchor);
+
+    // Heard at once from the pair playing, now up to date.
+    wetPosition = wantsWet && active != nullptr ? curve.length() : 0;
     wetStep = 0;
     fresh = true;
 }
@@ -217,7 +229,7 @@ bool CorrectionPlayer::catchUpWaitingPair (std::uint64_t blockStart, int numSamp
         waiting->rightConvolver.reset();
         waiting->position = blockStart - lead;
         waiting->origin = static_cast<std::int64_t> (waiting->position);
-        exchange.restartedClaimedPair (waiting->origin);
+        exchange.restartedClaimedPair ({ waiting->origin, cycleOf (*waiting) });
         lag = lead;
     }
 

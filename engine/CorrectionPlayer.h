@@ -24,10 +24,6 @@ namespace Quillmatch
 class CorrectionPlayer
 {
 public:
-    // A reset brings a pair this far behind or less up to date through its
-    // silence; one further behind is replaced when it is next heard.
-    static constexpr int maxCatchUpLag = 8192;
-
     CorrectionPlayer (ConvolverExchange& exchange, InputHistory& history) noexcept;
     ~CorrectionPlayer();
 
@@ -44,10 +40,11 @@ public:
     void process (float* left, float* right, int numSamples, bool wet) noexcept;
 
     // Audio thread, between blocks (a jump in the host's timeline, the start
-    // of a render): the history and the pairs held are run through silence
-    // as long as the longest response, so nothing of the audio before is
-    // heard after, and a switch or a fade under way ends where it was going.
-    // The next block is heard as it is asked for, with no fade from before.
+    // of a render): the history takes silence as long as the longest
+    // response and the pairs held start afresh in it, so nothing of the audio
+    // before is heard after, and a switch or a fade under way ends where it
+    // was going. The next block is heard as it is asked for, with no fade
+    // from before.
     void reset() noexcept;
 
     int rampLength() const noexcept { return curve.length(); }

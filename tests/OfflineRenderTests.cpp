@@ -226,7 +226,8 @@ TEST (OfflineRender, ACaptureKeepsEveryWindowAtAnyBlockSize)
 }
 
 // A render begins with a reset, after however much the session played in
-// real time (and whenever the worker's turns fell meanwhile): what it
+// real time, however many corrections it heard on the way (each a new pair
+// of convolvers) and whenever the worker's turns fell meanwhile: what it
 // renders from there, a capture heard while it runs included, is the same
 // to the bit.
 TEST (OfflineRender, ARenderFromAResetIsTheSameHoweverMuchWasPlayedBefore)
@@ -236,12 +237,27 @@ TEST (OfflineRender, ARenderFromAResetIsTheSameHoweverMuchWasPlayedBefore)
     const auto fresh = whiteNoise (static_cast<int> (rate), 9);
     std::vector<juce::AudioBuffer<float>> renders;
 
-    for (const auto played : { 4096, 4096 + 333, 48000 + 777 })
+    struct Take
     {
-        SCOPED_TRACE (played);
+        int played;
+
+        // Amounts heard before the render, the last always back at 100%.
+        std::vector<float> amounts;
+    };
+
+    for (const auto& take : { Take { 4096, {} }, Take { 4096 + 333, { 0.9f, 1.0f } }, Take { 48000 + 777, { 0.9f, 0.8f, 1.0f } } })
+    {
+        SCOPED_TRACE (take.played);
         auto processor = correctedProcessor (blockSize);
         processor->spectrumController.runTurnsNow();
-        render (*processor, whiteNoise (played, 10), blockSize);
+        render (*processor, whiteNoise (take.played, 10), blockSize);
+
+        for (const auto amount : take.amounts)
+        {
+            setParameter (*processor, Amount, amount);
+            processor->spectrumController.runTurnsNow();
+            render (*processor, whiteNoise (4 * blockSize, 12), blockSize);
+        }
 
         for (int i = 0; i < 500 && ! processor->spectrumController.player.isSettled(); ++i)
         {
