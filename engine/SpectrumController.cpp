@@ -81,15 +81,17 @@ void SpectrumController::ReapplyAllParams()
 
 void SpectrumController::applyParameter (int index, float value) noexcept
 {
+    // The second engine first: a turn that falls in between then finds it
+    // already in the new mode.
+    if (auto* second = secondEngine.load (std::memory_order_acquire))
+        second->applyParameter (index, value);
+
     paramValues[static_cast<size_t> (index)].store (value, std::memory_order_relaxed);
 
     if (parameterSpec (index).apply (*this, value))
         requestRecompute();
     else
         wakeWorker();
-
-    if (auto* second = secondEngine.load (std::memory_order_acquire))
-        second->applyParameter (index, value);
 }
 
 void SpectrumController::setHostRate (double rate)
