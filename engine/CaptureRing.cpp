@@ -32,11 +32,10 @@ void CaptureRing::write (const float* input, int numSamples, int& position, floa
     // none is written over while it waits or is copied.
     if (const auto wanted = spanFor (windowSize, hop); wanted != span)
     {
+        position = 0;
+
         if (done != published)
-        {
-            position = 0;
             return;
-        }
 
         span = wanted;
     }

@@ -15,8 +15,8 @@ namespace Quillmatch
 // first. However large the host's blocks, no window replaces another.
 //
 // The audio thread never writes over a window still waiting. A worker that
-// falls that far behind (more than maxWaiting windows, or more than the ring
-// holds) loses the windows that find no room, and the capture restarts at the
+// falls that far behind (more than maxWaiting windows, or more than the span
+// of the ring its windows are written in holds) loses the windows that find no room, and the capture restarts at the
 // first sample there is room for, never on a window with a gap in it.
 class CaptureRing
 {
