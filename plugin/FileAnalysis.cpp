@@ -23,8 +23,9 @@ void FileAnalysis::start (const juce::File& file, Quillmatch::Side side)
     done.store (0.0f);
     runningSide.store (Quillmatch::sideIndex (side));
     const auto generation = engine.sideGeneration (side);
-    worker = std::thread ([this, file, side, generation]
-                          { run (file, side, generation); });
+    const auto secondGeneration = second.sideGeneration (side);
+    worker = std::thread ([this, file, side, generation, secondGeneration]
+                          { run (file, side, generation, secondGeneration); });
 }
 
 void FileAnalysis::cancel()
@@ -54,7 +55,7 @@ void FileAnalysis::fail (const juce::String& reason)
     failure = reason;
 }
 
-void FileAnalysis::run (juce::File file, Quillmatch::Side side, std::uint32_t generation)
+void FileAnalysis::run (juce::File file, Quillmatch::Side side, std::uint32_t generation, std::uint32_t secondGeneration)
 {
     using namespace Quillmatch;
     const auto name = file.getFileName();
@@ -116,15 +117,17 @@ void FileAnalysis::run (juce::File file, Quillmatch::Side side, std::uint32_t ge
         fail (name + " is silent: nothing in it rose above the level gate");
     else
     {
-        // The side may have been replaced since the last progress report.
+        // The side may have been replaced since the last progress report
+        // (in both engines: what replaces one replaces the other). The second
+        // engine's goes first, so that the first's recompute plays both.
+        if (secondAnalyser != nullptr)
+            second.addToSide (side, secondAnalyser->response (side), secondGeneration);
+
         if (! engine.addToSide (side, analyser->response (side), generation))
         {
             runningSide.store (-1);
             return;
         }
-
-        if (secondAnalyser != nullptr)
-            second.addToSide (side, secondAnalyser->response (side), second.sideGeneration (side));
 
         engine.updateCounter.fetch_add (1);
     }

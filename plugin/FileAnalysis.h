@@ -43,7 +43,7 @@ public:
     juce::String takeFailure();
 
 private:
-    void run (juce::File file, Quillmatch::Side side, std::uint32_t generation);
+    void run (juce::File file, Quillmatch::Side side, std::uint32_t generation, std::uint32_t secondGeneration);
     void fail (const juce::String& reason);
 
     Quillmatch::SpectrumController& engine;
