@@ -104,7 +104,7 @@ void SpectrumController::appendLiveFrame (std::vector<float> frame)
 void SpectrumController::recompute()
 {
     // While one correction plays both channels, the second channel's engine
-    // makes nothing: its curve and responses would go unheard. A new Match
+    // builds no responses: they would go unheard. A new Match
     // Mode asks both engines to recompute.
     if (firstEngine.load (std::memory_order_acquire) != nullptr && ! channelPlan (matchMode.load()).apart())
     {

@@ -207,7 +207,7 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
 {
     auto& engine = spectrumController;
 
-    // The workers' turns wait for the whole state: no correction is built
+    // The worker's turns wait for the whole state: no correction is built
     // from a restore half done, the new project's sides with the old one's
     // parameters, and heard on its way to the right one.
     auto turns = engine.holdTurns();
@@ -259,7 +259,7 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     announceParametersToHost();
 
-    // The restored correction is built now rather than at the workers' next
+    // The restored correction is built now rather than at the worker's next
     // turns: a host that plays at once, however fast, hears it from its
     // first block.
     secondTurns.unlock();
