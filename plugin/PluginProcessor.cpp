@@ -31,17 +31,10 @@ MarlowickAudioProcessor::MarlowickAudioProcessor (EditorFactory editorFactory)
       valueTreeState (*this, nullptr, "Quillmatch", createParameterLayout (this)),
       makeEditor (editorFactory)
 {
+    // Every parameter's value reaches both engines through the first.
     spectrumController.pairWith (secondEngine);
     reapplyAllParams();
     PluginSettings::Load();
-
-    for (auto* engine : { &spectrumController, &secondEngine })
-    {
-        engine->hostSampleRate.store (48000);
-        engine->ReapplyAllParams();
-        engine->captureWritePos.store (0);
-    }
-
     openSidechain();
 }
 
