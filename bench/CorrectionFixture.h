@@ -4,18 +4,27 @@
 
 #include <cmath>
 
-// Gives an engine a real correction to run: a target rippling by a few
-// decibels over a flat source, one window each.
+// Gives every correction of an engine a real correction to run: a target
+// rippling by a few decibels over a flat source, one window each.
 inline void giveCorrection (Quillmatch::SpectrumController& engine)
 {
-    const std::scoped_lock guard (engine.engineLock);
+    Quillmatch::FrequencyResponse target;
+    Quillmatch::FrequencyResponse source;
+    target.clear();
+    source.clear();
 
     for (int k = 0; k < Quillmatch::SpectrumController::fftSize; ++k)
     {
-        engine.targetResponse.magnitudes[static_cast<size_t> (k)] = 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.01f);
-        engine.sourceResponse.magnitudes[static_cast<size_t> (k)] = 1.0f;
+        target.magnitudes[static_cast<size_t> (k)] = 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.01f);
+        source.magnitudes[static_cast<size_t> (k)] = 1.0f;
     }
 
-    engine.targetResponse.blocksProcessed = 1;
-    engine.sourceResponse.blocksProcessed = 1;
+    target.blocksProcessed = 1;
+    source.blocksProcessed = 1;
+
+    for (int index = 0; index < Quillmatch::maxCorrections; ++index)
+    {
+        engine.replaceSide (Quillmatch::Side::target, target, std::nullopt, index);
+        engine.replaceSide (Quillmatch::Side::source, source, std::nullopt, index);
+    }
 }

@@ -119,7 +119,6 @@ void manyInstances (benchmark::State& state)
         auto& engine = processor->spectrumController;
 
         giveCorrection (engine);
-        giveCorrection (processor->secondEngine);
         processor->valueTreeState.getParameter ("MatchMode")->setValueNotifyingHost (modeValue);
 
         processor->valueTreeState.getParameter ("Audition")->setValueNotifyingHost (auditioning ? 1.0f : 0.0f);

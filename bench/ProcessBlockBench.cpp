@@ -40,11 +40,7 @@ void processBlockCost (benchmark::State& state)
     const auto perChannel = mode == auditionMidSide || mode == auditionLeftRight;
 
     if (perChannel)
-    {
         processor->valueTreeState.getParameter ("MatchMode")->setValueNotifyingHost (mode == auditionMidSide ? 0.5f : 1.0f);
-        giveCorrection (processor->secondEngine);
-        processor->secondEngine.recompute();
-    }
 
     engine.recompute();
     engine.captureTarget.store (mode == capture);

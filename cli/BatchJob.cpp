@@ -23,12 +23,12 @@ struct Outcome
     juce::String err;
 };
 
-// The targets' engines: the first correction's, and the second's in Mid/Side
-// and Left/Right.
-struct TargetEngines
+// The targets' engine: the first correction's target, and the second's in
+// Mid/Side and Left/Right.
+struct TargetEngine
 {
-    std::unique_ptr<SpectrumController> first;
-    std::unique_ptr<SpectrumController> second;
+    std::unique_ptr<SpectrumController> engine;
+    bool apart = false;
     std::optional<double> loudnessLufs;
 };
 
@@ -40,7 +40,7 @@ std::unique_ptr<SpectrumController> targetEngine (const MatchRequest& request, i
 }
 
 // The targets, analysed once as a single run analyses them.
-std::variant<TargetEngines, Failure> analyseTargets (const MatchRequest& request, Progress& progress, juce::StringArray& notes, juce::StringArray& warnings)
+std::variant<TargetEngine, Failure> analyseTargets (const MatchRequest& request, Progress& progress, juce::StringArray& notes, juce::StringArray& warnings)
 {
     std::vector<std::unique_ptr<AudioInput>> targets;
     std::vector<AudioInput*> analysed;
@@ -57,10 +57,7 @@ std::variant<TargetEngines, Failure> analyseTargets (const MatchRequest& request
     }
 
     const auto rate = targets.front()->sampleRate();
-    TargetEngines engines { targetEngine (request, rate), nullptr, std::nullopt };
-
-    if (Quillmatch::channelPlan (request.matchMode).apart())
-        engines.second = targetEngine (request, rate);
+    TargetEngine analysedTarget { targetEngine (request, rate), Quillmatch::channelPlan (request.matchMode).apart(), std::nullopt };
 
     {
         std::optional<TargetLoudness> metering;
@@ -68,17 +65,17 @@ std::variant<TargetEngines, Failure> analyseTargets (const MatchRequest& request
         if (request.loudness.has_value() && request.loudness->matchTarget)
             metering.emplace (analysed);
 
-        if (auto failure = analyseSides ({ *engines.first, engines.second.get(), request.matchMode }, analysed, nullptr, progress, notes))
+        if (auto failure = analyseSides ({ *analysedTarget.engine, analysedTarget.apart, request.matchMode }, analysed, nullptr, progress, notes))
             return *failure;
 
         if (metering.has_value())
-            engines.loudnessLufs = metering->integratedLufs();
+            analysedTarget.loudnessLufs = metering->integratedLufs();
     }
 
     for (const auto& target : targets)
         warnings.addArray (target->warnings());
 
-    return engines;
+    return analysedTarget;
 }
 
 // Frames the whole batch will go through: each target once, each source
@@ -174,13 +171,16 @@ std::optional<Failure> runBatch (const MatchRequest& request, Console& console)
     // The runs analyse their sources meanwhile, and wait for the target only
     // to build their corrections.
     juce::StringArray notes, warnings;
-    auto analysed = hasTargetCurve (request) ? std::variant<TargetEngines, Failure> (TargetEngines {}) : analyseTargets (request, progress, notes, warnings);
-    const auto* engines = std::get_if<TargetEngines> (&analysed);
+    auto analysed = hasTargetCurve (request) ? std::variant<TargetEngine, Failure> (TargetEngine {}) : analyseTargets (request, progress, notes, warnings);
+    const auto* analysedTarget = std::get_if<TargetEngine> (&analysed);
 
-    if (engines == nullptr || engines->first == nullptr)
+    if (analysedTarget == nullptr || analysedTarget->engine == nullptr)
         target.set_value ({});
     else
-        target.set_value ({ &engines->first->targetResponse, engines->second != nullptr ? &engines->second->targetResponse : nullptr, engines->loudnessLufs });
+    {
+        const auto& engine = *analysedTarget->engine;
+        target.set_value ({ &engine.targetResponse, analysedTarget->apart ? &engine.correction (1).targetResponse : nullptr, analysedTarget->loudnessLufs });
+    }
 
     for (auto& worker : workers)
         worker.join();

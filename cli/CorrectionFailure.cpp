@@ -14,9 +14,9 @@ bool isFinite (const Quillmatch::FrequencyResponse& response)
 }
 } // namespace
 
-juce::String correctionFailure (Quillmatch::SpectrumController& engine)
+juce::String correctionFailure (Quillmatch::SpectrumController& engine, int correctionIndex)
 {
-    const auto snapshot = engine.takeSnapshot();
+    const auto snapshot = engine.takeSnapshot (correctionIndex);
     const auto hostRate = snapshot.hostSampleRate;
 
     for (const auto& [side, response] : { std::pair { "target", &snapshot.target }, std::pair { "source", &snapshot.source } })

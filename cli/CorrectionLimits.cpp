@@ -19,9 +19,9 @@ void setCorrectionLimits (Quillmatch::SpectrumController& engine, std::optional<
         engine.curveFloor.store (juce::Decibels::decibelsToGain (-*maxCutDb, -1000.0f));
 }
 
-juce::String extremeCorrectionWarning (Quillmatch::SpectrumController& engine)
+juce::String extremeCorrectionWarning (Quillmatch::SpectrumController& engine, int correctionIndex)
 {
-    const auto snapshot = engine.takeSnapshot();
+    const auto snapshot = engine.takeSnapshot (correctionIndex);
     const auto rate = static_cast<double> (snapshot.hostSampleRate);
     const auto& curve = snapshot.deltaResponse;
 

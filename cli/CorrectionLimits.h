@@ -14,4 +14,4 @@ void setCorrectionLimits (Quillmatch::SpectrumController& engine, std::optional<
 // A warning when the curve boosts or cuts by more than 24 dB anywhere from
 // 20 Hz to 20 kHz, naming the largest and the option that tames it; empty
 // otherwise.
-juce::String extremeCorrectionWarning (Quillmatch::SpectrumController& engine);
+juce::String extremeCorrectionWarning (Quillmatch::SpectrumController& engine, int correctionIndex = 0);

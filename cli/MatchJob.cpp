@@ -130,42 +130,36 @@ public:
     }
 
 private:
-    // In Mid/Side and Left/Right a second engine builds the second
-    // correction, unless the source is mono: it plays through the first.
+    // In Mid/Side and Left/Right the engine builds the second correction
+    // too, unless the source is mono: it plays through the first.
     void configureEngine()
     {
         const auto stereoSource = inputs.source == nullptr || inputs.source->numChannels() == 2;
         applyParameters (engine, request.parameters, inputs.hostSampleRate);
-
-        if (Quillmatch::channelPlan (request.matchMode).apart() && stereoSource)
-        {
-            secondEngine = std::make_unique<SpectrumController> (false);
-            applyParameters (*secondEngine, request.parameters, inputs.hostSampleRate);
-        }
+        apart = Quillmatch::channelPlan (request.matchMode).apart() && stereoSource;
+        engine.matchMode.store (apart ? request.matchMode : Quillmatch::MatchMode::stereo);
     }
 
-    MatchEngines engines()
+    MatchCorrections corrections()
     {
-        return { engine, secondEngine.get(), request.matchMode };
+        return { engine, apart, request.matchMode };
     }
 
-    // Builds each engine's correction, and warns of an extreme one; in
-    // Mid/Side and Left/Right, messages name the correction's channel.
+    // Builds the corrections, and warns of an extreme one; in Mid/Side and
+    // Left/Right, messages name the correction's channel.
     std::optional<Failure> buildCorrections()
     {
-        const auto listeners = engines().listeners();
+        setCorrectionLimits (engine, request.maxBoostDb, request.maxCutDb);
+        engine.recompute();
 
-        for (size_t index = 0; index < listeners.size(); ++index)
+        for (const auto& listener : corrections().listeners())
         {
-            auto& built = *listeners[index].engine;
-            const auto name = Quillmatch::channelPlan (request.matchMode).apart() ? juce::String (signalName (listeners[index].signal)) + " " : juce::String();
-            setCorrectionLimits (built, request.maxBoostDb, request.maxCutDb);
-            built.recompute();
+            const auto name = Quillmatch::channelPlan (request.matchMode).apart() ? juce::String (signalName (listener.signal)) + " " : juce::String();
 
-            if (built.liveIr.empty())
-                return Failure { ExitCode::nothingToMatch, "the " + name + "correction could not be built: " + correctionFailure (built) };
+            if (engine.correction (listener.correction).liveIr.empty())
+                return Failure { ExitCode::nothingToMatch, "the " + name + "correction could not be built: " + correctionFailure (engine, listener.correction) };
 
-            if (const auto extreme = extremeCorrectionWarning (built); extreme.isNotEmpty())
+            if (const auto extreme = extremeCorrectionWarning (engine, listener.correction); extreme.isNotEmpty())
                 warnings.add (extreme.replace ("the correction", "the " + name + "correction"));
         }
 
@@ -179,14 +173,14 @@ private:
     {
         const auto target = shared->responses.get();
 
-        if (target.first == nullptr || (secondEngine != nullptr && target.second == nullptr))
+        if (target.first == nullptr || (apart && target.second == nullptr))
             return Failure { ExitCode::badInput, "the target could not be analysed" };
 
         engine.targetResponse = *target.first;
         targetLufs = target.loudnessLufs;
 
-        if (secondEngine != nullptr)
-            secondEngine->targetResponse = *target.second;
+        if (apart)
+            engine.correction (1).targetResponse = *target.second;
 
         return {};
     }
@@ -278,7 +272,7 @@ private:
             if (matchesTargetLoudness() && shared == nullptr)
                 metering.emplace (targets);
 
-            if (auto failure = analyseSides (engines(), targets, analysesSource() ? inputs.source.get() : nullptr, *progress, notes))
+            if (auto failure = analyseSides (corrections(), targets, analysesSource() ? inputs.source.get() : nullptr, *progress, notes))
                 return failure;
 
             if (metering.has_value())
@@ -350,7 +344,7 @@ private:
         if (! engine.audition.load())
             return { request.matchMode };
 
-        return { request.matchMode, &engine.liveIr, secondEngine != nullptr ? &secondEngine->liveIr : nullptr };
+        return { request.matchMode, &engine.liveIr, apart ? &engine.correction (1).liveIr : nullptr };
     }
 
     bool matchesTargetLoudness() const
@@ -453,10 +447,10 @@ private:
     // How the audio line names a match of two corrections.
     juce::String matchedAs()
     {
-        if (secondEngine == nullptr)
+        if (! apart)
             return {};
 
-        const auto listeners = engines().listeners();
+        const auto listeners = corrections().listeners();
         return juce::String (", ") + signalName (listeners[0].signal) + " and " + signalName (listeners[1].signal) + " matched apart";
     }
 
@@ -560,7 +554,9 @@ private:
     Console& console;
     const SharedTarget* shared;
     SpectrumController engine { false };
-    std::unique_ptr<SpectrumController> secondEngine;
+
+    // Whether the second correction is built and played.
+    bool apart = false;
     MatchInputs inputs;
     StagedOutputs outputs;
     StagedFiles staged;

@@ -1,10 +1,10 @@
 #include "cli/OfflineCapture.h"
 
-std::variant<Quillmatch::RecordingAnalysis, Failure> captureFile (const MatchEngines& engines, AudioInput& input, Quillmatch::Side side, Progress& progress)
+std::variant<Quillmatch::RecordingAnalysis, Failure> captureFile (const MatchCorrections& corrections, AudioInput& input, Quillmatch::Side side, Progress& progress)
 {
     juce::int64 reported = 0;
     const auto analysed = Quillmatch::analyseRecording (
-        engines.listeners(), side, input.sampleRate(), input.numChannels(), input.length(),
+        corrections.engine, corrections.listeners(), side, input.sampleRate(), input.numChannels(), input.length(),
         [&input] (juce::AudioBuffer<float>& buffer, juce::int64 start, int numFrames)
         { return input.read (buffer, start, numFrames); },
         [&progress, &reported] (juce::int64 done)

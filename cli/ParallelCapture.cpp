@@ -6,9 +6,10 @@ using Quillmatch::SpectrumController;
 
 namespace
 {
-void takeSource (SpectrumController& engine, SpectrumController& copy)
+void takeSource (SpectrumController& engine, SpectrumController& copy, int corrections)
 {
-    engine.replaceSide (Quillmatch::Side::source, copy.sideCopy (Quillmatch::Side::source), copy.sourceGateDb);
+    for (int index = 0; index < corrections; ++index)
+        engine.replaceSide (Quillmatch::Side::source, copy.sideCopy (Quillmatch::Side::source, index), copy.correction (index).sourceGateDb, index);
 
     // Played one after the other, the live history would end with the source.
     auto sourceFrames = copy.copyLiveFrames();
@@ -17,22 +18,18 @@ void takeSource (SpectrumController& engine, SpectrumController& copy)
 }
 } // namespace
 
-BothSides captureBothSides (const MatchEngines& engines, AudioInput& target, AudioInput& source, Progress& progress)
+BothSides captureBothSides (const MatchCorrections& corrections, AudioInput& target, AudioInput& source, Progress& progress)
 {
-    const auto firstCopy = Quillmatch::engineWithSettingsOf (engines.first);
-    const auto secondCopy = engines.second != nullptr ? Quillmatch::engineWithSettingsOf (*engines.second) : nullptr;
-    const MatchEngines copies { *firstCopy, secondCopy.get(), engines.mode };
+    const auto copy = Quillmatch::engineWithSettingsOf (corrections.engine);
+    const MatchCorrections copies { *copy, corrections.apart, corrections.mode };
     std::variant<Quillmatch::RecordingAnalysis, Failure> sourceResult;
 
     std::thread sourceThread ([&]
                               { sourceResult = captureFile (copies, source, Quillmatch::Side::source, progress); });
-    auto targetResult = captureFile (engines, target, Quillmatch::Side::target, progress);
+    auto targetResult = captureFile (corrections, target, Quillmatch::Side::target, progress);
     sourceThread.join();
 
-    takeSource (engines.first, *firstCopy);
-
-    if (engines.second != nullptr)
-        takeSource (*engines.second, *secondCopy);
+    takeSource (corrections.engine, *copy, static_cast<int> (corrections.listeners().size()));
 
     return { std::move (targetResult), std::move (sourceResult) };
 }

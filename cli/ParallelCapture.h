@@ -3,8 +3,9 @@
 #include "cli/OfflineCapture.h"
 
 // Captures the target and the source at the same time, one per core: the
-// target into the engines, the source into worker-less copies with the same
-// settings, whose source sides then replace the engines'. A side's
+// target into the match's engine, the source into a worker-less copy with
+// the same settings, whose corrections' source sides then replace the
+// engine's. A side's
 // accumulation and gate only ever touch that side, so the spectra are the
 // same as from capturing one file after the other.
 struct BothSides
@@ -13,4 +14,4 @@ struct BothSides
     std::variant<Quillmatch::RecordingAnalysis, Failure> source;
 };
 
-BothSides captureBothSides (const MatchEngines& engines, AudioInput& target, AudioInput& source, Progress& progress);
+BothSides captureBothSides (const MatchCorrections& corrections, AudioInput& target, AudioInput& source, Progress& progress);

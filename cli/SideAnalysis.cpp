@@ -43,7 +43,7 @@ bool cancelsWhenSummed (AudioInput& input)
     return channelPeak > juce::Decibels::decibelsToGain (-90.0f) && sumPeak < channelPeak * 0.001f;
 }
 
-std::optional<Failure> checkCapture (const std::variant<Quillmatch::RecordingAnalysis, Failure>& captured, const MatchEngines& engines, AudioInput& input,
+std::optional<Failure> checkCapture (const std::variant<Quillmatch::RecordingAnalysis, Failure>& captured, const MatchCorrections& corrections, AudioInput& input,
                                      Quillmatch::Side side, juce::StringArray& notes)
 {
     if (const auto* failure = std::get_if<Failure> (&captured))
@@ -61,22 +61,22 @@ std::optional<Failure> checkCapture (const std::variant<Quillmatch::RecordingAna
 
     if (count.accepted == 0)
     {
-        const auto hearsMid = engines.second == nullptr || engines.listeners()[0].signal == Quillmatch::HeardSignal::mid;
+        const auto hearsMid = ! corrections.apart || corrections.listeners()[0].signal == Quillmatch::HeardSignal::mid;
 
         if (hearsMid && cancelsWhenSummed (input))
             return Failure { ExitCode::nothingToMatch, "the " + name + " is loud, but its left and right cancel in the "
-                                                           + (engines.second == nullptr ? "mono mix the match hears" : "mid")
+                                                           + (! corrections.apart ? "mono mix the match hears" : "mid")
                                                            + " (one is the other inverted): nothing to match; fix its polarity, or match it per channel (--match-mode left-right)" };
 
-        return Failure { ExitCode::nothingToMatch, "nothing in the " + (engines.second == nullptr ? name : signalName (engines.listeners()[0].signal) + juce::String (" of the ") + name)
+        return Failure { ExitCode::nothingToMatch, "nothing in the " + (! corrections.apart ? name : signalName (corrections.listeners()[0].signal) + juce::String (" of the ") + name)
                                                        + " passed the level gate (it is silent, or quieter than -90 dBFS): nothing to match" };
     }
 
     auto passed = juce::String (count.accepted) + " passed the level gate";
 
-    if (engines.second != nullptr)
+    if (corrections.apart)
     {
-        const auto listeners = engines.listeners();
+        const auto listeners = corrections.listeners();
         const juce::String first (signalName (listeners[0].signal));
         const juce::String second (signalName (listeners[1].signal));
         const auto monoSide = input.numChannels() == 1 && listeners[1].signal == Quillmatch::HeardSignal::side;
@@ -93,32 +93,32 @@ std::optional<Failure> checkCapture (const std::variant<Quillmatch::RecordingAna
 }
 } // namespace
 
-std::optional<Failure> analyseSides (const MatchEngines& engines, const std::vector<AudioInput*>& targets, AudioInput* source, Progress& progress,
+std::optional<Failure> analyseSides (const MatchCorrections& corrections, const std::vector<AudioInput*>& targets, AudioInput* source, Progress& progress,
                                      juce::StringArray& notes)
 {
     if (targets.size() == 1 && source != nullptr)
     {
         progress.setPhase ("Analysing the target and the source");
-        const auto both = captureBothSides (engines, *targets.front(), *source, progress);
+        const auto both = captureBothSides (corrections, *targets.front(), *source, progress);
 
-        if (auto failure = checkCapture (both.target, engines, *targets.front(), Quillmatch::Side::target, notes))
+        if (auto failure = checkCapture (both.target, corrections, *targets.front(), Quillmatch::Side::target, notes))
             return failure;
 
-        return checkCapture (both.source, engines, *source, Quillmatch::Side::source, notes);
+        return checkCapture (both.source, corrections, *source, Quillmatch::Side::source, notes);
     }
 
     for (auto* target : targets)
     {
         progress.setPhase (targets.size() == 1 ? juce::String ("Analysing the target") : "Analysing the target " + target->file().getFileName());
 
-        if (auto failure = checkCapture (captureFile (engines, *target, Quillmatch::Side::target, progress), engines, *target, Quillmatch::Side::target, notes))
+        if (auto failure = checkCapture (captureFile (corrections, *target, Quillmatch::Side::target, progress), corrections, *target, Quillmatch::Side::target, notes))
             return failure;
     }
 
     if (source != nullptr)
     {
         progress.setPhase ("Analysing the source");
-        return checkCapture (captureFile (engines, *source, Quillmatch::Side::source, progress), engines, *source, Quillmatch::Side::source, notes);
+        return checkCapture (captureFile (corrections, *source, Quillmatch::Side::source, progress), corrections, *source, Quillmatch::Side::source, notes);
     }
 
     return {};

@@ -16,6 +16,9 @@ enum class ChannelCoding
     midSide
 };
 
+// The most corrections a plan has: an engine carries this many.
+inline constexpr int maxCorrections = 2;
+
 // What a Match Mode does with the channels: how many corrections there are,
 // which signal each one is derived from, and how the output is coded around
 // their convolution. A new mode is one value of MatchMode and one plan here.
@@ -32,7 +35,7 @@ struct ChannelPlan
 
     // What each correction hears (one plan of one correction hears the mid,
     // or the left channel with Stereo In off).
-    std::array<HeardSignal, 2> heard;
+    std::array<HeardSignal, maxCorrections> heard;
 
     ChannelCoding coding;
 

@@ -25,7 +25,7 @@ struct EngineSnapshot
     HeldBand heldBand;
 
     // Matched per channel: the second channel's correction on the same grid
-    // (empty in Stereo, or before the second engine has one).
+    // (empty in Stereo, or before the second correction has one).
     std::vector<float> secondDeltaResponse;
     std::vector<float> exportedIr;
     int irSampleRate = 48000;

@@ -34,10 +34,12 @@ private:
 class Capturing
 {
 public:
-    Capturing (SpectrumController& controller, Side captured)
+    Capturing (SpectrumController& controller, const std::vector<Listener>& listeners, Side captured)
         : engine (controller), side (captured)
     {
-        engine.inputPower.store (0.0f);
+        for (const auto& listener : listeners)
+            engine.correction (listener.correction).inputPower.store (0.0f);
+
         engine.setCapture (side, true);
     }
 
@@ -64,35 +66,30 @@ std::unique_ptr<SpectrumController> engineWithSettingsOf (const SpectrumControll
     return copy;
 }
 
-RecordingAnalysis analyseRecording (SpectrumController& engine, Side side, int sampleRate, int numChannels, juce::int64 length,
-                                    const FrameReader& read, const AnalysisProgress& progress)
+std::vector<Listener> listenersFor (const SpectrumController& engine, MatchMode mode, bool apart)
 {
-    return analyseRecording (listenersFor (engine, nullptr, MatchMode::stereo), side, sampleRate, numChannels, length, read, progress);
-}
+    const auto stereoIn = engine.stereoIn.load();
+    std::vector<Listener> listeners;
 
-std::vector<Listener> listenersFor (SpectrumController& first, SpectrumController* second, MatchMode mode)
-{
-    std::vector<Listener> listeners { { &first, heardSignal (mode, 0, first.stereoIn.load()) } };
-
-    if (second != nullptr)
-        listeners.push_back ({ second, heardSignal (mode, 1, second->stereoIn.load()) });
+    for (int index = 0; index < (apart ? channelPlan (mode).corrections : 1); ++index)
+        listeners.push_back ({ index, heardSignal (mode, index, stereoIn) });
 
     return listeners;
 }
 
-RecordingAnalysis analyseRecording (const std::vector<Listener>& listeners, Side side, int sampleRate, int numChannels, juce::int64 length,
-                                    const FrameReader& read, const AnalysisProgress& progress)
+RecordingAnalysis analyseRecording (SpectrumController& engine, const std::vector<Listener>& listeners, Side side, int sampleRate, int numChannels,
+                                    juce::int64 length, const FrameReader& read, const AnalysisProgress& progress)
 {
+    const auto accepted = [&engine, side] (const Listener& listener)
+    { return engine.correction (listener.correction).response (side).blocksProcessed; };
+
     std::vector<int> countsBefore;
-    std::vector<std::unique_ptr<AtRecordingRate>> atRecordingRate;
-    std::vector<std::unique_ptr<Capturing>> capturing;
 
     for (const auto& listener : listeners)
-    {
-        countsBefore.push_back (listener.engine->response (side).blocksProcessed);
-        atRecordingRate.push_back (std::make_unique<AtRecordingRate> (*listener.engine, sampleRate));
-        capturing.push_back (std::make_unique<Capturing> (*listener.engine, side));
-    }
+        countsBefore.push_back (accepted (listener));
+
+    const AtRecordingRate atRecordingRate (engine, sampleRate);
+    const Capturing capturing (engine, listeners, side);
 
     juce::AudioBuffer<float> block (numChannels, readBlockSize);
     std::vector<float> scratch (static_cast<size_t> (readBlockSize));
@@ -111,7 +108,7 @@ RecordingAnalysis analyseRecording (const std::vector<Listener>& listeners, Side
 
         for (size_t index = 0; index < listeners.size(); ++index)
         {
-            auto& engine = *listeners[index].engine;
+            const auto heard = listeners[index].correction;
             const auto* samples = hear (listeners[index].signal, block, numSamples, scratch.data());
 
             // Feeding no further than a window's last sample and analysing it
@@ -119,12 +116,12 @@ RecordingAnalysis analyseRecording (const std::vector<Listener>& listeners, Side
             // size of the blocks read.
             for (int offset = 0; offset < numSamples;)
             {
-                const auto untilWindow = engine.samplesToNextWindow (false);
+                const auto untilWindow = engine.samplesToNextWindow (false, heard);
                 const auto chunk = std::min (numSamples - offset, untilWindow);
-                engine.captureSamples (samples + offset, chunk);
+                engine.captureSamples (samples + offset, chunk, heard);
                 offset += chunk;
 
-                if (engine.analyseNextWindow() && index == 0)
+                if (engine.analyseNextWindow (heard) && index == 0)
                     ++result.windows;
             }
         }
@@ -139,10 +136,10 @@ RecordingAnalysis analyseRecording (const std::vector<Listener>& listeners, Side
             break;
     }
 
-    result.accepted = listeners.front().engine->response (side).blocksProcessed - countsBefore.front();
+    result.accepted = accepted (listeners.front()) - countsBefore.front();
 
     if (listeners.size() > 1)
-        result.secondAccepted = listeners[1].engine->response (side).blocksProcessed - countsBefore[1];
+        result.secondAccepted = accepted (listeners[1]) - countsBefore[1];
 
     return result;
 }

@@ -33,34 +33,32 @@ struct RecordingAnalysis
     bool stopped = false;
 };
 
-// Plays a whole recording into one side of an engine without a worker, the
-// way a live capture hears it: the Stereo In mix (every channel summed when
-// it is on and there are two or more, a mono recording heard as on both
-// channels of a stereo track, the first channel when it is off) fed
-// through the capture ring, and every window the ring completes analysed at
-// once (level, gate, accumulation), so none is dropped and the result does
-// not depend on timing. A recording that ends before length (a compressed
-// file's length is an estimate) is used as far as it goes. The side comes
-// out standing for the recording's rate.
-RecordingAnalysis analyseRecording (SpectrumController& engine, Side side, int sampleRate, int numChannels, juce::int64 length,
-                                    const FrameReader& read, const AnalysisProgress& progress);
-
-// An engine that hears one signal of a recording: in Mid/Side and Left/Right
-// each correction has its own engine, and both hear the recording at once.
+// A correction of an engine and the signal of a recording it hears: in
+// Mid/Side and Left/Right each correction hears its own, all at once.
 struct Listener
 {
-    SpectrumController* engine = nullptr;
+    int correction = 0;
     HeardSignal signal = HeardSignal::mid;
 };
 
-// The engines of a match, each with what its mode has it hear: the first
-// alone in Stereo (by its Stereo In), both when second is given.
-std::vector<Listener> listenersFor (SpectrumController& first, SpectrumController* second, MatchMode mode);
+// The corrections of an engine that hear a recording, each with what the
+// mode has it hear: the first alone (by the engine's Stereo In), or, apart,
+// each correction of the mode's plan.
+std::vector<Listener> listenersFor (const SpectrumController& engine, MatchMode mode, bool apart);
 
-// The same, for one or two listeners reading the recording once. The
-// recording's frames are read once for all of them.
-RecordingAnalysis analyseRecording (const std::vector<Listener>& listeners, Side side, int sampleRate, int numChannels, juce::int64 length,
-                                    const FrameReader& read, const AnalysisProgress& progress);
+// Plays a whole recording into one side of the listening corrections of an
+// engine without a worker, the way a live capture hears it: the Stereo In
+// mix (every channel summed when it is on and there are two or more, a mono
+// recording heard as on both channels of a stereo track, the first channel
+// when it is off) or the correction's own signal, fed through its capture
+// ring, and every window the ring completes analysed at once (level, gate,
+// accumulation), so none is dropped and the result does not depend on
+// timing. The recording's frames are read once for all the listeners. A
+// recording that ends before length (a compressed file's length is an
+// estimate) is used as far as it goes. The side comes out standing for the
+// recording's rate.
+RecordingAnalysis analyseRecording (SpectrumController& engine, const std::vector<Listener>& listeners, Side side, int sampleRate, int numChannels,
+                                    juce::int64 length, const FrameReader& read, const AnalysisProgress& progress);
 
 // A new engine without a worker, with another's parameters and host rate, to
 // hear a recording in private: the other's capture ring and worker are never

@@ -40,9 +40,14 @@ SpectrumController::SpectrumController (bool startWorkerThread)
 
     ReapplyAllParams();
 
-    captureWritePos.store (0);
-    targetResponse.clear();
-    sourceResponse.clear();
+    for (int index = 0; index < maxCorrections; ++index)
+    {
+        auto& each = correction (index);
+        each.captureWritePos.store (0);
+        each.targetResponse.clear();
+        each.sourceResponse.clear();
+    }
+
     needsRecompute.store (true, std::memory_order_release);
 
     if (startWorkerThread)
@@ -81,11 +86,6 @@ void SpectrumController::ReapplyAllParams()
 
 void SpectrumController::applyParameter (int index, float value) noexcept
 {
-    // The second engine first: a turn that falls in between then finds it
-    // already in the new mode.
-    if (auto* second = secondEngine.load (std::memory_order_acquire))
-        second->applyParameter (index, value);
-
     paramValues[static_cast<size_t> (index)].store (value, std::memory_order_relaxed);
 
     if (parameterSpec (index).apply (*this, value))
@@ -96,9 +96,6 @@ void SpectrumController::applyParameter (int index, float value) noexcept
 
 void SpectrumController::setHostRate (double rate)
 {
-    if (auto* second = secondEngine.load (std::memory_order_acquire))
-        second->setHostRate (rate);
-
     hostSampleRate.store (static_cast<int> (rate));
     player.setSampleRate (rate);
     ReapplyAllParams();
@@ -111,46 +108,34 @@ void SpectrumController::requestRecompute() noexcept
     wakeWorker();
 }
 
-void SpectrumController::captureSamples (const float* samples, int numSamples) noexcept
+void SpectrumController::captureSamples (const float* samples, int numSamples, int correctionIndex) noexcept
 {
-    appendToRing (captureRing, captureWritePos, inputPower, ringGeneration, captureGeneration.load (std::memory_order_acquire), hostSampleRate.load (std::memory_order_relaxed),
-                  samples, numSamples);
+    auto& heard = correction (correctionIndex);
+    appendToRing (heard.captureRing, heard.captureWritePos, heard.inputPower, heard.ringGeneration, captureGeneration.load (std::memory_order_acquire),
+                  hostSampleRate.load (std::memory_order_relaxed), samples, numSamples);
 }
 
-void SpectrumController::captureSecondSamples (const float* samples, int numSamples) noexcept
+void SpectrumController::captureSecondSamples (const float* samples, int numSamples, int correctionIndex) noexcept
 {
-    if (auto* input = secondInput.load (std::memory_order_acquire))
+    if (auto* input = correction (correctionIndex).secondInput.load (std::memory_order_acquire))
         appendToRing (input->ring, input->writePos, input->power, input->ringGeneration, input->generation.load (std::memory_order_acquire),
                       hostSampleRate.load (std::memory_order_relaxed), samples, numSamples);
 }
 
 void SpectrumController::openSecondInput (bool open)
 {
-    if (auto* second = secondEngine.load (std::memory_order_acquire))
-        second->openSecondInput (open);
-
-    if (open && secondInputStorage == nullptr)
-    {
-        // Made without zeroing its ring, which holds nothing it has not
-        // written.
-        secondInputStorage = std::make_unique_for_overwrite<CaptureInput>();
-        secondInput.store (secondInputStorage.get(), std::memory_order_release);
-    }
+    if (open)
+        for (int index = 0; index < maxCorrections; ++index)
+            correction (index).openSecondInput();
 
     secondInputOpen.store (open);
 }
 
-void SpectrumController::pairWith (SpectrumController& second) noexcept
+int SpectrumController::samplesToNextWindow (bool fromSecondInput, int correctionIndex) const noexcept
 {
-    second.firstEngine.store (this, std::memory_order_release);
-    second.wake.store (&workerWake, std::memory_order_release);
-    secondEngine.store (&second, std::memory_order_release);
-}
-
-int SpectrumController::samplesToNextWindow (bool fromSecondInput) const noexcept
-{
-    const auto* input = fromSecondInput ? secondInput.load (std::memory_order_acquire) : nullptr;
-    const auto& writePos = input != nullptr ? input->writePos : captureWritePos;
+    const auto& heard = correction (correctionIndex);
+    const auto* input = fromSecondInput ? heard.secondInput.load (std::memory_order_acquire) : nullptr;
+    const auto& writePos = input != nullptr ? input->writePos : heard.captureWritePos;
     return analysisSizeAt (hostSampleRate.load()) - writePos.load (std::memory_order_relaxed);
 }
 
@@ -166,14 +151,19 @@ int SpectrumController::followWindowsAt (int sampleRate) const noexcept
 
 void SpectrumController::restartCapture() noexcept
 {
-    captureWritePos.store (0);
-    captureGeneration.fetch_add (1, std::memory_order_acq_rel);
-
-    if (auto* input = secondInput.load (std::memory_order_acquire))
+    for (int index = 0; index < maxCorrections; ++index)
     {
-        input->writePos.store (0);
-        input->generation.fetch_add (1, std::memory_order_acq_rel);
+        auto& each = correction (index);
+        each.captureWritePos.store (0);
+
+        if (auto* input = each.secondInput.load (std::memory_order_acquire))
+        {
+            input->writePos.store (0);
+            input->generation.fetch_add (1, std::memory_order_acq_rel);
+        }
     }
+
+    captureGeneration.fetch_add (1, std::memory_order_acq_rel);
 }
 
 void SpectrumController::requestLiveFramesClear() noexcept

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "engine/BandEdges.h"
-#include "engine/CaptureInput.h"
-#include "engine/CaptureRing.h"
+#include "engine/ChannelPlan.h"
 #include "engine/ConvolverExchange.h"
-#include "engine/CorrectionCurve.h"
+#include "engine/Correction.h"
 #include "engine/CorrectionPlayer.h"
 #include "engine/EngineSnapshot.h"
 #include "engine/FrequencyResponse.h"
@@ -12,7 +10,6 @@
 #include "engine/MatchMode.h"
 #include "engine/ParameterRules.h"
 #include "engine/ResponseLength.h"
-#include "engine/ResponseSynthesis.h"
 #include "engine/Side.h"
 #include "engine/SpectrumSmoother.h"
 #include "engine/TransformSize.h"
@@ -35,15 +32,19 @@
 namespace Quillmatch
 {
 
-// The spectrum engine: the capture ring fed by the audio thread, the target
-// and source spectra, the correction curve, the impulse responses and the
-// convolvers, and the worker thread that keeps them up to date.
+// The spectrum engine: its corrections (each with the capture ring fed by
+// the audio thread, the target and source spectra, the correction curve and
+// the impulse responses), the convolvers that play them, and the one worker
+// thread that keeps them all up to date. The engine is its first correction:
+// the one Stereo plays, and the first channel's in Mid/Side and Left/Right.
+// The channel plan of the Match Mode says which signal each correction hears
+// and how the output is coded around their convolution.
 //
-// Who touches what: the audio thread writes the capture ring and reads the
+// Who touches what: the audio thread writes the capture rings and reads the
 // flags and the published convolvers, never locking. The worker and the
-// message thread share the spectra, the curve and the impulse responses
+// message thread share the spectra, the curves and the impulse responses
 // under engineLock. Flags and settings are atomics written whole.
-class SpectrumController
+class SpectrumController : public Correction
 {
 public:
     static constexpr int fftSize = Quillmatch::fftSize;
@@ -67,28 +68,28 @@ public:
     void ReapplyAllParams();
 
     // Any thread, the audio thread's parameter changes included: a
-    // parameter's new value and the settings it drives, here and in the
-    // paired second channel's engine (which derives its correction as this
-    // one does). Every change wakes the worker: for a recompute, or because
+    // parameter's new value and the settings it drives, for every
+    // correction. Every change wakes the worker: for a recompute, or because
     // a capture or Live FFT may have begun, whose windows it paces its turns
     // by.
     void applyParameter (int index, float value) noexcept;
 
     // Message thread, the audio stopped: a new host rate (0 for one no
-    // recording has, at which the audio passes through), here and in the
-    // paired second channel's engine. Every setting is derived again, and
+    // recording has, at which the audio passes through). Every setting is
+    // derived again, and
     // windows still waiting stand for the old rate: they are dropped and the
     // capture starts afresh.
     void setHostRate (double rate);
 
-    // Rebuilds deltaResponse and deltaValid from the two responses and the
-    // settings. Callers hold engineLock.
+    // Rebuilds the first correction's deltaResponse and deltaValid from its
+    // two responses and the settings. Callers hold engineLock.
     void ComputeDeltaResponse();
 
     // The knobs' values as the curve reads them, at the host rate.
     CurveSettings curveSettings() const noexcept;
 
-    // A minimum-phase impulse response of the curve, length samples at
+    // A minimum-phase impulse response of the first correction's curve,
+    // length samples at
     // sampleRate (at most the synthesis size at that rate); empty when there
     // is no curve or the synthesis fails. Callers hold engineLock.
     std::vector<float> ComputeIr (int length, int sampleRate);
@@ -100,17 +101,19 @@ public:
     // The worker's steps, also called directly by tests and the offline
     // matcher. analyseWindow windows the buffer (the analysis window at the
     // host rate, analysisSizeAt samples) in place, transforms it and
-    // adds it to the capturing side(s) of the main input when its level
-    // passes the gate; analyseNextWindow analyses the oldest window waiting
-    // in the capture ring (then in the second input's) at the level the input
-    // had when it completed, and reports whether there was one; recompute
-    // rebuilds the curve and both impulse responses, and publishes new
-    // convolvers when the live response changed; runTurn is
+    // adds it to the first correction's capturing side(s) of the main input
+    // when its level passes the gate; analyseNextWindow analyses the oldest
+    // window waiting in a correction's capture ring (then in its second
+    // input's) at the level the input had when it completed, and reports
+    // whether there was one; recompute rebuilds the curve and both impulse
+    // responses of each correction the plan plays, and publishes new
+    // convolvers when a live response changed; runTurn is
     // one worker turn (analyse the waiting windows, recompute if asked, serve
     // the audio thread's request for a primed pair) and reports whether a
     // window was analysed.
     void analyseWindow (float* window, float level);
     bool analyseNextWindow();
+    bool analyseNextWindow (int correctionIndex);
     void recompute();
     bool runTurn();
 
@@ -120,32 +123,28 @@ public:
     // arrived and two renders of the same session are the same.
     void runTurnsNow();
 
-    // A side's spectrum, gain, level gate and capture flag.
-    FrequencyResponse& response (Side side) noexcept { return side == Side::source ? sourceResponse : targetResponse; }
-    const FrequencyResponse& response (Side side) const noexcept { return side == Side::source ? sourceResponse : targetResponse; }
+    // A side's gain and capture flag, which every correction shares (the
+    // first correction's spectrum and level gate are its own: response and
+    // gateDb).
     std::atomic<float>& gain (Side side) noexcept { return side == Side::source ? gainSource : gainTarget; }
-    float& gateDb (Side side) noexcept { return side == Side::source ? sourceGateDb : targetGateDb; }
     std::atomic<bool>& capturing (Side side) noexcept { return side == Side::source ? captureSource : captureTarget; }
 
-    // Mid/Side and Left/Right: the second channel's correction (the side's,
-    // or the right's) is derived by a second engine that hears that
-    // channel, and this one plays both, its own on the first channel. The
-    // second publishes no convolvers of its own: each response it makes asks
-    // this one to recompute. The second runs no worker of its own (make it
-    // without one): each turn of this one takes the second's turn first, and
-    // whatever wakes the second wakes this one's worker. Set once, before
-    // either engine is used.
-    void pairWith (SpectrumController& second) noexcept;
+    // A correction of the engine: 0 is the engine's own (the first), 1 the
+    // second channel's (the side's, or the right's) in Mid/Side and
+    // Left/Right. Every correction is there whatever the mode; only the
+    // plan's are built and played.
+    Correction& correction (int index) noexcept { return index == 0 ? *this : secondCorrection; }
+    const Correction& correction (int index) const noexcept { return index == 0 ? *this : secondCorrection; }
 
-    // How the correction is played: one for both channels (Stereo), or this
-    // engine's and the paired one's. Any thread; takes effect at the next
+    // How the corrections are played: one for both channels (Stereo), or
+    // one for each channel of the plan. Any thread; takes effect at the next
     // recompute, which crossfades to it.
     std::atomic<MatchMode> matchMode { MatchMode::stereo };
 
-    // Whether a second input (a sidechain) is there to capture from, here
-    // and in the paired second channel's engine. Message thread: its ring is
-    // built the first time it opens, so an instance without one does not
-    // carry it, and kept until the engine goes.
+    // Whether a second input (a sidechain) is there to capture from.
+    // Message thread: its rings are built the first time it opens, so an
+    // instance without one does not carry them, and kept until the engine
+    // goes.
     void openSecondInput (bool open);
 
     // Whether a side captures from the second input rather than from the
@@ -154,14 +153,15 @@ public:
     void listenToSecondInput (Side side, bool on) noexcept { sidesOnSecondInput[static_cast<size_t> (sideIndex (side))].store (on); }
     bool listensToSecondInput (Side side) const noexcept { return sidesOnSecondInput[static_cast<size_t> (sideIndex (side))].load() && secondInputOpen.load(); }
 
-    // Samples an input still needs before its next window completes.
-    int samplesToNextWindow (bool fromSecondInput) const noexcept;
+    // Samples an input still needs before its next window completes (every
+    // correction's ring of an input completes its windows together).
+    int samplesToNextWindow (bool fromSecondInput, int correctionIndex = 0) const noexcept;
 
     // The windows Follow's time constant spans at a rate, or 0 with Follow
     // off: a following side averages about that many of its latest windows.
     int followWindowsAt (int sampleRate) const noexcept;
 
-    // Message-thread operations, on the paired second channel's engine too.
+    // Message-thread operations, on every correction's side alike.
     // A capture of one side ends a capture of the other when both listen to
     // the same input; from two inputs, both sides capture at once.
     void setCapture (Side side, bool on);
@@ -175,19 +175,20 @@ public:
     // 16384 or 32768 for the finer ones; a count in between is read as the
     // largest of those it holds. Fewer than 8192 values, or any that is not
     // finite, change nothing and report false. A curve (isCurve) stands for a
-    // shape without a level. The paired second channel's engine takes the
-    // same: a file holds one spectrum.
+    // shape without a level. Every correction takes the same: a file holds
+    // one spectrum.
     bool loadHalfSpectrum (Side side, const std::vector<float>& values, int sampleRate, bool isCurve = false);
     void refreshDeltaResponse();
 
     // Message thread (or a worker-less engine's owner), each under the
-    // engine's lock: a copy of what a side holds; a side replaced whole (its
-    // level gate too, when given), asking for a recompute; and an analysis
-    // added to a side, unless the side was replaced since generation (then
-    // nothing changes and it reports false).
-    FrequencyResponse sideCopy (Side side);
-    void replaceSide (Side side, FrequencyResponse replacement, std::optional<float> gate = std::nullopt);
-    bool addToSide (Side side, const FrequencyResponse& added, std::uint32_t generation);
+    // engine's lock: a copy of what a correction's side holds; a side
+    // replaced whole (its level gate too, when given), asking for a
+    // recompute; and an analysis added to a side, one response for each
+    // correction from the first, unless the side was replaced since
+    // generation (then nothing changes and it reports false).
+    FrequencyResponse sideCopy (Side side, int correctionIndex = 0);
+    void replaceSide (Side side, FrequencyResponse replacement, std::optional<float> gate = std::nullopt, int correctionIndex = 0);
+    bool addToSide (Side side, const std::vector<const FrequencyResponse*>& added, std::uint32_t generation);
 
     // The exported response at the chosen IR length and rate, made now (a
     // rate the live response does not stand for), kept as the export and
@@ -200,30 +201,33 @@ public:
     // drop what it would add. Moved under engineLock.
     std::uint32_t sideGeneration (Side side) const noexcept { return sideGenerations[static_cast<size_t> (sideIndex (side))].load (std::memory_order_acquire); }
     void replacingSide (Side side) noexcept { sideGenerations[static_cast<size_t> (sideIndex (side))].fetch_add (1, std::memory_order_acq_rel); }
-    EngineSnapshot takeSnapshot();
+    // What the plot and the reports read of a correction, the first's with
+    // the second's curve beside it when the plan plays both.
+    EngineSnapshot takeSnapshot (int correctionIndex = 0);
 
-    // Audio thread: appends analysis input to the capture ring, where every
-    // complete window waits for the worker. A sample that is not finite
-    // counts as silence.
-    void captureSamples (const float* samples, int numSamples) noexcept;
+    // Audio thread: appends analysis input to a correction's capture ring,
+    // where every complete window waits for the worker. A sample that is not
+    // finite counts as silence.
+    void captureSamples (const float* samples, int numSamples, int correctionIndex = 0) noexcept;
 
     // Audio thread: the same for the second input, which only the sides
     // listening to it hear, and which the live display never shows (nothing
     // while it has never opened).
-    void captureSecondSamples (const float* samples, int numSamples) noexcept;
+    void captureSecondSamples (const float* samples, int numSamples, int correctionIndex = 0) noexcept;
 
     // Audio thread: the analysis input of a slice of the main input (at most
     // scratchSize samples from start) and of a whole block of the sidechain
     // (heard as a main input of mainChannels would hear it), as the channel
     // plan hears them: the mix Stereo In asks for, or each correction's own
-    // signal for this engine and the paired second one. Offline each window
+    // signal. Offline each window
     // is analysed as it completes, whatever the block size, so what it
     // changes is heard from that slice on.
     void captureMain (const juce::AudioBuffer<float>& mainInput, int start, int numSamples, bool offline);
     void captureSidechain (const juce::AudioBuffer<float>& sidechain, int mainChannels, bool offline);
 
     // Any thread but the audio thread: every window waiting or under way, in
-    // both inputs, is dropped and both rings start afresh (a new host rate).
+    // both inputs of every correction, is dropped and the rings start afresh
+    // (a new host rate).
     void restartCapture() noexcept;
 
     // Any thread: the live history is emptied before anything else reads or
@@ -239,17 +243,8 @@ public:
 
     std::mutex liveFramesLock;
     std::atomic<int> hostSampleRate { 48000 };
-    CaptureRing captureRing;
-    std::atomic<int> captureWritePos { 0 };
     std::vector<std::vector<float>> liveFrames;
     std::atomic<bool> needsRecompute { false };
-    FrequencyResponse targetResponse;
-    FrequencyResponse sourceResponse;
-    // The correction on the host's grid (analysisSizeAt the host rate).
-    std::vector<float> deltaResponse = std::vector<float> (static_cast<size_t> (fftSize), 0.0f);
-    std::vector<float> liveIr;
-    std::vector<float> exportedIr;
-    std::atomic<float> irPeak { 0.0f };
     InputHistory inputHistory;
     ConvolverExchange convolvers;
     CorrectionPlayer player { convolvers, inputHistory };
@@ -258,7 +253,7 @@ public:
     // Any thread, the audio thread's parameter changes included: a worker
     // asleep for want of work takes its next turn at once. requestRecompute
     // asks for a recompute and wakes the worker for it.
-    void wakeWorker() noexcept { wake.load (std::memory_order_acquire)->wake(); }
+    void wakeWorker() noexcept { workerWake.wake(); }
     void requestRecompute() noexcept;
 
     std::array<std::atomic<float>, numParameters> paramValues {};
@@ -270,7 +265,6 @@ public:
     std::atomic<int> irSampleRate { 0 };
     std::atomic<bool> normalizeOutput { false };
     std::atomic<bool> stereoIn { false };
-    std::atomic<bool> deltaValid { false };
     std::atomic<bool> captureTarget { false };
     std::atomic<bool> captureSource { false };
 
@@ -284,11 +278,6 @@ public:
     // radio sound), rather than holding its value at the edge.
     std::atomic<bool> matchWholeBand { false };
 
-    // Where each side's content was found to end and the band the last
-    // curve held to (none while the whole band is matched). Under
-    // engineLock.
-    BandEdgesFound bandEdges;
-
     std::atomic<float> gainTarget { 0.0f };
     std::atomic<float> gainSource { 0.0f };
     std::atomic<bool> audition { false };
@@ -298,9 +287,6 @@ public:
     // side is the running average of its recent windows rather than of all
     // of them, and the correction is heard while both sides capture.
     std::atomic<float> followSeconds { 0.0f };
-    std::atomic<float> inputPower { 0.0f };
-    float sourceGateDb = -90.0f;
-    float targetGateDb = -90.0f;
     std::atomic<int> updateCounter { 1 };
 
     // Serialises accumulation, curve and impulse-response work with the
@@ -321,10 +307,10 @@ private:
     std::atomic<bool> stopWorker { false };
 
     // Raised whenever a capture from the main input starts or stops. The
-    // audio thread restarts the capture ring when it sees a new value and
+    // audio thread restarts the capture rings when it sees a new value and
     // stamps every window with it, so the worker drops windows taken before
-    // the change instead of filing them under the new side. The second input
-    // keeps its own.
+    // the change instead of filing them under the new side. The second
+    // input's rings keep their own.
     std::atomic<std::uint32_t> captureGeneration { 0 };
     std::array<std::atomic<std::uint32_t>, 2> sideGenerations {};
 
@@ -332,16 +318,15 @@ private:
     // offline render runs itself never overlap.
     std::mutex turnLock;
 
-    // The curve and the responses are built by the matching core, with its
-    // scratch kept here between recomputes.
-    CorrectionCurve correctionCurve;
-    ResponseSynthesis responseSynthesis;
+    // The second channel's correction in Mid/Side and Left/Right.
+    Correction secondCorrection;
 
     void runWorker();
     bool hearsChannelsApart (int numChannels) const noexcept;
     void captureApart (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool fromSidechain, bool offline);
-    void feedCapture (const float* mix, int numSamples, bool fromSidechain, bool offline);
-    void analyseWindow (float* window, int size, float level, std::uint32_t generation, bool fromSecondInput);
+    void feedCapture (int correctionIndex, const float* mix, int numSamples, bool fromSidechain, bool offline);
+    void analyseWaitingWindows (int correctionIndex);
+    void analyseWindow (Correction& heard, float* window, int size, float level, std::uint32_t generation, bool fromSecondInput);
     void appendLiveFrame (std::vector<float> frame);
     void publishPrimedPair();
 
@@ -355,34 +340,20 @@ private:
     // next turn on workerPace, which only a stop cuts short.
     WorkerWake workerWake;
 
-    // The worker that takes this engine's turns: its own, or that of the
-    // engine it was paired with as the second.
-    std::atomic<WorkerWake*> wake { &workerWake };
     std::mutex workerWaitLock;
     std::condition_variable workerPace;
     bool hasWindowsToWatch() const noexcept;
     bool hasWindowWaiting() const noexcept;
 
-    // The live response of the newest published pair, so that a recompute
-    // that leaves it unchanged leaves the playing pair alone.
+    // The live responses of the newest published pair, so that a recompute
+    // that leaves them unchanged leaves the playing pair alone.
     std::vector<float> publishedIr;
     std::vector<float> publishedSecondIr;
     MatchMode publishedMode = MatchMode::stereo;
     bool pairPublished = false;
 
-    // The engine this one plays the second channel of, or the one that
-    // plays this one's (see pairWith).
-    std::atomic<SpectrumController*> secondEngine { nullptr };
-    std::atomic<SpectrumController*> firstEngine { nullptr };
     std::vector<float> primingScratch = std::vector<float> (3 * 1024);
 
-    // The generation of the capture ring the audio thread is filling.
-    std::uint32_t ringGeneration = 0;
-
-    // The second input, once it has opened (kept until the engine goes, so
-    // the audio thread and the worker never see it freed).
-    std::unique_ptr<CaptureInput> secondInputStorage;
-    std::atomic<CaptureInput*> secondInput { nullptr };
     std::atomic<bool> secondInputOpen { false };
     std::array<std::atomic<bool>, 2> sidesOnSecondInput {};
 };

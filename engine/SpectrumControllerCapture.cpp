@@ -9,7 +9,7 @@ void SpectrumController::captureMain (const juce::AudioBuffer<float>& mainInput,
 {
     const auto numInputs = mainInput.getNumChannels();
 
-    // Matched per channel, each engine hears its own channel of a stereo
+    // Matched per channel, each correction hears its own channel of a stereo
     // input; a mono input has one correction whatever the mode.
     if (hearsChannelsApart (numInputs))
     {
@@ -24,7 +24,7 @@ void SpectrumController::captureMain (const juce::AudioBuffer<float>& mainInput,
     for (int channel = 0; channel < numChannels; ++channel)
         juce::FloatVectorOperations::add (mix, mainInput.getReadPointer (channel, start), numSamples);
 
-    feedCapture (mix, numSamples, false, offline);
+    feedCapture (0, mix, numSamples, false, offline);
 }
 
 // The sidechain is heard as the main input would hear the same signal: its
@@ -57,46 +57,45 @@ void SpectrumController::captureSidechain (const juce::AudioBuffer<float>& sidec
         for (int channel = 0; channel < numChannels; ++channel)
             juce::FloatVectorOperations::addWithMultiply (mix, sidechain.getReadPointer (channel, start), scale, slice);
 
-        feedCapture (mix, slice, true, offline);
+        feedCapture (0, mix, slice, true, offline);
     }
 }
 
 bool SpectrumController::hearsChannelsApart (int numChannels) const noexcept
 {
-    return numChannels >= 2 && secondEngine.load (std::memory_order_acquire) != nullptr && channelPlan (matchMode.load (std::memory_order_relaxed)).apart();
+    return numChannels >= 2 && channelPlan (matchMode.load (std::memory_order_relaxed)).apart();
 }
 
-// Each engine hears its channel of the plan (mid and side, or left and
-// right), the second's first so that offline this one plays what the second
-// just made. A mono sidechain is heard as on both channels of a stereo
-// track: all mid, no side.
+// Each correction hears its signal of the plan (mid and side, or left and
+// right), the later ones first so that offline the first's turns play what
+// they made of the slice. A mono sidechain is heard as on both channels of a
+// stereo track: all mid, no side.
 void SpectrumController::captureApart (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool fromSidechain, bool offline)
 {
     const auto mode = matchMode.load (std::memory_order_relaxed);
     const auto stereo = stereoIn.load (std::memory_order_relaxed);
-    auto* second = secondEngine.load (std::memory_order_acquire);
 
     for (int offset = 0; offset < numSamples; offset += scratchSize)
     {
         const auto slice = std::min (scratchSize, numSamples - offset);
         const juce::AudioBuffer<float> view (const_cast<float* const*> (buffer.getArrayOfReadPointers()), buffer.getNumChannels(), start + offset, slice);
 
-        for (auto [engine, channel] : { std::pair { second, 1 }, std::pair { this, 0 } })
+        for (int index = channelPlan (mode).corrections; --index >= 0;)
         {
-            const auto* heard = hear (heardSignal (mode, channel, stereo), view, slice, engine->inputMix.data());
-            engine->feedCapture (heard, slice, fromSidechain, offline);
+            const auto* heard = hear (heardSignal (mode, index, stereo), view, slice, inputMix.data());
+            feedCapture (index, heard, slice, fromSidechain, offline);
         }
     }
 }
 
-void SpectrumController::feedCapture (const float* mix, int numSamples, bool fromSidechain, bool offline)
+void SpectrumController::feedCapture (int correctionIndex, const float* mix, int numSamples, bool fromSidechain, bool offline)
 {
-    const auto append = [this, fromSidechain] (const float* samples, int count)
+    const auto append = [this, fromSidechain, correctionIndex] (const float* samples, int count)
     {
         if (fromSidechain)
-            captureSecondSamples (samples, count);
+            captureSecondSamples (samples, count, correctionIndex);
         else
-            captureSamples (samples, count);
+            captureSamples (samples, count, correctionIndex);
     };
 
     if (! offline)
@@ -106,13 +105,19 @@ void SpectrumController::feedCapture (const float* mix, int numSamples, bool fro
     }
 
     // Offline each window is analysed as it completes, whatever the block
-    // size, so what it changes is heard from this slice on.
+    // size, so what it changes is heard from this slice on: a later
+    // correction's windows are added to its sides at once, and the first's
+    // turns then build and play every correction.
     for (int offset = 0; offset < numSamples;)
     {
-        const auto chunk = std::min (numSamples - offset, samplesToNextWindow (fromSidechain));
+        const auto chunk = std::min (numSamples - offset, samplesToNextWindow (fromSidechain, correctionIndex));
         append (mix + offset, chunk);
         offset += chunk;
-        runTurnsNow();
+
+        if (correctionIndex == 0)
+            runTurnsNow();
+        else
+            analyseWaitingWindows (correctionIndex);
     }
 }
 

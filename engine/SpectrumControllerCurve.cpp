@@ -30,7 +30,12 @@ CurveSettings SpectrumController::curveSettings() const noexcept
 
 void SpectrumController::ComputeDeltaResponse()
 {
-    deltaValid.store (correctionCurve.build (targetResponse, sourceResponse, curveSettings(), deltaResponse, bandEdges));
+    buildCurve (curveSettings());
+}
+
+std::vector<float> SpectrumController::ComputeIr (int length, int sampleRate)
+{
+    return synthesise (length, sampleRate, hostSampleRate.load(), normalizeOutput.load());
 }
 
 } // namespace Quillmatch

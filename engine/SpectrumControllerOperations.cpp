@@ -9,8 +9,8 @@
 namespace Quillmatch
 {
 
-// Each side operation acts on the second channel's engine first, when there
-// is one, so that its sides always go with these.
+// Each side operation acts on every correction alike, so that the second
+// channel's sides always go with the first's.
 //
 // A window captured before the change is dropped: the pending one here, and
 // one already on its way by its generation stamp (the generation moves before
@@ -18,9 +18,6 @@ namespace Quillmatch
 // generation). Sides that listen to different inputs capture independently.
 void SpectrumController::setCapture (Side side, bool on)
 {
-    if (auto* second = secondEngine.load (std::memory_order_acquire))
-        second->setCapture (side, on);
-
     if (on)
     {
         const std::scoped_lock guard (engineLock);
@@ -29,10 +26,24 @@ void SpectrumController::setCapture (Side side, bool on)
 
     const auto onSecond = listensToSecondInput (side);
     const auto sameInput = onSecond == listensToSecondInput (otherSide (side));
-    auto* input = onSecond ? secondInput.load (std::memory_order_acquire) : nullptr;
 
-    (input != nullptr ? input->writePos : captureWritePos).store (0);
-    (input != nullptr ? input->generation : captureGeneration).fetch_add (1, std::memory_order_acq_rel);
+    auto restartsMain = false;
+
+    for (int index = 0; index < maxCorrections; ++index)
+    {
+        auto& heard = correction (index);
+        auto* input = onSecond ? heard.secondInput.load (std::memory_order_acquire) : nullptr;
+        (input != nullptr ? input->writePos : heard.captureWritePos).store (0);
+
+        if (input != nullptr)
+            input->generation.fetch_add (1, std::memory_order_acq_rel);
+        else
+            restartsMain = true;
+    }
+
+    if (restartsMain)
+        captureGeneration.fetch_add (1, std::memory_order_acq_rel);
+
     capturing (side).store (on);
 
     if (sameInput)
@@ -42,28 +53,36 @@ void SpectrumController::setCapture (Side side, bool on)
 
 void SpectrumController::clear (Side side)
 {
-    if (auto* second = secondEngine.load (std::memory_order_acquire))
-        second->clear (side);
-
     const std::scoped_lock guard (engineLock);
     replacingSide (side);
-    response (side).clear();
-    gateDb (side) = -90.0f;
-    ComputeDeltaResponse();
+    const auto settings = curveSettings();
+
+    for (int index = 0; index < maxCorrections; ++index)
+    {
+        auto& cleared = correction (index);
+        cleared.response (side).clear();
+        cleared.gateDb (side) = -90.0f;
+        cleared.buildCurve (settings);
+    }
+
     requestRecompute();
     updateCounter.fetch_add (1);
 }
 
 void SpectrumController::swapResponses()
 {
-    if (auto* second = secondEngine.load (std::memory_order_acquire))
-        second->swapResponses();
-
     const std::scoped_lock guard (engineLock);
     replacingSide (Side::target);
     replacingSide (Side::source);
-    std::swap (targetResponse, sourceResponse);
-    ComputeDeltaResponse();
+    const auto settings = curveSettings();
+
+    for (int index = 0; index < maxCorrections; ++index)
+    {
+        auto& swapped = correction (index);
+        std::swap (swapped.targetResponse, swapped.sourceResponse);
+        swapped.buildCurve (settings);
+    }
+
     requestRecompute();
     updateCounter.fetch_add (1);
 }
@@ -79,9 +98,6 @@ bool SpectrumController::loadHalfSpectrum (Side side, const std::vector<float>& 
                                                                 { return std::isfinite (v); }))
         return false;
 
-    if (auto* second = secondEngine.load (std::memory_order_acquire))
-        second->loadHalfSpectrum (side, values, sampleRate, isCurve);
-
     {
         const std::scoped_lock guard (engineLock);
         replacingSide (side);
@@ -95,33 +111,37 @@ bool SpectrumController::loadHalfSpectrum (Side side, const std::vector<float>& 
         loaded.blocksProcessed = 1;
         loaded.sampleRate = std::max (sampleRate, 0);
         loaded.isCurve = isCurve;
+
+        for (int index = 1; index < maxCorrections; ++index)
+            correction (index).response (side) = loaded;
     }
 
     requestRecompute();
     return true;
 }
 
-FrequencyResponse SpectrumController::sideCopy (Side side)
+FrequencyResponse SpectrumController::sideCopy (Side side, int correctionIndex)
 {
     const std::scoped_lock guard (engineLock);
-    return response (side);
+    return correction (correctionIndex).response (side);
 }
 
-void SpectrumController::replaceSide (Side side, FrequencyResponse replacement, std::optional<float> gate)
+void SpectrumController::replaceSide (Side side, FrequencyResponse replacement, std::optional<float> gate, int correctionIndex)
 {
     {
         const std::scoped_lock guard (engineLock);
         replacingSide (side);
-        response (side) = std::move (replacement);
+        auto& replaced = correction (correctionIndex);
+        replaced.response (side) = std::move (replacement);
 
         if (gate.has_value())
-            gateDb (side) = *gate;
+            replaced.gateDb (side) = *gate;
     }
 
     requestRecompute();
 }
 
-bool SpectrumController::addToSide (Side side, const FrequencyResponse& added, std::uint32_t generation)
+bool SpectrumController::addToSide (Side side, const std::vector<const FrequencyResponse*>& added, std::uint32_t generation)
 {
     {
         const std::scoped_lock guard (engineLock);
@@ -129,7 +149,10 @@ bool SpectrumController::addToSide (Side side, const FrequencyResponse& added, s
         if (sideGeneration (side) != generation)
             return false;
 
-        addResponse (response (side), added, hostSampleRate.load());
+        const auto count = std::min (added.size(), static_cast<size_t> (maxCorrections));
+
+        for (size_t index = 0; index < count; ++index)
+            addResponse (correction (static_cast<int> (index)).response (side), *added[index], hostSampleRate.load());
     }
 
     requestRecompute();
@@ -153,10 +176,13 @@ std::vector<float> SpectrumController::makeExportedIr()
 void SpectrumController::refreshDeltaResponse()
 {
     const std::scoped_lock guard (engineLock);
-    ComputeDeltaResponse();
+    const auto settings = curveSettings();
+
+    for (int index = 0; index < maxCorrections; ++index)
+        correction (index).buildCurve (settings);
 }
 
-EngineSnapshot SpectrumController::takeSnapshot()
+EngineSnapshot SpectrumController::takeSnapshot (int correctionIndex)
 {
     EngineSnapshot snapshot;
     snapshot.updateCounter = updateCounter.load();
@@ -165,26 +191,22 @@ EngineSnapshot SpectrumController::takeSnapshot()
     const std::scoped_lock guard (engineLock);
     // The plot draws every side on the host's grid.
     const auto hostRate = hostSampleRate.load();
-    snapshot.target = onGridOf (targetResponse, hostRate, snapshot.target);
-    snapshot.source = onGridOf (sourceResponse, hostRate, snapshot.source);
+    const auto& taken = correction (correctionIndex);
+    snapshot.target = onGridOf (taken.targetResponse, hostRate, snapshot.target);
+    snapshot.source = onGridOf (taken.sourceResponse, hostRate, snapshot.source);
     snapshot.gainTarget = gainTarget.load();
     snapshot.gainSource = gainSource.load();
-    snapshot.deltaResponse = deltaResponse;
-    snapshot.deltaValid = deltaValid.load();
-    snapshot.heldBand = bandEdges.held;
-    snapshot.exportedIr = exportedIr;
+    snapshot.deltaResponse = taken.deltaResponse;
+    snapshot.deltaValid = taken.deltaValid.load();
+    snapshot.heldBand = taken.bandEdges.held;
+    snapshot.exportedIr = taken.exportedIr;
     snapshot.irSampleRate = irSampleRate.load();
     snapshot.hostSampleRate = hostRate;
 
-    auto* second = secondEngine.load (std::memory_order_acquire);
+    const auto& second = secondCorrection;
 
-    if (second != nullptr && channelPlan (matchMode.load()).apart())
-    {
-        const std::scoped_lock secondGuard (second->engineLock);
-
-        if (second->deltaValid.load() && second->deltaResponse.size() == deltaResponse.size())
-            snapshot.secondDeltaResponse = second->deltaResponse;
-    }
+    if (correctionIndex == 0 && channelPlan (matchMode.load()).apart() && second.deltaValid.load() && second.deltaResponse.size() == deltaResponse.size())
+        snapshot.secondDeltaResponse = second.deltaResponse;
 
     return snapshot;
 }

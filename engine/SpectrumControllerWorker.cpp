@@ -17,31 +17,54 @@ float levelDbOfPower (float power) noexcept
 }
 } // namespace
 
+// Each correction's windows are its own, so the order in which corrections
+// are served changes nothing they hold.
 bool SpectrumController::analyseNextWindow()
 {
-    if (auto* window = captureRing.take())
+    for (int index = 0; index < maxCorrections; ++index)
+        if (analyseNextWindow (index))
+            return true;
+
+    return false;
+}
+
+bool SpectrumController::analyseNextWindow (int correctionIndex)
+{
+    auto& heard = correction (correctionIndex);
+    auto& ring = heard.captureRing;
+
+    if (auto* window = ring.take())
     {
-        analyseWindow (window, captureRing.takenSize(), levelDbOfPower (captureRing.takenPower()), captureRing.takenStamp(), false);
+        analyseWindow (heard, window, ring.takenSize(), levelDbOfPower (ring.takenPower()), ring.takenStamp(), false);
         return true;
     }
 
-    auto* second = secondInput.load (std::memory_order_acquire);
+    auto* second = heard.secondInput.load (std::memory_order_acquire);
 
     if (auto* window = second != nullptr ? second->ring.take() : nullptr)
     {
-        analyseWindow (window, second->ring.takenSize(), levelDbOfPower (second->ring.takenPower()), second->ring.takenStamp(), true);
+        analyseWindow (heard, window, second->ring.takenSize(), levelDbOfPower (second->ring.takenPower()), second->ring.takenStamp(), true);
         return true;
     }
 
     return false;
 }
 
-void SpectrumController::analyseWindow (float* window, float level)
+void SpectrumController::analyseWaitingWindows (int correctionIndex)
 {
-    analyseWindow (window, analysisSizeAt (hostSampleRate.load()), level, captureGeneration.load (std::memory_order_acquire), false);
+    const std::scoped_lock turn (turnLock);
+
+    while (analyseNextWindow (correctionIndex))
+    {
+    }
 }
 
-void SpectrumController::analyseWindow (float* window, int size, float level, std::uint32_t generation, bool fromSecondInput)
+void SpectrumController::analyseWindow (float* window, float level)
+{
+    analyseWindow (*this, window, analysisSizeAt (hostSampleRate.load()), level, captureGeneration.load (std::memory_order_acquire), false);
+}
+
+void SpectrumController::analyseWindow (Correction& heard, float* window, int size, float level, std::uint32_t generation, bool fromSecondInput)
 {
     // A window taken at another rate than the host's now (the rate changed
     // while it waited) stands on another grid, and belongs to no side.
@@ -58,7 +81,7 @@ void SpectrumController::analyseWindow (float* window, int size, float level, st
 
     // Captured before a capture from its input started or stopped: it
     // belongs to neither side.
-    const auto& current = fromSecondInput ? secondInput.load (std::memory_order_acquire)->generation : captureGeneration;
+    const auto& current = fromSecondInput ? heard.secondInput.load (std::memory_order_acquire)->generation : captureGeneration;
 
     if (generation != current.load (std::memory_order_acquire))
         return;
@@ -73,13 +96,14 @@ void SpectrumController::analyseWindow (float* window, int size, float level, st
             return;
 
         if (capturingTarget)
-            accumulateWindow (targetResponse, targetGateDb, spectrum, level, hostRate, limit);
+            accumulateWindow (heard.targetResponse, heard.targetGateDb, spectrum, level, hostRate, limit);
 
         if (capturingSource)
-            accumulateWindow (sourceResponse, sourceGateDb, spectrum, level, hostRate, limit);
+            accumulateWindow (heard.sourceResponse, heard.sourceGateDb, spectrum, level, hostRate, limit);
     }
 
-    if (live.load() && ! fromSecondInput)
+    // The live display shows what the first correction hears.
+    if (live.load() && ! fromSecondInput && &heard == this)
         appendLiveFrame (spectrum);
 
     updateCounter.fetch_add (1);
@@ -103,62 +127,44 @@ void SpectrumController::appendLiveFrame (std::vector<float> frame)
 
 void SpectrumController::recompute()
 {
-    // While one correction plays both channels, the second channel's engine
-    // builds no responses: they would go unheard. A new Match
-    // Mode asks both engines to recompute.
-    if (firstEngine.load (std::memory_order_acquire) != nullptr && ! channelPlan (matchMode.load()).apart())
-    {
-        updateCounter.fetch_add (1);
-        return;
-    }
-
+    // Only the plan's corrections are built: while one correction plays both
+    // channels, the second's responses would go unheard. A new Match Mode
+    // asks for a recompute.
+    const auto mode = matchMode.load();
     std::vector<float> response;
+    std::vector<float> secondResponse;
 
     {
         const std::scoped_lock guard (engineLock);
-        ComputeDeltaResponse();
+        const auto settings = curveSettings();
         const auto hostRate = hostSampleRate.load();
+        const auto normalise = normalizeOutput.load();
         const auto exportLength = irLength.load();
         const auto exportRate = irSampleRate.load();
         const auto liveLength = liveIrLengthAt (hostRate);
-        liveIr = ComputeIr (liveLength, hostRate);
 
-        // The export is usually the live response itself (8192 samples at
-        // the host rate): the same synthesis twice would give the same
-        // samples and the same peak.
-        exportedIr = exportLength == liveLength && exportRate == hostRate ? liveIr : ComputeIr (exportLength, exportRate);
+        for (int index = 0; index < channelPlan (mode).corrections; ++index)
+        {
+            auto& built = correction (index);
+            built.buildCurve (settings);
+            built.liveIr = built.synthesise (liveLength, hostRate, hostRate, normalise);
+
+            // The export is usually the live response itself (8192 samples
+            // at the host rate): the same synthesis twice would give the
+            // same samples and the same peak.
+            built.exportedIr = exportLength == liveLength && exportRate == hostRate ? built.liveIr : built.synthesise (exportLength, exportRate, hostRate, normalise);
+        }
+
         response = liveIr;
+
+        if (channelPlan (mode).apart())
+            secondResponse = secondCorrection.liveIr;
     }
 
     // Only a different live response is worth a switch: the same samples
     // would crossfade the audio with itself.
     const auto same = [] (const std::vector<float>& a, const std::vector<float>& b)
     { return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0); };
-
-    // A second channel's engine hands a new response to the engine that
-    // plays it, while that one plays the second channel's (matched per
-    // channel); it publishes no convolvers of its own.
-    if (auto* first = firstEngine.load (std::memory_order_acquire))
-    {
-        if (channelPlan (matchMode.load()).apart() && ! same (response, publishedIr))
-        {
-            publishedIr = std::move (response);
-            first->requestRecompute();
-        }
-
-        updateCounter.fetch_add (1);
-        return;
-    }
-
-    auto* second = secondEngine.load (std::memory_order_acquire);
-    const auto mode = second != nullptr ? matchMode.load() : MatchMode::stereo;
-    std::vector<float> secondResponse;
-
-    if (channelPlan (mode).apart())
-    {
-        const std::scoped_lock guard (second->engineLock);
-        secondResponse = second->liveIr;
-    }
 
     const auto unchanged = pairPublished && mode == publishedMode && same (response, publishedIr) && same (secondResponse, publishedSecondIr);
 
@@ -196,12 +202,9 @@ bool SpectrumController::runTurn()
 {
     const std::scoped_lock turn (turnLock);
 
-    // The second channel's engine goes first: this one plays what it made.
-    auto* second = secondEngine.load (std::memory_order_acquire);
-    auto analysed = second != nullptr && second->runTurn();
-
-    // Every window waiting is analysed before one recompute: a host's large
-    // block completes several at once.
+    // Every window waiting, in every correction, is analysed before one
+    // recompute: a host's large block completes several at once.
+    auto analysed = false;
 
     while (analyseNextWindow())
         analysed = true;
@@ -237,15 +240,21 @@ void SpectrumController::runTurnsNow()
 
 bool SpectrumController::hasWindowsToWatch() const noexcept
 {
-    const auto* second = secondEngine.load (std::memory_order_acquire);
-    return captureTarget.load() || captureSource.load() || live.load() || (second != nullptr && second->hasWindowsToWatch());
+    return captureTarget.load() || captureSource.load() || live.load();
 }
 
 bool SpectrumController::hasWindowWaiting() const noexcept
 {
-    const auto* input = secondInput.load (std::memory_order_acquire);
-    const auto* second = secondEngine.load (std::memory_order_acquire);
-    return captureRing.isReady() || (input != nullptr && input->ring.isReady()) || (second != nullptr && second->hasWindowWaiting());
+    for (int index = 0; index < maxCorrections; ++index)
+    {
+        const auto& heard = correction (index);
+        const auto* input = heard.secondInput.load (std::memory_order_acquire);
+
+        if (heard.captureRing.isReady() || (input != nullptr && input->ring.isReady()))
+            return true;
+    }
+
+    return false;
 }
 
 void SpectrumController::runWorker()
@@ -287,10 +296,8 @@ void SpectrumController::runWorker()
         }
         else
         {
-            const auto* second = secondEngine.load (std::memory_order_acquire);
-            workerWake.sleepUnless ([this, second]
-                                    { return stopWorker.load() || needsRecompute.load() || (second != nullptr && second->needsRecompute.load()) || convolvers.primeRequested()
-                                             || convolvers.retiredCount() > 0 || hasWindowsToWatch(); });
+            workerWake.sleepUnless ([this]
+                                    { return stopWorker.load() || needsRecompute.load() || convolvers.primeRequested() || convolvers.retiredCount() > 0 || hasWindowsToWatch(); });
             deadline = steady_clock::now();
         }
 

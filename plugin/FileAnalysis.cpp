@@ -5,9 +5,8 @@
 #include "engine/RecordingRates.h"
 #include "files/AudioFileDecoder.h"
 
-FileAnalysis::FileAnalysis (Quillmatch::SpectrumController& controller, Quillmatch::SpectrumController& secondEngine)
-    : engine (controller),
-      second (secondEngine)
+FileAnalysis::FileAnalysis (Quillmatch::SpectrumController& controller)
+    : engine (controller)
 {
 }
 
@@ -23,9 +22,8 @@ void FileAnalysis::start (const juce::File& file, Quillmatch::Side side)
     done.store (0.0f);
     runningSide.store (Quillmatch::sideIndex (side));
     const auto generation = engine.sideGeneration (side);
-    const auto secondGeneration = second.sideGeneration (side);
-    worker = std::thread ([this, file, side, generation, secondGeneration]
-                          { run (file, side, generation, secondGeneration); });
+    worker = std::thread ([this, file, side, generation]
+                          { run (file, side, generation); });
 }
 
 void FileAnalysis::cancel()
@@ -55,7 +53,7 @@ void FileAnalysis::fail (const juce::String& reason)
     failure = reason;
 }
 
-void FileAnalysis::run (juce::File file, Quillmatch::Side side, std::uint32_t generation, std::uint32_t secondGeneration)
+void FileAnalysis::run (juce::File file, Quillmatch::Side side, std::uint32_t generation)
 {
     using namespace Quillmatch;
     const auto name = file.getFileName();
@@ -85,16 +83,15 @@ void FileAnalysis::run (juce::File file, Quillmatch::Side side, std::uint32_t ge
     }
 
     // A private engine with the same settings hears the file, so the live
-    // capture ring and the worker are never touched; matched per channel,
-    // a second one hears the second channel.
+    // capture rings and the worker are never touched; matched per channel,
+    // each of its corrections hears its own signal.
     const auto mode = engine.matchMode.load();
-    const auto apart = channelPlan (mode).apart();
     auto analyser = engineWithSettingsOf (engine);
-    auto secondAnalyser = apart ? engineWithSettingsOf (second) : nullptr;
+    const auto listeners = listenersFor (*analyser, mode, channelPlan (mode).apart());
 
     const auto length = decoder.length();
     const auto analysed = analyseRecording (
-        listenersFor (*analyser, secondAnalyser.get(), mode), side, decoder.sampleRate(), decoder.numChannels(), length,
+        *analyser, listeners, side, decoder.sampleRate(), decoder.numChannels(), length,
         [&decoder] (juce::AudioBuffer<float>& buffer, juce::int64 start, int numFrames)
         { return decoder.read (buffer, start, numFrames); },
         [this, length, side, generation] (juce::int64 framesDone)
@@ -117,13 +114,14 @@ void FileAnalysis::run (juce::File file, Quillmatch::Side side, std::uint32_t ge
         fail (name + " is silent: nothing in it rose above the level gate");
     else
     {
-        // The side may have been replaced since the last progress report
-        // (in both engines: what replaces one replaces the other). The second
-        // engine's goes first, so that the first's recompute plays both.
-        if (secondAnalyser != nullptr)
-            second.addToSide (side, secondAnalyser->response (side), secondGeneration);
+        // The side may have been replaced since the last progress report;
+        // every correction's is added at once, or none.
+        std::vector<const FrequencyResponse*> added;
 
-        if (! engine.addToSide (side, analyser->response (side), generation))
+        for (const auto& listener : listeners)
+            added.push_back (&analyser->correction (listener.correction).response (side));
+
+        if (! engine.addToSide (side, added, generation))
         {
             runningSide.store (-1);
             return;

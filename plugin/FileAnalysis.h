@@ -22,10 +22,9 @@
 class FileAnalysis
 {
 public:
-    // Matched per channel (Mid/Side, Left/Right), the file's first channel
-    // of the mode goes into controller's side and its second into
-    // secondEngine's, heard at once.
-    FileAnalysis (Quillmatch::SpectrumController& controller, Quillmatch::SpectrumController& secondEngine);
+    // Matched per channel (Mid/Side, Left/Right), each correction's side
+    // takes its own signal of the file, heard at once.
+    explicit FileAnalysis (Quillmatch::SpectrumController& controller);
     ~FileAnalysis();
 
     FileAnalysis (const FileAnalysis&) = delete;
@@ -43,11 +42,10 @@ public:
     juce::String takeFailure();
 
 private:
-    void run (juce::File file, Quillmatch::Side side, std::uint32_t generation, std::uint32_t secondGeneration);
+    void run (juce::File file, Quillmatch::Side side, std::uint32_t generation);
     void fail (const juce::String& reason);
 
     Quillmatch::SpectrumController& engine;
-    Quillmatch::SpectrumController& second;
     std::thread worker;
     std::atomic<bool> stop { false };
     std::atomic<int> runningSide { -1 };

@@ -31,8 +31,6 @@ MarlowickAudioProcessor::MarlowickAudioProcessor (EditorFactory editorFactory)
       valueTreeState (*this, nullptr, "Quillmatch", createParameterLayout (this)),
       makeEditor (editorFactory)
 {
-    // Every parameter's value reaches both engines through the first.
-    spectrumController.pairWith (secondEngine);
     reapplyAllParams();
     PluginSettings::Load();
     openSidechain();
@@ -73,7 +71,6 @@ void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
     buildCorrectionsNow (false);
 }
 
-// A turn of the first engine takes the second's first.
 void MarlowickAudioProcessor::buildCorrectionsNow (bool untilNoWindowWaits)
 {
     if (untilNoWindowWaits)

@@ -48,17 +48,12 @@ public:
     void announceParametersToHost();
 
     juce::AudioProcessorValueTreeState valueTreeState;
+    // The instance's one engine: every correction of the Match Mode's plan
+    // and the one worker that keeps them up to date.
     Quillmatch::SpectrumController spectrumController;
 
-    // Mid/Side and Left/Right: the engine of the second channel's correction
-    // (the side's or the right's), which hears that channel; the first
-    // engine plays both. It has every parameter the first has, and sides of
-    // its own that every side operation of the window changes with the
-    // first's. The first's worker takes its turns.
-    Quillmatch::SpectrumController secondEngine { false };
-
-    // Declared after the engines: it stops before they go.
-    FileAnalysis fileAnalysis { spectrumController, secondEngine };
+    // Declared after the engine: it stops before the engine goes.
+    FileAnalysis fileAnalysis { spectrumController };
 
     // Whether the correction is matched per channel (Mid/Side, Left/Right).
     bool matchesChannelsApart() const noexcept;

@@ -168,7 +168,7 @@ void MarlowickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         for (const auto side : { Quillmatch::Side::target, Quillmatch::Side::source })
         {
             const auto response = engine.sideCopy (side);
-            const auto second = secondEngine.sideCopy (side);
+            const auto second = engine.sideCopy (side, 1);
             auto* element = new juce::XmlElement (side == Quillmatch::Side::target ? targetTag : sourceTag);
             Quillmatch::FrequencyResponse scratch;
             const auto rate = response.rateAt (engine.hostSampleRate.load());
@@ -211,7 +211,6 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
     // from a restore half done, the new project's sides with the old one's
     // parameters, and heard on its way to the right one.
     auto turns = engine.holdTurns();
-    auto secondTurns = secondEngine.holdTurns();
     auto xml = parseStateBlob (data, sizeInBytes);
 
     if (xml != nullptr)
@@ -219,10 +218,10 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
         for (const auto& [side, tag] : { std::pair { Quillmatch::Side::target, targetTag }, std::pair { Quillmatch::Side::source, sourceTag } })
         {
             auto first = engine.sideCopy (side);
-            auto second = secondEngine.sideCopy (side);
+            auto second = engine.sideCopy (side, 1);
             takeResponse (*xml, tag, first, second);
             engine.replaceSide (side, std::move (first));
-            secondEngine.replaceSide (side, std::move (second));
+            engine.replaceSide (side, std::move (second), std::nullopt, 1);
         }
 
         // The form's number is the blob's, not a property of the parameters.
@@ -251,18 +250,16 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     reapplyAllParams();
 
-    for (auto* each : { &secondEngine, &engine })
-    {
-        each->captureWritePos.store (0);
-        each->refreshDeltaResponse();
-    }
+    for (int index = 0; index < Quillmatch::maxCorrections; ++index)
+        engine.correction (index).captureWritePos.store (0);
+
+    engine.refreshDeltaResponse();
 
     announceParametersToHost();
 
     // The restored correction is built now rather than at the worker's next
     // turns: a host that plays at once, however fast, hears it from its
     // first block.
-    secondTurns.unlock();
     turns.unlock();
     buildCorrectionsNow (false);
 }

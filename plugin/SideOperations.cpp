@@ -1,8 +1,8 @@
 #include "engine/ChannelPlan.h"
 #include "plugin/PluginProcessor.h"
 
-// The window's side operations: the first engine's act on the second's too,
-// so that the second channel's sides always go with the first's.
+// The window's side operations: the engine's act on every correction, so
+// that the second channel's sides always go with the first's.
 
 bool MarlowickAudioProcessor::matchesChannelsApart() const noexcept
 {

@@ -72,8 +72,8 @@ TEST (AudioThread, ProcessBlockNeitherAllocatesNorLocksInAnyModeNorDuringASwitch
         bool live;
         bool sidechain = false;
 
-        // Match Mode's value: matched per channel, two engines hear the
-        // input and the player runs two responses.
+        // Match Mode's value: matched per channel, two corrections hear
+        // the input and the player runs two responses.
         float matching = 0.0f;
     };
 
@@ -95,12 +95,12 @@ TEST (AudioThread, ProcessBlockNeitherAllocatesNorLocksInAnyModeNorDuringASwitch
         setParameter (*processor, Matching, mode.matching);
         processor->prepareToPlay (44100.0, 512);
 
-        for (auto* each : { &engine, &processor->secondEngine })
+        for (int index = 0; index < Quillmatch::maxCorrections; ++index)
         {
-            const std::scoped_lock guard (each->engineLock);
-            fillResponse (each->targetResponse, 1, [] (int k)
+            const std::scoped_lock guard (engine.engineLock);
+            fillResponse (engine.correction (index).targetResponse, 1, [] (int k)
                           { return 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.01f); });
-            fillResponse (each->sourceResponse, 1, [] (int)
+            fillResponse (engine.correction (index).sourceResponse, 1, [] (int)
                           { return 1.0f; });
         }
 

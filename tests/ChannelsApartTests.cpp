@@ -106,7 +106,7 @@ TEST (ChannelsApart, EachSignalOfTheSourceTakesTheTargetsOwn)
 
         capture (*processor, Side::target, toLeftRight (target, mode));
         capture (*processor, Side::source, toLeftRight (source, mode));
-        ASSERT_GT (processor->secondEngine.sourceResponse.blocksProcessed, 200);
+        ASSERT_GT (processor->spectrumController.correction (1).sourceResponse.blocksProcessed, 200);
 
         setParameter (*processor, Audition, 1.0f);
         auto output = fromLeftRight (render (*processor, toLeftRight (fresh, mode)), mode);
@@ -145,7 +145,7 @@ TEST (ChannelsApart, AProjectKeepsTheSecondChannelsSides)
 
     for (const auto side : { Side::target, Side::source })
     {
-        auto& second = original->secondEngine.response (side);
+        auto& second = original->spectrumController.correction (1).response (side);
         second.clear (analysisSizeAt (96000));
 
         for (auto& value : second.magnitudes)
@@ -155,7 +155,7 @@ TEST (ChannelsApart, AProjectKeepsTheSecondChannelsSides)
         second.sampleRate = 96000;
     }
 
-    original->secondEngine.targetResponse.isCurve = true;
+    original->spectrumController.correction (1).targetResponse.isCurve = true;
     const auto blob = saveState (*original);
 
     const auto restoredFrom = [] (const juce::MemoryBlock& state)
@@ -170,8 +170,8 @@ TEST (ChannelsApart, AProjectKeepsTheSecondChannelsSides)
 
     for (const auto side : { Side::target, Side::source })
     {
-        const auto& saved = original->secondEngine.response (side);
-        const auto& read = restored->secondEngine.response (side);
+        const auto& saved = original->spectrumController.correction (1).response (side);
+        const auto& read = restored->spectrumController.correction (1).response (side);
         ASSERT_EQ (read.size(), saved.size());
         EXPECT_EQ (std::memcmp (read.magnitudes.data(), saved.magnitudes.data(), sizeof (float) * saved.magnitudes.size()), 0);
         EXPECT_EQ (read.blocksProcessed, saved.blocksProcessed);
@@ -189,8 +189,8 @@ TEST (ChannelsApart, AProjectKeepsTheSecondChannelsSides)
     juce::MemoryBlock older;
     juce::AudioProcessor::copyXmlToBinary (*xml, older);
     const auto fromOlder = restoredFrom (older);
-    EXPECT_EQ (fromOlder->secondEngine.targetResponse.blocksProcessed, 0);
-    EXPECT_EQ (fromOlder->secondEngine.sourceResponse.blocksProcessed, 0);
+    EXPECT_EQ (fromOlder->spectrumController.correction (1).targetResponse.blocksProcessed, 0);
+    EXPECT_EQ (fromOlder->spectrumController.correction (1).sourceResponse.blocksProcessed, 0);
 
     auto stereo = makeQuietProcessor();
     stereo->spectrumController.targetResponse.blocksProcessed = 1;

@@ -35,21 +35,21 @@ struct FastHost
     // its turns in the worker's stead, and waits for one under way).
     void settle() { processor->spectrumController.runTurnsNow(); }
 
-    // Both engines ask for a flat +6 dB: target twice the source.
+    // Both corrections ask for a flat +6 dB: target twice the source.
     void learnSides()
     {
-        for (auto* engine : { &processor->spectrumController, &processor->secondEngine })
-        {
-            {
-                const std::scoped_lock guard (engine->engineLock);
-                fillResponse (engine->targetResponse, 1, [] (int)
-                              { return 2.0f; });
-                fillResponse (engine->sourceResponse, 1, [] (int)
-                              { return 1.0f; });
-            }
+        auto& engine = processor->spectrumController;
 
-            engine->requestRecompute();
+        for (int index = 0; index < Quillmatch::maxCorrections; ++index)
+        {
+            const std::scoped_lock guard (engine.engineLock);
+            fillResponse (engine.correction (index).targetResponse, 1, [] (int)
+                          { return 2.0f; });
+            fillResponse (engine.correction (index).sourceResponse, 1, [] (int)
+                          { return 1.0f; });
         }
+
+        engine.requestRecompute();
     }
 
     // The smallest gain at either end of the block just played.
@@ -119,9 +119,8 @@ TEST (FastHost, ACorrectionIsHeardWithin50msOfAudioOfBeingReadyHoweverFastTheBlo
 
                 while (heard < 0 && host.position < static_cast<long> (60 * sampleRate))
                 {
-                    // The last publication counts (with two engines, the
-                    // first may publish before the second's response is new,
-                    // and a recompute may publish nothing): a pair waiting
+                    // The last publication counts (a recompute may publish
+                    // nothing): a pair waiting
                     // to be claimed, or the count of recomputes moving during
                     // a block, whose pair can be claimed from the next.
                     if (engine.convolvers.hasPending())

@@ -232,15 +232,15 @@ TEST (Sidechain, MatchedApartEachCorrectionHearsItsOwnChannelOfEachInput)
             setParameter (*processor, Matching, mode);
             processor->spectrumController.setCapture (side, true);
             play (*processor, { first, {}, second, {} });
-            return std::pair { processor->spectrumController.response (side).magnitudes, processor->secondEngine.response (side).magnitudes };
+            return std::pair { processor->spectrumController.response (side).magnitudes, processor->spectrumController.correction (1).response (side).magnitudes };
         };
 
         const auto reference = alone (feed.sidechain, feed.secondSidechainChannel, Side::target);
         const auto mix = alone (feed.main, feed.secondMainChannel, Side::source);
 
         EXPECT_TRUE (together->spectrumController.targetResponse.magnitudes == reference.first) << "the first correction's target";
-        EXPECT_TRUE (together->secondEngine.targetResponse.magnitudes == reference.second) << "the second correction's target";
+        EXPECT_TRUE (together->spectrumController.correction (1).targetResponse.magnitudes == reference.second) << "the second correction's target";
         EXPECT_TRUE (together->spectrumController.sourceResponse.magnitudes == mix.first) << "the first correction's source";
-        EXPECT_TRUE (together->secondEngine.sourceResponse.magnitudes == mix.second) << "the second correction's source";
+        EXPECT_TRUE (together->spectrumController.correction (1).sourceResponse.magnitudes == mix.second) << "the second correction's source";
     }
 }

@@ -192,7 +192,6 @@ TEST_F (EditorTest, TheCaptureMenusChooseTheMatchMode)
 
             editor->captureMenuChosen (side, choices.at (text)->itemID);
             EXPECT_EQ (processor->spectrumController.matchMode.load(), mode);
-            EXPECT_EQ (processor->secondEngine.matchMode.load(), mode);
             EXPECT_EQ (processor->matchesChannelsApart(), mode != MatchMode::stereo);
             EXPECT_EQ (editor->refusesExportOfChannelsApart(), mode != MatchMode::stereo);
 
@@ -218,7 +217,6 @@ TEST_F (EditorTest, TheCaptureMenusChooseTheBandEdge)
 
             editor->captureMenuChosen (side, choices.at (text)->itemID);
             EXPECT_EQ (processor->spectrumController.matchWholeBand.load(), matches);
-            EXPECT_EQ (processor->secondEngine.matchWholeBand.load(), matches);
             EXPECT_EQ (processor->valueTreeState.getParameter ("BandEdge")->getCurrentValueAsText(), text);
 
             EXPECT_EQ (tickedIn (editor->captureMenu (side), "Band Edge"), juce::StringArray (text));

@@ -193,9 +193,7 @@ TEST_F (PlotTest, PaintTakesTheEngineCounter)
 // only the first.
 TEST_F (PlotTest, TheSecondChannelsCorrectionIsDrawnOnlyWhenMatchedPerChannel)
 {
-    Quillmatch::SpectrumController second { false };
-    applyParameters (second);
-    engine.pairWith (second);
+    auto& second = engine.correction (1);
 
     setSide (engine.targetResponse, 0.2f, 1);
     setSide (engine.sourceResponse, 0.1f, 1);
@@ -203,8 +201,7 @@ TEST_F (PlotTest, TheSecondChannelsCorrectionIsDrawnOnlyWhenMatchedPerChannel)
     std::fill (second.sourceResponse.magnitudes.begin(), second.sourceResponse.magnitudes.end(), 0.1f);
     second.targetResponse.blocksProcessed = second.sourceResponse.blocksProcessed = 1;
 
-    for (auto* each : { &engine, &second })
-        each->refreshDeltaResponse();
+    engine.refreshDeltaResponse();
 
     // The columns from 200 Hz to 5 kHz with a line at a level (brighter than
     // the grid's lines), the row either side included.

@@ -1,4 +1,4 @@
-#include "cli/MatchEngines.h"
+#include "cli/MatchCorrections.h"
 
 const char* signalName (Quillmatch::HeardSignal signal) noexcept
 {

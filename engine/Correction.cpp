@@ -1,0 +1,37 @@
+#include "engine/Correction.h"
+
+namespace Quillmatch
+{
+
+void Correction::buildCurve (const CurveSettings& settings)
+{
+    deltaValid.store (correctionCurve.build (targetResponse, sourceResponse, settings, deltaResponse, bandEdges));
+}
+
+std::vector<float> Correction::synthesise (int length, int sampleRate, int curveRate, bool normalise)
+{
+    // No curve means nothing that could clip: a warning about an earlier
+    // response would outlive it (a cleared target).
+    if (! deltaValid.load())
+    {
+        irPeak.store (0.0f);
+        return {};
+    }
+
+    auto peak = irPeak.load();
+    auto response = responseSynthesis.minimumPhase (deltaResponse, curveRate, length, sampleRate, normalise, peak);
+    irPeak.store (peak);
+    return response;
+}
+
+void Correction::openSecondInput()
+{
+    if (secondInputStorage != nullptr)
+        return;
+
+    // Made without zeroing its ring, which holds nothing it has not written.
+    secondInputStorage = std::make_unique_for_overwrite<CaptureInput>();
+    secondInput.store (secondInputStorage.get(), std::memory_order_release);
+}
+
+} // namespace Quillmatch
