@@ -150,7 +150,7 @@ private:
     std::optional<Failure> buildCorrections()
     {
         setCorrectionLimits (engine, request.maxBoostDb, request.maxCutDb);
-        engine.recompute();
+        engine.buildResponses();
 
         for (const auto& listener : corrections().listeners())
         {

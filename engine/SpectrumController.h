@@ -115,6 +115,10 @@ public:
     bool analyseNextWindow();
     bool analyseNextWindow (int correctionIndex);
     void recompute();
+
+    // The curves and responses of a recompute without a convolver to play
+    // them: what an engine that never plays (the matcher's) builds.
+    void buildResponses();
     bool runTurn();
 
     // Offline (a host rendering faster than real time): the caller's thread
@@ -326,6 +330,7 @@ private:
     void captureApart (const juce::AudioBuffer<float>& buffer, int start, int numSamples, bool fromSidechain, bool offline);
     void feedCapture (int correctionIndex, const float* mix, int numSamples, bool fromSidechain, bool offline);
     void analyseWaitingWindows (int correctionIndex);
+    void buildCorrections (MatchMode mode);
     void analyseWindow (Correction& heard, float* window, int size, float level, std::uint32_t generation, bool fromSecondInput);
     void appendLiveFrame (std::vector<float> frame);
     void publishPrimedPair();

@@ -125,36 +125,50 @@ void SpectrumController::appendLiveFrame (std::vector<float> frame)
         liveFrames.erase (liveFrames.begin());
 }
 
+// Only the plan's corrections are built: while one correction plays both
+// channels, the second's responses would go unheard. A new Match Mode asks
+// for a recompute.
+void SpectrumController::buildCorrections (MatchMode mode)
+{
+    const auto settings = curveSettings();
+    const auto hostRate = hostSampleRate.load();
+    const auto normalise = normalizeOutput.load();
+    const auto exportLength = irLength.load();
+    const auto exportRate = irSampleRate.load();
+    const auto liveLength = liveIrLengthAt (hostRate);
+
+    for (int index = 0; index < channelPlan (mode).corrections; ++index)
+    {
+        auto& built = correction (index);
+        built.buildCurve (settings);
+        built.liveIr = built.synthesise (liveLength, hostRate, hostRate, normalise);
+
+        // The export is usually the live response itself (8192 samples at
+        // the host rate): the same synthesis twice would give the same
+        // samples and the same peak.
+        built.exportedIr = exportLength == liveLength && exportRate == hostRate ? built.liveIr : built.synthesise (exportLength, exportRate, hostRate, normalise);
+    }
+}
+
+void SpectrumController::buildResponses()
+{
+    {
+        const std::scoped_lock guard (engineLock);
+        buildCorrections (matchMode.load());
+    }
+
+    updateCounter.fetch_add (1);
+}
+
 void SpectrumController::recompute()
 {
-    // Only the plan's corrections are built: while one correction plays both
-    // channels, the second's responses would go unheard. A new Match Mode
-    // asks for a recompute.
     const auto mode = matchMode.load();
     std::vector<float> response;
     std::vector<float> secondResponse;
 
     {
         const std::scoped_lock guard (engineLock);
-        const auto settings = curveSettings();
-        const auto hostRate = hostSampleRate.load();
-        const auto normalise = normalizeOutput.load();
-        const auto exportLength = irLength.load();
-        const auto exportRate = irSampleRate.load();
-        const auto liveLength = liveIrLengthAt (hostRate);
-
-        for (int index = 0; index < channelPlan (mode).corrections; ++index)
-        {
-            auto& built = correction (index);
-            built.buildCurve (settings);
-            built.liveIr = built.synthesise (liveLength, hostRate, hostRate, normalise);
-
-            // The export is usually the live response itself (8192 samples
-            // at the host rate): the same synthesis twice would give the
-            // same samples and the same peak.
-            built.exportedIr = exportLength == liveLength && exportRate == hostRate ? built.liveIr : built.synthesise (exportLength, exportRate, hostRate, normalise);
-        }
-
+        buildCorrections (mode);
         response = liveIr;
 
         if (channelPlan (mode).apart())
