@@ -98,7 +98,7 @@ constexpr std::array<ParameterSpec, numParameters> table { {
           // dropped by the worker or the next reader, not freed here.
           engine.requestLiveFramesClear();
           engine.live.store (liveFromNormalised (v), relaxed);
-          engine.captureWritePos.store (0, relaxed);
+          engine.restartWindows();
           engine.updateCounter.fetch_add (1);
           return false;
       } },

@@ -149,6 +149,12 @@ int SpectrumController::followWindowsAt (int sampleRate) const noexcept
     return std::max (2, static_cast<int> (std::lround (static_cast<double> (seconds) * sampleRate / hopSizeAt (sampleRate))));
 }
 
+void SpectrumController::restartWindows() noexcept
+{
+    for (int index = 0; index < maxCorrections; ++index)
+        correction (index).captureWritePos.store (0, std::memory_order_relaxed);
+}
+
 void SpectrumController::restartCapture() noexcept
 {
     for (int index = 0; index < maxCorrections; ++index)

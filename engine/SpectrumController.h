@@ -229,6 +229,11 @@ public:
     void captureMain (const juce::AudioBuffer<float>& mainInput, int start, int numSamples, bool offline);
     void captureSidechain (const juce::AudioBuffer<float>& sidechain, int mainChannels, bool offline);
 
+    // Any thread, the audio thread's parameter changes included: the window
+    // under way in every correction's ring of the main input starts afresh
+    // (windows already waiting are kept), so the rings stay in step.
+    void restartWindows() noexcept;
+
     // Any thread but the audio thread: every window waiting or under way, in
     // both inputs of every correction, is dropped and the rings start afresh
     // (a new host rate).

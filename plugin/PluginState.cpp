@@ -250,9 +250,7 @@ void MarlowickAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     reapplyAllParams();
 
-    for (int index = 0; index < Quillmatch::maxCorrections; ++index)
-        engine.correction (index).captureWritePos.store (0);
-
+    engine.restartWindows();
     engine.refreshDeltaResponse();
 
     announceParametersToHost();
