@@ -14,7 +14,7 @@
 
 namespace
 {
-using Quillmatch::SpectrumController;
+using Quillmatch::MatchingCore;
 
 struct Outcome
 {
@@ -27,14 +27,14 @@ struct Outcome
 // Mid/Side and Left/Right.
 struct TargetEngine
 {
-    std::unique_ptr<SpectrumController> engine;
+    std::unique_ptr<MatchingCore> engine;
     bool apart = false;
     std::optional<double> loudnessLufs;
 };
 
-std::unique_ptr<SpectrumController> targetEngine (const MatchRequest& request, int rate)
+std::unique_ptr<MatchingCore> targetEngine (const MatchRequest& request, int rate)
 {
-    auto engine = std::make_unique<SpectrumController> (false);
+    auto engine = std::make_unique<MatchingCore>();
     applyParameters (*engine, request.parameters, rate);
     return engine;
 }

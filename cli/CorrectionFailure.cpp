@@ -14,7 +14,7 @@ bool isFinite (const Quillmatch::FrequencyResponse& response)
 }
 } // namespace
 
-juce::String correctionFailure (Quillmatch::SpectrumController& engine, int correctionIndex)
+juce::String correctionFailure (Quillmatch::MatchingCore& engine, int correctionIndex)
 {
     const auto snapshot = engine.takeSnapshot (correctionIndex);
     const auto hostRate = snapshot.hostSampleRate;

@@ -10,7 +10,7 @@ namespace
 constexpr float warnBeyondDb = 24.0f;
 } // namespace
 
-void setCorrectionLimits (Quillmatch::SpectrumController& engine, std::optional<float> maxBoostDb, std::optional<float> maxCutDb)
+void setCorrectionLimits (Quillmatch::MatchingCore& engine, std::optional<float> maxBoostDb, std::optional<float> maxCutDb)
 {
     if (maxBoostDb.has_value())
         engine.curveCeiling.store (juce::Decibels::decibelsToGain (*maxBoostDb, -1000.0f));
@@ -19,7 +19,7 @@ void setCorrectionLimits (Quillmatch::SpectrumController& engine, std::optional<
         engine.curveFloor.store (juce::Decibels::decibelsToGain (-*maxCutDb, -1000.0f));
 }
 
-juce::String extremeCorrectionWarning (Quillmatch::SpectrumController& engine, int correctionIndex)
+juce::String extremeCorrectionWarning (Quillmatch::MatchingCore& engine, int correctionIndex)
 {
     const auto snapshot = engine.takeSnapshot (correctionIndex);
     const auto rate = static_cast<double> (snapshot.hostSampleRate);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SpectrumController.h"
+#include "engine/MatchingCore.h"
 
 #include <juce_core/juce_core.h>
 
@@ -9,9 +9,9 @@
 // Bounds the engine's correction curve to +maxBoostDb and -maxCutDb (either
 // may be absent) from its next recompute on, impulse responses included.
 // Without limits nothing changes.
-void setCorrectionLimits (Quillmatch::SpectrumController& engine, std::optional<float> maxBoostDb, std::optional<float> maxCutDb);
+void setCorrectionLimits (Quillmatch::MatchingCore& engine, std::optional<float> maxBoostDb, std::optional<float> maxCutDb);
 
 // A warning when the curve boosts or cuts by more than 24 dB anywhere from
 // 20 Hz to 20 kHz, naming the largest and the option that tames it; empty
 // otherwise.
-juce::String extremeCorrectionWarning (Quillmatch::SpectrumController& engine, int correctionIndex = 0);
+juce::String extremeCorrectionWarning (Quillmatch::MatchingCore& engine, int correctionIndex = 0);

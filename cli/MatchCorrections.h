@@ -4,16 +4,16 @@
 
 #include <vector>
 
-// The worker-less engine of one match and the corrections it builds: the
+// The matching core of one match and the corrections it builds: the
 // first alone, or in Mid/Side and Left/Right both (apart), unless the second
 // has nothing to play, as for a mono source.
 struct MatchCorrections
 {
-    Quillmatch::SpectrumController& engine;
+    Quillmatch::MatchingCore& core;
     bool apart = false;
     Quillmatch::MatchMode mode = Quillmatch::MatchMode::stereo;
 
-    std::vector<Quillmatch::Listener> listeners() const { return Quillmatch::listenersFor (engine, mode, apart); }
+    std::vector<Quillmatch::Listener> listeners() const { return Quillmatch::listenersFor (core, mode, apart); }
 };
 
 // How messages name what a correction hears: "mid", "side", "left", "right".

@@ -57,7 +57,7 @@ std::optional<Failure> impossibleValues (const juce::File& file, const juce::Str
 }
 
 // Loads a spectrum file through the plug-in's own loader.
-std::variant<int, Failure> loadSpectrum (const juce::File& file, const juce::String& role, Quillmatch::SpectrumController& engine, Quillmatch::Side side)
+std::variant<int, Failure> loadSpectrum (const juce::File& file, const juce::String& role, Quillmatch::MatchingCore& engine, Quillmatch::Side side)
 {
     if (auto failure = checkReadable (file, role))
         return *failure;
@@ -76,7 +76,7 @@ std::variant<int, Failure> loadSpectrum (const juce::File& file, const juce::Str
 }
 
 // The target curve on the host's grid, at no level of its own.
-std::optional<Failure> loadTargetCurve (const MatchRequest& request, Quillmatch::SpectrumController& engine, MatchInputs& inputs)
+std::optional<Failure> loadTargetCurve (const MatchRequest& request, Quillmatch::MatchingCore& engine, MatchInputs& inputs)
 {
     auto points = Quillmatch::slopeCurve (request.targetSlope.value_or (0.0));
 
@@ -106,7 +106,7 @@ std::optional<Failure> loadTargetCurve (const MatchRequest& request, Quillmatch:
 }
 } // namespace
 
-std::variant<MatchInputs, Failure> openInputs (const MatchRequest& request, Quillmatch::SpectrumController& engine)
+std::variant<MatchInputs, Failure> openInputs (const MatchRequest& request, Quillmatch::MatchingCore& engine)
 {
     MatchInputs inputs;
     std::vector<RatedInput> rated;

@@ -3,7 +3,7 @@
 #include "cli/AudioInput.h"
 #include "cli/ExitCode.h"
 #include "cli/MatchRequest.h"
-#include "engine/SpectrumController.h"
+#include "engine/MatchingCore.h"
 
 #include <memory>
 #include <variant>
@@ -26,4 +26,4 @@ struct MatchInputs
 // the source's (the rate the matched audio is rendered at), or the first
 // target's when there is no source. An input at another rate is
 // kept at its own rate and read on the host's grid.
-std::variant<MatchInputs, Failure> openInputs (const MatchRequest& request, Quillmatch::SpectrumController& engine);
+std::variant<MatchInputs, Failure> openInputs (const MatchRequest& request, Quillmatch::MatchingCore& engine);

@@ -21,8 +21,8 @@
 
 namespace
 {
+using Quillmatch::MatchingCore;
 using Quillmatch::Side;
-using Quillmatch::SpectrumController;
 
 // Shorter runs finish before a bar would be worth drawing.
 constexpr double progressFromSeconds = 10.0;
@@ -553,7 +553,7 @@ private:
     const MatchRequest& request;
     Console& console;
     const SharedTarget* shared;
-    SpectrumController engine { false };
+    MatchingCore engine;
 
     // Whether the second correction is built and played.
     bool apart = false;

@@ -38,8 +38,8 @@ struct SharedTarget
     Progress& progress;
 };
 
-// Runs one `match`: opens the inputs, analyses them on a worker-less engine
-// with the plug-in's steps, builds the correction and writes every output
+// Runs one `match`: opens the inputs, analyses them on a matching core with
+// the plug-in's steps, builds the correction and writes every output
 // asked for. On failure nothing is written. A run of a batch (BatchJob.h)
 // gets its target from shared.
 std::optional<Failure> runMatch (const MatchRequest& request, Console& console, const SharedTarget* shared = nullptr);

@@ -4,7 +4,7 @@ std::variant<Quillmatch::RecordingAnalysis, Failure> captureFile (const MatchCor
 {
     juce::int64 reported = 0;
     const auto analysed = Quillmatch::analyseRecording (
-        corrections.engine, corrections.listeners(), side, input.sampleRate(), input.numChannels(), input.length(),
+        corrections.core, corrections.listeners(), side, input.sampleRate(), input.numChannels(), input.length(),
         [&input] (juce::AudioBuffer<float>& buffer, juce::int64 start, int numFrames)
         { return input.read (buffer, start, numFrames); },
         [&progress, &reported] (juce::int64 done)

@@ -2,11 +2,11 @@
 
 #include <thread>
 
-using Quillmatch::SpectrumController;
+using Quillmatch::MatchingCore;
 
 namespace
 {
-void takeSource (SpectrumController& engine, SpectrumController& copy, int corrections)
+void takeSource (MatchingCore& engine, MatchingCore& copy, int corrections)
 {
     for (int index = 0; index < corrections; ++index)
         engine.replaceSide (Quillmatch::Side::source, copy.sideCopy (Quillmatch::Side::source, index), copy.correction (index).sourceGateDb, index);
@@ -20,7 +20,7 @@ void takeSource (SpectrumController& engine, SpectrumController& copy, int corre
 
 BothSides captureBothSides (const MatchCorrections& corrections, AudioInput& target, AudioInput& source, Progress& progress)
 {
-    const auto copy = Quillmatch::engineWithSettingsOf (corrections.engine);
+    const auto copy = Quillmatch::coreWithSettingsOf (corrections.core);
     const MatchCorrections copies { *copy, corrections.apart, corrections.mode };
     std::variant<Quillmatch::RecordingAnalysis, Failure> sourceResult;
 
@@ -29,7 +29,7 @@ BothSides captureBothSides (const MatchCorrections& corrections, AudioInput& tar
     auto targetResult = captureFile (corrections, target, Quillmatch::Side::target, progress);
     sourceThread.join();
 
-    takeSource (corrections.engine, *copy, static_cast<int> (corrections.listeners().size()));
+    takeSource (corrections.core, *copy, static_cast<int> (corrections.listeners().size()));
 
     return { std::move (targetResult), std::move (sourceResult) };
 }

@@ -1,7 +1,7 @@
 #include "cli/ParameterOptions.h"
 
+#include "engine/MatchingCore.h"
 #include "engine/ParameterTable.h"
-#include "engine/SpectrumController.h"
 
 juce::String parameterOptionName (int parameterIndex)
 {
@@ -35,7 +35,7 @@ ParameterValues resolveParameters (const std::array<std::optional<float>, Quillm
     return values;
 }
 
-void applyParameters (Quillmatch::SpectrumController& engine, const std::array<std::optional<float>, Quillmatch::numParameters>& given, int hostSampleRate)
+void applyParameters (Quillmatch::MatchingCore& engine, const std::array<std::optional<float>, Quillmatch::numParameters>& given, int hostSampleRate)
 {
     const auto values = resolveParameters (given, hostSampleRate);
 

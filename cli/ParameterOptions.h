@@ -6,7 +6,7 @@
 
 namespace Quillmatch
 {
-class SpectrumController;
+class MatchingCore;
 }
 
 #include <array>
@@ -24,6 +24,6 @@ std::optional<int> parameterIndexForOption (const juce::String& optionName);
 using ParameterValues = std::array<float, Quillmatch::numParameters>;
 ParameterValues resolveParameters (const std::array<std::optional<float>, Quillmatch::numParameters>& given, int hostSampleRate);
 
-// Sets a worker-less engine to those values at the host rate and derives
+// Sets a matching core to those values at the host rate and derives
 // every setting from them.
-void applyParameters (Quillmatch::SpectrumController& engine, const std::array<std::optional<float>, Quillmatch::numParameters>& given, int hostSampleRate);
+void applyParameters (Quillmatch::MatchingCore& engine, const std::array<std::optional<float>, Quillmatch::numParameters>& given, int hostSampleRate);

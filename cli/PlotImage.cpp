@@ -2,7 +2,7 @@
 
 #include "plot/FrequencyPlot.h"
 
-juce::MemoryBlock plotImagePng (Quillmatch::SpectrumController& engine, int width, int height)
+juce::MemoryBlock plotImagePng (Quillmatch::MatchingCore& engine, int width, int height)
 {
     // Components and fonts need the GUI side of JUCE, though nothing is shown.
     const juce::ScopedJuceInitialiser_GUI gui;

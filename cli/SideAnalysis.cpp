@@ -7,7 +7,7 @@
 
 namespace
 {
-using Quillmatch::SpectrumController;
+using Quillmatch::MatchingCore;
 
 // Whether a stereo file's channels are loud though their sum (the mono mix,
 // the mid) is not: its left and right cancel, one being the other inverted.

@@ -104,4 +104,9 @@ bool CaptureRing::isReady() const noexcept
     return taken.load (std::memory_order_acquire) != completed.load (std::memory_order_acquire);
 }
 
+float CaptureRing::takenLevelDb() const noexcept
+{
+    return 20.0f * std::log10 (std::sqrt (heldPower));
+}
+
 } // namespace Quillmatch

@@ -47,6 +47,10 @@ public:
     int takenSize() const noexcept { return heldSize; }
     float takenPower() const noexcept { return heldPower; }
 
+    // The taken window's level in dB: of the running power at its last
+    // sample.
+    float takenLevelDb() const noexcept;
+
     bool isReady() const noexcept;
 
 private:

@@ -16,7 +16,7 @@ enum class ChannelCoding
     midSide
 };
 
-// The most corrections a plan has: an engine carries this many.
+// The most corrections a plan has: a matching core carries this many.
 inline constexpr int maxCorrections = 2;
 
 // What a Match Mode does with the channels: how many corrections there are,

@@ -24,14 +24,4 @@ std::vector<float> Correction::synthesise (int length, int sampleRate, int curve
     return response;
 }
 
-void Correction::openSecondInput()
-{
-    if (secondInputStorage != nullptr)
-        return;
-
-    // Made without zeroing its ring, which holds nothing it has not written.
-    secondInputStorage = std::make_unique_for_overwrite<CaptureInput>();
-    secondInput.store (secondInputStorage.get(), std::memory_order_release);
-}
-
 } // namespace Quillmatch

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "engine/BandEdges.h"
-#include "engine/CaptureInput.h"
-#include "engine/CaptureRing.h"
 #include "engine/CorrectionCurve.h"
 #include "engine/FrequencyResponse.h"
 #include "engine/ResponseSynthesis.h"
@@ -10,25 +8,20 @@
 #include "engine/TransformSize.h"
 
 #include <atomic>
-#include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace Quillmatch
 {
 
-class SpectrumController;
+class MatchingCore;
 
-// One correction of an engine: what it hears (its capture ring for the main
-// input, and its ring of the second input once that opens), its two sides,
-// and the curve and responses made from them. Stereo plays one; Mid/Side and
-// Left/Right play two, each derived from its own signal. The engine owns and
-// drives them all: the settings, the capture flags, the worker and the
-// convolvers are the engine's, shared by its corrections.
+// One correction: its two sides, and the curve and responses made from them.
+// Stereo plays one; Mid/Side and Left/Right play two, each derived from its
+// own signal. The matching core owns and drives them all: the settings are
+// the core's, shared by its corrections.
 //
-// Who touches what is the engine's rule: the audio thread writes the rings,
-// the worker and the message thread share the sides, the curve and the
-// responses under the engine's lock.
+// Who touches what is the core's rule: the worker and the message thread
+// share the sides, the curve and the responses under the core's lock.
 class Correction
 {
 public:
@@ -40,10 +33,6 @@ public:
     FrequencyResponse& response (Side side) noexcept { return side == Side::source ? sourceResponse : targetResponse; }
     const FrequencyResponse& response (Side side) const noexcept { return side == Side::source ? sourceResponse : targetResponse; }
     float& gateDb (Side side) noexcept { return side == Side::source ? sourceGateDb : targetGateDb; }
-
-    CaptureRing captureRing;
-    std::atomic<int> captureWritePos { 0 };
-    std::atomic<float> inputPower { 0.0f };
 
     FrequencyResponse targetResponse;
     FrequencyResponse sourceResponse;
@@ -62,23 +51,13 @@ public:
     BandEdgesFound bandEdges;
 
 private:
-    friend class SpectrumController;
+    friend class MatchingCore;
 
     // Rebuilds the curve from the sides, and a minimum-phase response of it,
     // length samples at sampleRate (empty when there is no curve or the
     // synthesis fails).
     void buildCurve (const CurveSettings& settings);
     std::vector<float> synthesise (int length, int sampleRate, int curveRate, bool normalise);
-
-    // The second input's ring, once it has opened (kept until the engine
-    // goes, so the audio thread and the worker never see it freed).
-    void openSecondInput();
-
-    // The generation of the capture ring the audio thread is filling.
-    std::uint32_t ringGeneration = 0;
-
-    std::unique_ptr<CaptureInput> secondInputStorage;
-    std::atomic<CaptureInput*> secondInput { nullptr };
 
     // The curve and the responses are built by the matching core, with its
     // scratch kept here between recomputes.

@@ -50,8 +50,7 @@ private:
     static constexpr std::uint64_t mask = capacity - 1;
 
     // Left unset: only positions written are ever read, and an engine that
-    // never plays (the matcher's, a file analysis's) never brings them into
-    // memory.
+    // never plays (a test's) never brings them into memory.
     std::array<std::array<float, capacity>, numChannels> rings;
     std::atomic<std::uint64_t> written { 0 };
 };

@@ -1,7 +1,7 @@
 #include "engine/ParameterTable.h"
 
 #include "engine/ChannelPlan.h"
-#include "engine/SpectrumController.h"
+#include "engine/MatchingCore.h"
 
 #include <array>
 #include <cmath>
@@ -34,65 +34,65 @@ bool changes (std::atomic<Value>& setting, Value value)
 }
 
 constexpr std::array<ParameterSpec, numParameters> table { {
-    { "Smooth", "Smooth", 0.0f, percent, [] (SpectrumController& engine, float v)
+    { "Smooth", "Smooth", 0.0f, percent, [] (MatchingCore& engine, float v)
       {
           engine.smoothing.store (v, relaxed);
           return true;
       } },
     { "Lows", "Lows", 0.0f, [] (float v)
       { return v == 0.0f ? juce::String ("Disabled") : juce::String (static_cast<int> (lowCutHzFromNormalised (v))) + "Hz"; },
-      [] (SpectrumController& engine, float v)
+      [] (MatchingCore& engine, float v)
       {
           engine.lowCutHz.store (lowCutHzFromNormalised (v), relaxed);
           return true;
       } },
     { "Highs", "Highs", 1.0f, [] (float v)
       { return v == 1.0f ? juce::String ("Disabled") : juce::String (static_cast<double> (highCutHzFromNormalised (v) / 1000.0f), 1) + "kHz"; },
-      [] (SpectrumController& engine, float v)
+      [] (MatchingCore& engine, float v)
       {
           engine.highCutHz.store (highCutHzFromNormalised (v), relaxed);
           return true;
       } },
-    { "Amount", "Amount", 1.0f, percent, [] (SpectrumController& engine, float v)
+    { "Amount", "Amount", 1.0f, percent, [] (MatchingCore& engine, float v)
       {
           engine.amount.store (v, relaxed);
           return true;
       } },
     { "IrLength", "IR Length", 1.0f, [] (float v)
       { return juce::String (irLengthFromNormalised (v)); },
-      [] (SpectrumController& engine, float v)
+      [] (MatchingCore& engine, float v)
       { return changes (engine.irLength, irLengthFromNormalised (v)); } },
     { "Samplerate", "Samplerate", 0.35f, [] (float v)
       { return juce::String (irSampleRateFromNormalised (v)); },
-      [] (SpectrumController& engine, float v)
+      [] (MatchingCore& engine, float v)
       { return changes (engine.irSampleRate, irSampleRateFromNormalised (v)); } },
     { "OutputLevel", "Output Level", 0.0f, [] (float v)
       { return juce::String (switchFromNormalised (v) ? "Normalized" : "Unity"); },
-      [] (SpectrumController& engine, float v)
+      [] (MatchingCore& engine, float v)
       { return changes (engine.normalizeOutput, switchFromNormalised (v)); } },
     { "StereoIn", "Stereo In", 1.0f, [] (float v)
       { return juce::String (switchFromNormalised (v) ? "Stereo" : "Mono"); },
-      [] (SpectrumController& engine, float v)
+      [] (MatchingCore& engine, float v)
       {
           engine.stereoIn.store (switchFromNormalised (v), relaxed);
           return false;
       } },
-    { "GainTarget", "Gain Target", 0.5f, decibels, [] (SpectrumController& engine, float v)
+    { "GainTarget", "Gain Target", 0.5f, decibels, [] (MatchingCore& engine, float v)
       {
           engine.gainTarget.store (gainFactorFromNormalised (v), relaxed);
           return true;
       } },
-    { "GainSource", "Gain Source", 0.5f, decibels, [] (SpectrumController& engine, float v)
+    { "GainSource", "Gain Source", 0.5f, decibels, [] (MatchingCore& engine, float v)
       {
           engine.gainSource.store (gainFactorFromNormalised (v), relaxed);
           return true;
       } },
-    { "Audition", "Audition", 0.0f, activity, [] (SpectrumController& engine, float v)
+    { "Audition", "Audition", 0.0f, activity, [] (MatchingCore& engine, float v)
       {
           engine.audition.store (switchFromNormalised (v), relaxed);
           return false;
       } },
-    { "Live", "Live FFT", 0.0f, activity, [] (SpectrumController& engine, float v)
+    { "Live", "Live FFT", 0.0f, activity, [] (MatchingCore& engine, float v)
       {
           // May run on the audio thread under automation: the frames are
           // dropped by the worker or the next reader, not freed here.
@@ -104,7 +104,7 @@ constexpr std::array<ParameterSpec, numParameters> table { {
       } },
     { "TargetInput", "Target Input", 0.0f, [] (float v)
       { return juce::String (switchFromNormalised (v) ? "Sidechain" : "Main"); },
-      [] (SpectrumController& engine, float v)
+      [] (MatchingCore& engine, float v)
       {
           engine.listenToSecondInput (Side::target, switchFromNormalised (v));
           return false;
@@ -114,7 +114,7 @@ constexpr std::array<ParameterSpec, numParameters> table { {
       {
           const auto seconds = followSecondsFromNormalised (v);
           return seconds == 0.0f ? juce::String ("Disabled") : juce::String (static_cast<double> (seconds), 1) + "s"; },
-      [] (SpectrumController& engine, float v)
+      [] (MatchingCore& engine, float v)
       {
           engine.followSeconds.store (followSecondsFromNormalised (v), relaxed);
           return false;
@@ -122,12 +122,12 @@ constexpr std::array<ParameterSpec, numParameters> table { {
       false },
     { "MatchMode", "Match Mode", 0.0f, [] (float v)
       { return juce::String (channelPlan (matchModeFromNormalised (v)).label); },
-      [] (SpectrumController& engine, float v)
+      [] (MatchingCore& engine, float v)
       { return changes (engine.matchMode, matchModeFromNormalised (v)); },
       false },
     { "BandEdge", "Band Edge", 0.0f, [] (float v)
       { return juce::String (switchFromNormalised (v) ? "Match" : "Hold"); },
-      [] (SpectrumController& engine, float v)
+      [] (MatchingCore& engine, float v)
       { return changes (engine.matchWholeBand, switchFromNormalised (v)); } },
 } };
 } // namespace

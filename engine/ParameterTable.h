@@ -8,7 +8,7 @@
 
 namespace Quillmatch
 {
-class SpectrumController;
+class MatchingCore;
 
 // All there is to know of one parameter. The table of them is the one place
 // a parameter is described: the processor creates, names and handles its
@@ -32,7 +32,7 @@ struct ParameterSpec
 
     // Sets what a normalised value means in the engine (its atomics, so any
     // thread may call it); true when the correction must be rebuilt.
-    bool (*apply) (SpectrumController& engine, float value);
+    bool (*apply) (MatchingCore& engine, float value);
 
     // Whether the matcher offers it as an option: a setting of the plug-in's
     // inputs has nothing to act on in a file.

@@ -1,5 +1,6 @@
 #include "engine/RecordingAnalysis.h"
 
+#include "engine/CaptureRing.h"
 #include "engine/Regrid.h"
 
 #include <algorithm>
@@ -11,64 +12,50 @@ namespace
 {
 constexpr int readBlockSize = 65536;
 
-// The engine stands at the recording's rate while it hears it.
+// The core stands at the recording's rate while it hears it.
 class AtRecordingRate
 {
 public:
-    AtRecordingRate (SpectrumController& controller, int rate)
-        : engine (controller), hostRate (controller.hostSampleRate.exchange (rate))
+    AtRecordingRate (MatchingCore& heard, int rate)
+        : core (heard), hostRate (heard.hostSampleRate.exchange (rate))
     {
     }
 
-    ~AtRecordingRate() { engine.hostSampleRate.store (hostRate); }
+    ~AtRecordingRate() { core.hostSampleRate.store (hostRate); }
 
     AtRecordingRate (const AtRecordingRate&) = delete;
     AtRecordingRate& operator= (const AtRecordingRate&) = delete;
 
 private:
-    SpectrumController& engine;
+    MatchingCore& core;
     const int hostRate;
 };
 
-// Stops the capture however the analysis ends.
-class Capturing
+// A listener's windows of the recording: its ring, the window under way and
+// its signal's running power, as a capture from the first sample has them.
+struct ListenerWindows
 {
-public:
-    Capturing (SpectrumController& controller, const std::vector<Listener>& listeners, Side captured)
-        : engine (controller), side (captured)
-    {
-        for (const auto& listener : listeners)
-            engine.correction (listener.correction).inputPower.store (0.0f);
-
-        engine.setCapture (side, true);
-    }
-
-    ~Capturing() { engine.setCapture (side, false); }
-
-    Capturing (const Capturing&) = delete;
-    Capturing& operator= (const Capturing&) = delete;
-
-private:
-    SpectrumController& engine;
-    const Side side;
+    std::unique_ptr<CaptureRing> ring = std::make_unique_for_overwrite<CaptureRing>();
+    int position = 0;
+    float power = 0.0f;
 };
 } // namespace
 
-std::unique_ptr<SpectrumController> engineWithSettingsOf (const SpectrumController& engine)
+std::unique_ptr<MatchingCore> coreWithSettingsOf (const MatchingCore& core)
 {
-    auto copy = std::make_unique<SpectrumController> (false);
+    auto copy = std::make_unique<MatchingCore>();
 
-    for (size_t index = 0; index < engine.paramValues.size(); ++index)
-        copy->paramValues[index].store (engine.paramValues[index].load());
+    for (size_t index = 0; index < core.paramValues.size(); ++index)
+        copy->paramValues[index].store (core.paramValues[index].load());
 
-    copy->hostSampleRate.store (engine.hostSampleRate.load());
+    copy->hostSampleRate.store (core.hostSampleRate.load());
     copy->ReapplyAllParams();
     return copy;
 }
 
-std::vector<Listener> listenersFor (const SpectrumController& engine, MatchMode mode, bool apart)
+std::vector<Listener> listenersFor (const MatchingCore& core, MatchMode mode, bool apart)
 {
-    const auto stereoIn = engine.stereoIn.load();
+    const auto stereoIn = core.stereoIn.load();
     std::vector<Listener> listeners;
 
     for (int index = 0; index < (apart ? channelPlan (mode).corrections : 1); ++index)
@@ -77,19 +64,22 @@ std::vector<Listener> listenersFor (const SpectrumController& engine, MatchMode 
     return listeners;
 }
 
-RecordingAnalysis analyseRecording (SpectrumController& engine, const std::vector<Listener>& listeners, Side side, int sampleRate, int numChannels,
-                                    juce::int64 length, const FrameReader& read, const AnalysisProgress& progress)
+RecordingAnalysis analyseRecording (MatchingCore& core, const std::vector<Listener>& listeners, Side side, int sampleRate, int numChannels, juce::int64 length,
+                                    const FrameReader& read, const AnalysisProgress& progress)
 {
-    const auto accepted = [&engine, side] (const Listener& listener)
-    { return engine.correction (listener.correction).response (side).blocksProcessed; };
+    const auto accepted = [&core, side] (const Listener& listener)
+    { return core.correction (listener.correction).response (side).blocksProcessed; };
 
     std::vector<int> countsBefore;
+    std::vector<ListenerWindows> windows (listeners.size());
 
     for (const auto& listener : listeners)
         countsBefore.push_back (accepted (listener));
 
-    const AtRecordingRate atRecordingRate (engine, sampleRate);
-    const Capturing capturing (engine, listeners, side);
+    const AtRecordingRate atRecordingRate (core, sampleRate);
+    const auto windowSize = analysisSizeAt (sampleRate);
+    const auto hop = hopSizeAt (sampleRate);
+    const auto toTarget = side == Side::target;
 
     juce::AudioBuffer<float> block (numChannels, readBlockSize);
     std::vector<float> scratch (static_cast<size_t> (readBlockSize));
@@ -109,20 +99,25 @@ RecordingAnalysis analyseRecording (SpectrumController& engine, const std::vecto
         for (size_t index = 0; index < listeners.size(); ++index)
         {
             const auto heard = listeners[index].correction;
+            auto& cut = windows[index];
             const auto* samples = hear (listeners[index].signal, block, numSamples, scratch.data());
 
             // Feeding no further than a window's last sample and analysing it
-            // at once keeps the capture ring from ever filling, whatever the
-            // size of the blocks read.
+            // at once keeps the ring from ever filling, whatever the size of
+            // the blocks read.
             for (int offset = 0; offset < numSamples;)
             {
-                const auto untilWindow = engine.samplesToNextWindow (false, heard);
-                const auto chunk = std::min (numSamples - offset, untilWindow);
-                engine.captureSamples (samples + offset, chunk, heard);
+                const auto chunk = std::min (numSamples - offset, windowSize - cut.position);
+                cut.ring->write (samples + offset, chunk, cut.position, cut.power, 0, windowSize, hop);
                 offset += chunk;
 
-                if (engine.analyseNextWindow (heard) && index == 0)
-                    ++result.windows;
+                if (auto* window = cut.ring->take())
+                {
+                    core.addWindow (heard, window, cut.ring->takenSize(), cut.ring->takenLevelDb(), toTarget, ! toTarget, core.live.load() && heard == 0);
+
+                    if (index == 0)
+                        ++result.windows;
+                }
             }
         }
 

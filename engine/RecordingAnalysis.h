@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/MatchMode.h"
-#include "engine/SpectrumController.h"
+#include "engine/MatchingCore.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <functional>
 #include <memory>
@@ -33,7 +35,7 @@ struct RecordingAnalysis
     bool stopped = false;
 };
 
-// A correction of an engine and the signal of a recording it hears: in
+// A correction of a core and the signal of a recording it hears: in
 // Mid/Side and Left/Right each correction hears its own, all at once.
 struct Listener
 {
@@ -41,29 +43,29 @@ struct Listener
     HeardSignal signal = HeardSignal::mid;
 };
 
-// The corrections of an engine that hear a recording, each with what the
-// mode has it hear: the first alone (by the engine's Stereo In), or, apart,
-// each correction of the mode's plan.
-std::vector<Listener> listenersFor (const SpectrumController& engine, MatchMode mode, bool apart);
+// The corrections of a core that hear a recording, each with what the mode
+// has it hear: the first alone (by the core's Stereo In), or, apart, each
+// correction of the mode's plan.
+std::vector<Listener> listenersFor (const MatchingCore& core, MatchMode mode, bool apart);
 
-// Plays a whole recording into one side of the listening corrections of an
-// engine without a worker, the way a live capture hears it: the Stereo In
-// mix (every channel summed when it is on and there are two or more, a mono
-// recording heard as on both channels of a stereo track, the first channel
-// when it is off) or the correction's own signal, fed through its capture
-// ring, and every window the ring completes analysed at once (level, gate,
-// accumulation), so none is dropped and the result does not depend on
-// timing. The recording's frames are read once for all the listeners. A
-// recording that ends before length (a compressed file's length is an
-// estimate) is used as far as it goes. The side comes out standing for the
-// recording's rate.
-RecordingAnalysis analyseRecording (SpectrumController& engine, const std::vector<Listener>& listeners, Side side, int sampleRate, int numChannels,
-                                    juce::int64 length, const FrameReader& read, const AnalysisProgress& progress);
+// Plays a whole recording into one side of the listening corrections of a
+// core, the way a live capture hears it: the Stereo In mix (every channel
+// summed when it is on and there are two or more, a mono recording heard as
+// on both channels of a stereo track, the first channel when it is off) or
+// the correction's own signal, cut into windows as a capture ring cuts them
+// (the window and hop of the recording's rate, each at the running level of
+// its signal), and every window analysed as it completes (level, gate,
+// accumulation; the live history too while Live FFT is on), so the result
+// does not depend on timing. The recording's frames are read once for all
+// the listeners. A recording that ends before length (a compressed file's
+// length is an estimate) is used as far as it goes. The side comes out
+// standing for the recording's rate.
+RecordingAnalysis analyseRecording (MatchingCore& core, const std::vector<Listener>& listeners, Side side, int sampleRate, int numChannels, juce::int64 length,
+                                    const FrameReader& read, const AnalysisProgress& progress);
 
-// A new engine without a worker, with another's parameters and host rate, to
-// hear a recording in private: the other's capture ring and worker are never
-// touched.
-std::unique_ptr<SpectrumController> engineWithSettingsOf (const SpectrumController& engine);
+// A new core with another's parameters and host rate, to hear a recording
+// in private: the other is never touched.
+std::unique_ptr<MatchingCore> coreWithSettingsOf (const MatchingCore& core);
 
 // Adds the windows of one response to a side, as a capture adds its own: the
 // sums and counts add up. When the two stand on different grids (rates or

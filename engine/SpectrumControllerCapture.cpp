@@ -5,6 +5,39 @@
 namespace Quillmatch
 {
 
+// Each side operation acts on every correction alike, so that the second
+// channel's sides always go with the first's.
+//
+// A window captured before the change is dropped: the pending one here, and
+// one already on its way by its generation stamp (the generation moves before
+// the flags, so a window analysed under the new flags always sees the new
+// generation). Sides that listen to different inputs capture independently.
+void SpectrumController::setCapture (Side side, bool on)
+{
+    if (on)
+    {
+        const std::scoped_lock guard (engineLock);
+        replacingSide (side);
+    }
+
+    const auto onSecond = listensToSecondInput (side);
+    const auto sameInput = onSecond == listensToSecondInput (otherSide (side));
+
+    for (int index = 0; index < maxCorrections; ++index)
+    {
+        auto* second = onSecond ? secondInputs[static_cast<size_t> (index)].load (std::memory_order_acquire) : nullptr;
+        auto& input = second != nullptr ? *second : mainInputs[static_cast<size_t> (index)];
+        input.writePos.store (0);
+        input.generation.fetch_add (1, std::memory_order_acq_rel);
+    }
+
+    capturing (side).store (on);
+
+    if (sameInput)
+        capturing (otherSide (side)).store (false);
+    wakeWorker();
+}
+
 void SpectrumController::captureMain (const juce::AudioBuffer<float>& mainInput, int start, int numSamples, bool offline)
 {
     const auto numInputs = mainInput.getNumChannels();

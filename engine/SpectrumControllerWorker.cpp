@@ -9,14 +9,6 @@
 
 namespace Quillmatch
 {
-namespace
-{
-float levelDbOfPower (float power) noexcept
-{
-    return 20.0f * std::log10 (std::sqrt (power));
-}
-} // namespace
-
 // Each correction's windows are its own, so the order in which corrections
 // are served changes nothing they hold.
 bool SpectrumController::analyseNextWindow()
@@ -30,24 +22,20 @@ bool SpectrumController::analyseNextWindow()
 
 bool SpectrumController::analyseNextWindow (int correctionIndex)
 {
-    auto& heard = correction (correctionIndex);
-    auto& ring = heard.captureRing;
+    auto* second = secondInputs[static_cast<size_t> (correctionIndex)].load (std::memory_order_acquire);
+    return analyseWindowOf (correctionIndex, mainInputs[static_cast<size_t> (correctionIndex)], false)
+           || (second != nullptr && analyseWindowOf (correctionIndex, *second, true));
+}
 
-    if (auto* window = ring.take())
-    {
-        analyseWindow (heard, window, ring.takenSize(), levelDbOfPower (ring.takenPower()), ring.takenStamp(), false);
-        return true;
-    }
+bool SpectrumController::analyseWindowOf (int correctionIndex, CaptureInput& input, bool fromSecondInput)
+{
+    auto* window = input.ring.take();
 
-    auto* second = heard.secondInput.load (std::memory_order_acquire);
+    if (window == nullptr)
+        return false;
 
-    if (auto* window = second != nullptr ? second->ring.take() : nullptr)
-    {
-        analyseWindow (heard, window, second->ring.takenSize(), levelDbOfPower (second->ring.takenPower()), second->ring.takenStamp(), true);
-        return true;
-    }
-
-    return false;
+    analyseWindow (correctionIndex, window, input.ring.takenSize(), input.ring.takenLevelDb(), input.ring.takenStamp(), fromSecondInput);
+    return true;
 }
 
 void SpectrumController::analyseWaitingWindows (int correctionIndex)
@@ -61,103 +49,30 @@ void SpectrumController::analyseWaitingWindows (int correctionIndex)
 
 void SpectrumController::analyseWindow (float* window, float level)
 {
-    analyseWindow (*this, window, analysisSizeAt (hostSampleRate.load()), level, captureGeneration.load (std::memory_order_acquire), false);
+    analyseWindow (0, window, analysisSizeAt (hostSampleRate.load()), level, mainInputs[0].generation.load (std::memory_order_acquire), false);
 }
 
-void SpectrumController::analyseWindow (Correction& heard, float* window, int size, float level, std::uint32_t generation, bool fromSecondInput)
+void SpectrumController::analyseWindow (int correctionIndex, float* window, int size, float level, std::uint32_t generation, bool fromSecondInput)
 {
     // A window taken at another rate than the host's now (the rate changed
     // while it waited) stands on another grid, and belongs to no side.
     if (size != analysisSizeAt (hostSampleRate.load()))
         return;
 
-    const auto& spectrum = windowSpectrum.of (window, size);
-
-    // Only the sides listening to the input the window came from hear it.
-    const auto hears = [&] (Side side)
-    { return capturing (side).load() && listensToSecondInput (side) == fromSecondInput; };
-    const auto capturingTarget = hears (Side::target);
-    const auto capturingSource = hears (Side::source);
-
     // Captured before a capture from its input started or stopped: it
     // belongs to neither side.
-    const auto& current = fromSecondInput ? heard.secondInput.load (std::memory_order_acquire)->generation : captureGeneration;
+    const auto index = static_cast<size_t> (correctionIndex);
+    const auto& input = fromSecondInput ? *secondInputs[index].load (std::memory_order_acquire) : mainInputs[index];
 
-    if (generation != current.load (std::memory_order_acquire))
+    if (generation != input.generation.load (std::memory_order_acquire))
         return;
 
-    if (capturingTarget || capturingSource)
-    {
-        const std::scoped_lock guard (engineLock);
-        const auto hostRate = hostSampleRate.load();
-        const auto limit = followWindowsAt (hostRate);
-
-        if (size != analysisSizeAt (hostRate))
-            return;
-
-        if (capturingTarget)
-            accumulateWindow (heard.targetResponse, heard.targetGateDb, spectrum, level, hostRate, limit);
-
-        if (capturingSource)
-            accumulateWindow (heard.sourceResponse, heard.sourceGateDb, spectrum, level, hostRate, limit);
-    }
-
-    // The live display shows what the first correction hears.
-    if (live.load() && ! fromSecondInput && &heard == this)
-        appendLiveFrame (spectrum);
-
-    updateCounter.fetch_add (1);
-
-    if (capturingTarget || capturingSource)
-        needsRecompute.store (true, std::memory_order_release);
-}
-
-void SpectrumController::appendLiveFrame (std::vector<float> frame)
-{
-    const std::scoped_lock guard (liveFramesLock);
-
-    if (liveFramesClearPending.exchange (false, std::memory_order_acq_rel))
-        liveFrames.clear();
-
-    liveFrames.push_back (std::move (frame));
-
-    if (liveFrames.size() > static_cast<size_t> (maxLiveFrames))
-        liveFrames.erase (liveFrames.begin());
-}
-
-// Only the plan's corrections are built: while one correction plays both
-// channels, the second's responses would go unheard. A new Match Mode asks
-// for a recompute.
-void SpectrumController::buildCorrections (MatchMode mode)
-{
-    const auto settings = curveSettings();
-    const auto hostRate = hostSampleRate.load();
-    const auto normalise = normalizeOutput.load();
-    const auto exportLength = irLength.load();
-    const auto exportRate = irSampleRate.load();
-    const auto liveLength = liveIrLengthAt (hostRate);
-
-    for (int index = 0; index < channelPlan (mode).corrections; ++index)
-    {
-        auto& built = correction (index);
-        built.buildCurve (settings);
-        built.liveIr = built.synthesise (liveLength, hostRate, hostRate, normalise);
-
-        // The export is usually the live response itself (8192 samples at
-        // the host rate): the same synthesis twice would give the same
-        // samples and the same peak.
-        built.exportedIr = exportLength == liveLength && exportRate == hostRate ? built.liveIr : built.synthesise (exportLength, exportRate, hostRate, normalise);
-    }
-}
-
-void SpectrumController::buildResponses()
-{
-    {
-        const std::scoped_lock guard (engineLock);
-        buildCorrections (matchMode.load());
-    }
-
-    updateCounter.fetch_add (1);
+    // Only the sides listening to the input the window came from hear it;
+    // the live display shows what the first correction hears of the main
+    // input.
+    const auto hears = [&] (Side side)
+    { return capturing (side).load() && listensToSecondInput (side) == fromSecondInput; };
+    addWindow (correctionIndex, window, size, level, hears (Side::target), hears (Side::source), live.load() && ! fromSecondInput && correctionIndex == 0);
 }
 
 void SpectrumController::recompute()
@@ -259,12 +174,11 @@ bool SpectrumController::hasWindowsToWatch() const noexcept
 
 bool SpectrumController::hasWindowWaiting() const noexcept
 {
-    for (int index = 0; index < maxCorrections; ++index)
+    for (size_t index = 0; index < mainInputs.size(); ++index)
     {
-        const auto& heard = correction (index);
-        const auto* input = heard.secondInput.load (std::memory_order_acquire);
+        const auto* second = secondInputs[index].load (std::memory_order_acquire);
 
-        if (heard.captureRing.isReady() || (input != nullptr && input->ring.isReady()))
+        if (mainInputs[index].ring.isReady() || (second != nullptr && second->ring.isReady()))
             return true;
     }
 

@@ -1,6 +1,6 @@
 #include "engine/SpectrumSmoother.h"
 
-#include "engine/SpectrumController.h"
+#include "engine/MatchingCore.h"
 #include "engine/TransformSize.h"
 
 #include <algorithm>
@@ -40,7 +40,7 @@ void SpectrumSmoother::prepare (int count, float width, int doublings)
     // At a high rate, bin b stands where bin b << doublings stands at the
     // base rate, and that bin's reach is counted back in this rate's bins.
     for (int bin = 0; bin < count; ++bin)
-        kernels[static_cast<size_t> (bin)] = doublings == 0 ? SpectrumController::getWindow (bin, width)
+        kernels[static_cast<size_t> (bin)] = doublings == 0 ? MatchingCore::getWindow (bin, width)
                                                             : smoothingKernel (std::log2 (static_cast<float> ((bin << doublings) + 1)) * width
                                                                                / static_cast<float> (1 << doublings));
 

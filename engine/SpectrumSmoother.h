@@ -11,7 +11,7 @@ std::vector<float> smoothingKernel (float reach);
 
 // The smoothing the correction and the plot share: each bin of a spectrum's
 // lower half becomes the weighted mean of its neighbours under the bin's
-// kernel (SpectrumController::getWindow), which widens with the bin's octave.
+// kernel (MatchingCore::getWindow), which widens with the bin's octave.
 // On a grid whose bins span more hertz than at 48 kHz (16384 bins above
 // 48 kHz, as a project or file may hold, or any grid beyond 192 kHz), each
 // kernel reaches as far in hertz as that of the same frequency at the rate's

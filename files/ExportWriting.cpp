@@ -1,6 +1,6 @@
 #include "files/ExportWriting.h"
 
-#include "engine/SpectrumController.h"
+#include "engine/MatchingCore.h"
 #include "files/AtomicFile.h"
 #include "files/ConfigurationText.h"
 #include "files/IrWavFile.h"
@@ -12,7 +12,7 @@ namespace
 // The response on one channel or two, with what the file's message says of
 // it ("8192 samples at 48000 Hz, 32-bit float"); nothing and the reason when
 // there is none or it cannot be written.
-std::variant<juce::String, WrittenExport> writeResponse (Quillmatch::SpectrumController& engine, const juce::File& file, int channels)
+std::variant<juce::String, WrittenExport> writeResponse (Quillmatch::MatchingCore& engine, const juce::File& file, int channels)
 {
     const auto encoded = IrWavFile::encodeExport (engine, std::nullopt, channels);
 
@@ -26,7 +26,7 @@ std::variant<juce::String, WrittenExport> writeResponse (Quillmatch::SpectrumCon
 }
 } // namespace
 
-WrittenExport writeExport (ExportFormat format, Quillmatch::SpectrumController& engine, const juce::File& file, int numBands)
+WrittenExport writeExport (ExportFormat format, Quillmatch::MatchingCore& engine, const juce::File& file, int numBands)
 {
     const auto snapshot = engine.takeSnapshot();
 

@@ -4,7 +4,7 @@
 
 namespace Quillmatch
 {
-class SpectrumController;
+class MatchingCore;
 }
 
 // An export as the window writes it: the file in its format, and a
@@ -22,4 +22,4 @@ struct WrittenExport
 // The correction the engine holds now, exported to file; a response that
 // would clip in 24 bits is written as 32-bit float, as the left click's
 // export writes it.
-WrittenExport writeExport (ExportFormat format, Quillmatch::SpectrumController& engine, const juce::File& file, int numBands);
+WrittenExport writeExport (ExportFormat format, Quillmatch::MatchingCore& engine, const juce::File& file, int numBands);

@@ -1,7 +1,7 @@
 #include "files/IrWavFile.h"
 
+#include "engine/MatchingCore.h"
 #include "engine/Regrid.h"
-#include "engine/SpectrumController.h"
 #include "engine/Transforms.h"
 #include "files/AtomicFile.h"
 #include "files/SafeWavReader.h"
@@ -16,7 +16,7 @@ namespace IrWavFile
 {
 namespace
 {
-constexpr int size = Quillmatch::SpectrumController::fftSize;
+constexpr int size = Quillmatch::MatchingCore::fftSize;
 constexpr int half = size / 2;
 
 void writeLittleEndian (juce::MemoryOutputStream& out, juce::uint32 value, int bytes)
@@ -109,7 +109,7 @@ float peakOf (const std::vector<float>& samples)
     return peak;
 }
 
-std::optional<EncodedIr> encodeExport (Quillmatch::SpectrumController& engine, std::optional<SampleFormat> chosen, int channels)
+std::optional<EncodedIr> encodeExport (Quillmatch::MatchingCore& engine, std::optional<SampleFormat> chosen, int channels)
 {
     const auto sampleRate = engine.irSampleRate.load();
     const auto response = engine.makeExportedIr();
@@ -122,7 +122,7 @@ std::optional<EncodedIr> encodeExport (Quillmatch::SpectrumController& engine, s
     return EncodedIr { encode (response, sampleRate, format, channels), format, peak };
 }
 
-ExportResult exportIr (Quillmatch::SpectrumController& engine, const juce::File& file)
+ExportResult exportIr (Quillmatch::MatchingCore& engine, const juce::File& file)
 {
     const auto encoded = encodeExport (engine);
 
@@ -187,7 +187,7 @@ ImportResult readSpectrum (std::unique_ptr<juce::InputStream> stream, const juce
     return { ImportOutcome::read, {} };
 }
 
-ImportResult import (const juce::File& file, Quillmatch::SpectrumController& engine, Quillmatch::Side side)
+ImportResult import (const juce::File& file, Quillmatch::MatchingCore& engine, Quillmatch::Side side)
 {
     std::vector<float> spectrum;
     const auto hostRate = engine.hostSampleRate.load();

@@ -9,7 +9,7 @@
 
 namespace Quillmatch
 {
-class SpectrumController;
+class MatchingCore;
 }
 
 // Impulse responses as WAV files: the mono export (24-bit PCM, or 32-bit
@@ -70,12 +70,12 @@ struct ExportResult
 // engine's exportedIr) and encodes it in the chosen format, or, when none is
 // chosen, in 24 bits unless a sample would clip there, and then as 32-bit
 // float; nothing when there is no response.
-std::optional<EncodedIr> encodeExport (Quillmatch::SpectrumController& engine, std::optional<SampleFormat> chosen = std::nullopt, int channels = 1);
+std::optional<EncodedIr> encodeExport (Quillmatch::MatchingCore& engine, std::optional<SampleFormat> chosen = std::nullopt, int channels = 1);
 
 // encodeExport, written whole or not at all: a failed write (a full disk)
 // leaves any earlier file as it was, and the result says why. A written
 // result tells the format and the peak.
-ExportResult exportIr (Quillmatch::SpectrumController& engine, const juce::File& file);
+ExportResult exportIr (Quillmatch::MatchingCore& engine, const juce::File& file);
 
 // What the editor tells the user after an export that had to leave 24 bits,
 // to follow the file's name.
@@ -105,5 +105,5 @@ ImportResult readSpectrum (const juce::File& file, int hostSampleRate, std::vect
 ImportResult readSpectrum (std::unique_ptr<juce::InputStream> stream, const juce::String& name, int hostSampleRate, std::vector<float>& spectrum);
 
 // readSpectrum, then the spectrum replaces one side of the engine.
-ImportResult import (const juce::File& file, Quillmatch::SpectrumController& engine, Quillmatch::Side side);
+ImportResult import (const juce::File& file, Quillmatch::MatchingCore& engine, Quillmatch::Side side);
 } // namespace IrWavFile

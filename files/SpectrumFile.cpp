@@ -1,8 +1,8 @@
 #include "files/SpectrumFile.h"
 
+#include "engine/MatchingCore.h"
 #include "engine/RecordingRates.h"
 #include "engine/Regrid.h"
-#include "engine/SpectrumController.h"
 #include "files/AtomicFile.h"
 #include "files/DecimalText.h"
 #include "files/TextFileReading.h"
@@ -251,7 +251,7 @@ juce::String refusalOf (const Flaw& flaw, int rate)
 }
 } // namespace
 
-LoadResult load (const juce::File& file, Quillmatch::SpectrumController& engine, Quillmatch::Side side)
+LoadResult load (const juce::File& file, Quillmatch::MatchingCore& engine, Quillmatch::Side side)
 {
     const auto contents = parse (readTextFile (file));
 

@@ -10,7 +10,7 @@
 
 namespace Quillmatch
 {
-class SpectrumController;
+class MatchingCore;
 }
 
 // ".spectrum" files: the host rate on the first line, then the values of
@@ -118,5 +118,5 @@ struct LoadResult
 // Nyquist bin kept, count 1) with the file's rate, and
 // asks for a recompute; the engine reads the side on the host's grid. A file
 // that cannot be read counts as having no lines.
-LoadResult load (const juce::File& file, Quillmatch::SpectrumController& engine, Quillmatch::Side side);
+LoadResult load (const juce::File& file, Quillmatch::MatchingCore& engine, Quillmatch::Side side);
 } // namespace SpectrumFile

@@ -1,6 +1,6 @@
 #include "plot/FrequencyPlot.h"
 
-#include "engine/SpectrumController.h"
+#include "engine/MatchingCore.h"
 #include "plot/EmbeddedFonts.h"
 #include "plot/HeldBandShade.h"
 #include "plot/PlotGrid.h"

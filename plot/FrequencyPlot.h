@@ -7,7 +7,7 @@
 
 namespace Quillmatch
 {
-class SpectrumController;
+class MatchingCore;
 struct EngineSnapshot;
 } // namespace Quillmatch
 
@@ -28,7 +28,7 @@ public:
 
     bool showImpulseResponse = false;
     int hoverX = -1;
-    Quillmatch::SpectrumController* controller = nullptr;
+    Quillmatch::MatchingCore* controller = nullptr;
     int lastUpdateCounter = -1;
 
 private:

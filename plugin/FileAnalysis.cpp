@@ -86,7 +86,7 @@ void FileAnalysis::run (juce::File file, Quillmatch::Side side, std::uint32_t ge
     // capture rings and the worker are never touched; matched per channel,
     // each of its corrections hears its own signal.
     const auto mode = engine.matchMode.load();
-    auto analyser = engineWithSettingsOf (engine);
+    auto analyser = coreWithSettingsOf (engine);
     const auto listeners = listenersFor (*analyser, mode, channelPlan (mode).apart());
 
     const auto length = decoder.length();

@@ -1,4 +1,4 @@
-#include "engine/SpectrumController.h"
+#include "engine/MatchingCore.h"
 
 #include "engine/RecordingAnalysis.h"
 #include "engine/Regrid.h"
@@ -9,49 +9,7 @@
 namespace Quillmatch
 {
 
-// Each side operation acts on every correction alike, so that the second
-// channel's sides always go with the first's.
-//
-// A window captured before the change is dropped: the pending one here, and
-// one already on its way by its generation stamp (the generation moves before
-// the flags, so a window analysed under the new flags always sees the new
-// generation). Sides that listen to different inputs capture independently.
-void SpectrumController::setCapture (Side side, bool on)
-{
-    if (on)
-    {
-        const std::scoped_lock guard (engineLock);
-        replacingSide (side);
-    }
-
-    const auto onSecond = listensToSecondInput (side);
-    const auto sameInput = onSecond == listensToSecondInput (otherSide (side));
-
-    auto restartsMain = false;
-
-    for (int index = 0; index < maxCorrections; ++index)
-    {
-        auto& heard = correction (index);
-        auto* input = onSecond ? heard.secondInput.load (std::memory_order_acquire) : nullptr;
-        (input != nullptr ? input->writePos : heard.captureWritePos).store (0);
-
-        if (input != nullptr)
-            input->generation.fetch_add (1, std::memory_order_acq_rel);
-        else
-            restartsMain = true;
-    }
-
-    if (restartsMain)
-        captureGeneration.fetch_add (1, std::memory_order_acq_rel);
-
-    capturing (side).store (on);
-
-    if (sameInput)
-        capturing (otherSide (side)).store (false);
-    wakeWorker();
-}
-
-void SpectrumController::clear (Side side)
+void MatchingCore::clear (Side side)
 {
     const std::scoped_lock guard (engineLock);
     replacingSide (side);
@@ -69,7 +27,7 @@ void SpectrumController::clear (Side side)
     updateCounter.fetch_add (1);
 }
 
-void SpectrumController::swapResponses()
+void MatchingCore::swapResponses()
 {
     const std::scoped_lock guard (engineLock);
     replacingSide (Side::target);
@@ -87,7 +45,7 @@ void SpectrumController::swapResponses()
     updateCounter.fetch_add (1);
 }
 
-bool SpectrumController::loadHalfSpectrum (Side side, const std::vector<float>& values, int sampleRate, bool isCurve)
+bool MatchingCore::loadHalfSpectrum (Side side, const std::vector<float>& values, int sampleRate, bool isCurve)
 {
     const auto count = values.size();
     const auto size = count >= static_cast<size_t> (maxFftSize / 2) ? maxFftSize : count >= static_cast<size_t> (fftSize) ? 2 * fftSize
@@ -120,13 +78,13 @@ bool SpectrumController::loadHalfSpectrum (Side side, const std::vector<float>& 
     return true;
 }
 
-FrequencyResponse SpectrumController::sideCopy (Side side, int correctionIndex)
+FrequencyResponse MatchingCore::sideCopy (Side side, int correctionIndex)
 {
     const std::scoped_lock guard (engineLock);
     return correction (correctionIndex).response (side);
 }
 
-void SpectrumController::replaceSide (Side side, FrequencyResponse replacement, std::optional<float> gate, int correctionIndex)
+void MatchingCore::replaceSide (Side side, FrequencyResponse replacement, std::optional<float> gate, int correctionIndex)
 {
     {
         const std::scoped_lock guard (engineLock);
@@ -141,7 +99,7 @@ void SpectrumController::replaceSide (Side side, FrequencyResponse replacement, 
     requestRecompute();
 }
 
-bool SpectrumController::addToSide (Side side, const std::vector<const FrequencyResponse*>& added, std::uint32_t generation)
+bool MatchingCore::addToSide (Side side, const std::vector<const FrequencyResponse*>& added, std::uint32_t generation)
 {
     {
         const std::scoped_lock guard (engineLock);
@@ -159,7 +117,7 @@ bool SpectrumController::addToSide (Side side, const std::vector<const Frequency
     return true;
 }
 
-std::vector<float> SpectrumController::makeExportedIr()
+std::vector<float> MatchingCore::makeExportedIr()
 {
     std::vector<float> made;
 
@@ -173,7 +131,7 @@ std::vector<float> SpectrumController::makeExportedIr()
     return made;
 }
 
-void SpectrumController::refreshDeltaResponse()
+void MatchingCore::refreshDeltaResponse()
 {
     const std::scoped_lock guard (engineLock);
     const auto settings = curveSettings();
@@ -182,7 +140,7 @@ void SpectrumController::refreshDeltaResponse()
         correction (index).buildCurve (settings);
 }
 
-EngineSnapshot SpectrumController::takeSnapshot (int correctionIndex)
+EngineSnapshot MatchingCore::takeSnapshot (int correctionIndex)
 {
     EngineSnapshot snapshot;
     snapshot.updateCounter = updateCounter.load();

@@ -1,16 +1,16 @@
-#include "engine/SpectrumController.h"
+#include "engine/MatchingCore.h"
 
 #include <cmath>
 
 namespace Quillmatch
 {
 
-std::vector<float> SpectrumController::getWindow (int bin, float width)
+std::vector<float> MatchingCore::getWindow (int bin, float width)
 {
     return smoothingKernel (std::log2 (static_cast<float> (bin + 1)) * width);
 }
 
-CurveSettings SpectrumController::curveSettings() const noexcept
+CurveSettings MatchingCore::curveSettings() const noexcept
 {
     CurveSettings settings;
     settings.hostRate = hostSampleRate.load();
@@ -28,12 +28,12 @@ CurveSettings SpectrumController::curveSettings() const noexcept
     return settings;
 }
 
-void SpectrumController::ComputeDeltaResponse()
+void MatchingCore::ComputeDeltaResponse()
 {
     buildCurve (curveSettings());
 }
 
-std::vector<float> SpectrumController::ComputeIr (int length, int sampleRate)
+std::vector<float> MatchingCore::ComputeIr (int length, int sampleRate)
 {
     return synthesise (length, sampleRate, hostSampleRate.load(), normalizeOutput.load());
 }
