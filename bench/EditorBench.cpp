@@ -48,9 +48,8 @@ void populate (SpectrumController& engine, float smoothing, int rate)
 
     engine.recompute();
 
-    std::vector<float> frame (static_cast<size_t> (size), 0.01f);
-    for (int i = 0; i < SpectrumController::maxLiveFrames; ++i)
-        engine.liveFrames.push_back (frame);
+    const std::vector<float> frame (static_cast<size_t> (size), 0.01f);
+    engine.replaceLiveFrames (std::vector<std::vector<float>> (SpectrumController::maxLiveFrames, frame));
 }
 
 // One paint as the timer's repaint triggers it, into a software image.

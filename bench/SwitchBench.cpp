@@ -67,12 +67,11 @@ void settleTime (benchmark::State& state)
         auto& engine = processor->spectrumController;
         processor->prepareToPlay (ClickMeter::sampleRate, blockSize);
         {
-            const std::scoped_lock guard (engine.engineLock);
-            fillResponse (engine.targetResponse, 1, [] (int k)
-                          { return 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.02f); });
-            fillResponse (engine.sourceResponse, 1, [] (int)
-                          { return 1.0f; });
-            engine.requestRecompute();
+            const auto turns = engine.holdTurns();
+            reshapeSide (engine, Quillmatch::Side::target, 1, [] (int k)
+                         { return 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.02f); });
+            reshapeSide (engine, Quillmatch::Side::source, 1, [] (int)
+                         { return 1.0f; });
         }
         processor->valueTreeState.getParameter (Quillmatch::ParameterIds[Audition])->setValueNotifyingHost (1.0f);
 

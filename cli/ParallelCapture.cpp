@@ -12,9 +12,7 @@ void takeSource (MatchingCore& engine, MatchingCore& copy, int corrections)
         engine.replaceSide (Quillmatch::Side::source, copy.sideCopy (Quillmatch::Side::source, index), copy.correction (index).sourceGateDb, index);
 
     // Played one after the other, the live history would end with the source.
-    auto sourceFrames = copy.copyLiveFrames();
-    const std::scoped_lock guard (engine.liveFramesLock);
-    engine.liveFrames = std::move (sourceFrames);
+    engine.replaceLiveFrames (copy.copyLiveFrames());
 }
 } // namespace
 

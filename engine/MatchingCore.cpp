@@ -112,6 +112,13 @@ void MatchingCore::requestLiveFramesClear() noexcept
     liveFramesClearPending.store (true, std::memory_order_release);
 }
 
+void MatchingCore::replaceLiveFrames (std::vector<std::vector<float>> frames)
+{
+    const std::scoped_lock guard (liveFramesLock);
+    liveFramesClearPending.store (false, std::memory_order_release);
+    liveFrames = std::move (frames);
+}
+
 std::vector<std::vector<float>> MatchingCore::copyLiveFrames()
 {
     const std::scoped_lock guard (liveFramesLock);

@@ -135,6 +135,12 @@ public:
     void replaceSide (Side side, FrequencyResponse replacement, std::optional<float> gate = std::nullopt, int correctionIndex = 0);
     bool addToSide (Side side, const std::vector<const FrequencyResponse*>& added, std::uint32_t generation);
 
+    // A copy of a correction's live response, under the core's lock.
+    std::vector<float> liveIrCopy (int correctionIndex = 0);
+
+    // Replaces the live history whole (a capture heard elsewhere).
+    void replaceLiveFrames (std::vector<std::vector<float>> frames);
+
     // The exported response at the chosen IR length and rate, made now (a
     // rate the live response does not stand for), kept as the export and
     // returned; empty when there is no correction.
@@ -173,9 +179,7 @@ public:
     // (windows already waiting are kept). A core alone has no rings.
     virtual void restartWindows() noexcept {}
 
-    std::mutex liveFramesLock;
     std::atomic<int> hostSampleRate { 48000 };
-    std::vector<std::vector<float>> liveFrames;
     std::atomic<bool> needsRecompute { false };
 
     std::array<std::atomic<float>, numParameters> paramValues {};
@@ -209,12 +213,17 @@ public:
     std::atomic<float> followSeconds { 0.0f };
     std::atomic<int> updateCounter { 1 };
 
+protected:
     // Serialises accumulation, curve and impulse-response work with the
     // message thread's clear, swap, restore, load and export. Never taken by
     // the audio thread.
     std::mutex engineLock;
 
-protected:
+    // The live history of spectra, guarded by its own lock (the plot's
+    // timer copies it while the worker appends).
+    std::mutex liveFramesLock;
+    std::vector<std::vector<float>> liveFrames;
+
     // Builds the curves and responses of a plan's corrections. Callers hold
     // engineLock.
     void buildCorrections (MatchMode mode);

@@ -117,6 +117,12 @@ bool MatchingCore::addToSide (Side side, const std::vector<const FrequencyRespon
     return true;
 }
 
+std::vector<float> MatchingCore::liveIrCopy (int correctionIndex)
+{
+    const std::scoped_lock guard (engineLock);
+    return correction (correctionIndex).liveIr;
+}
+
 std::vector<float> MatchingCore::makeExportedIr()
 {
     std::vector<float> made;

@@ -18,13 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         auto& engine = p->spectrumController;
         engine.stopWorkerThread();
 
-        const std::scoped_lock guard (engine.engineLock);
+        auto target = engine.sideCopy (Quillmatch::Side::target);
+        auto source = engine.sideCopy (Quillmatch::Side::source);
+
         for (int k = 0; k < Quillmatch::SpectrumController::fftSize; ++k)
         {
-            engine.targetResponse.magnitudes[static_cast<size_t> (k)] = 1.0f + static_cast<float> (k % 5);
-            engine.sourceResponse.magnitudes[static_cast<size_t> (k)] = 1.0f;
+            target.magnitudes[static_cast<size_t> (k)] = 1.0f + static_cast<float> (k % 5);
+            source.magnitudes[static_cast<size_t> (k)] = 1.0f;
         }
-        engine.targetResponse.blocksProcessed = engine.sourceResponse.blocksProcessed = 1;
+
+        target.blocksProcessed = source.blocksProcessed = 1;
+        engine.replaceSide (Quillmatch::Side::target, std::move (target));
+        engine.replaceSide (Quillmatch::Side::source, std::move (source));
         p->valueTreeState.getParameter (Quillmatch::ParameterIds[Quillmatch::Audition])->setValueNotifyingHost (1.0f);
         return p;
     }();

@@ -269,13 +269,12 @@ TEST (AnalysisWorker, ASmoothChangeWithNoAudioRebuildsEverythingWithinATurn)
     auto& engine = processor->spectrumController;
 
     {
-        const std::scoped_lock guard (engine.engineLock);
-        fillResponse (engine.targetResponse, 1, [] (int k)
-                      { return 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.05f); });
-        fillResponse (engine.sourceResponse, 1, [] (int)
-                      { return 1.0f; });
+        const auto turns = engine.holdTurns();
+        reshapeSide (engine, Side::target, 1, [] (int k)
+                     { return 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.05f); });
+        reshapeSide (engine, Side::source, 1, [] (int)
+                     { return 1.0f; });
     }
-    engine.requestRecompute();
     ASSERT_TRUE (eventually ([&]
                              { return ! engine.needsRecompute.load() && engine.deltaValid.load(); }));
 
@@ -290,11 +289,7 @@ TEST (AnalysisWorker, ASmoothChangeWithNoAudioRebuildsEverythingWithinATurn)
     const auto before = engine.takeSnapshot();
     // Playing the part of the audio thread: the pair published so far is claimed.
     const std::unique_ptr<ConvolverPair> claimed (engine.convolvers.take());
-    std::vector<float> liveBefore;
-    {
-        const std::scoped_lock guard (engine.engineLock);
-        liveBefore = engine.liveIr;
-    }
+    const auto liveBefore = engine.liveIrCopy();
 
     setParameter (*processor, Smooth, 0.8f);
     ASSERT_TRUE (eventually ([&]
@@ -305,8 +300,7 @@ TEST (AnalysisWorker, ASmoothChangeWithNoAudioRebuildsEverythingWithinATurn)
     EXPECT_NE (after.deltaResponse, before.deltaResponse);
     EXPECT_NE (after.exportedIr, before.exportedIr);
     EXPECT_TRUE (engine.convolvers.hasPending());
-    const std::scoped_lock guard (engine.engineLock);
-    EXPECT_NE (engine.liveIr, liveBefore);
+    EXPECT_NE (engine.liveIrCopy(), liveBefore);
 }
 
 TEST (AnalysisWorker, StoppingMidCaptureEndsAfterTheCurrentTurn)

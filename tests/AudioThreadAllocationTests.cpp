@@ -95,13 +95,20 @@ TEST (AudioThread, ProcessBlockNeitherAllocatesNorLocksInAnyModeNorDuringASwitch
         setParameter (*processor, Matching, mode.matching);
         processor->prepareToPlay (44100.0, 512);
 
-        for (int index = 0; index < Quillmatch::maxCorrections; ++index)
         {
-            const std::scoped_lock guard (engine.engineLock);
-            fillResponse (engine.correction (index).targetResponse, 1, [] (int k)
-                          { return 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.01f); });
-            fillResponse (engine.correction (index).sourceResponse, 1, [] (int)
-                          { return 1.0f; });
+            const auto turns = engine.holdTurns();
+
+            for (int index = 0; index < Quillmatch::maxCorrections; ++index)
+            {
+                reshapeSide (
+                    engine, Side::target, 1, [] (int k)
+                    { return 1.0f + 0.5f * std::sin (static_cast<float> (k) * 0.01f); },
+                    index);
+                reshapeSide (
+                    engine, Side::source, 1, [] (int)
+                    { return 1.0f; },
+                    index);
+            }
         }
 
         engine.captureTarget.store (mode.captureTarget);

@@ -219,12 +219,11 @@ TEST (CaptureRing, EveryWindowIsKeptAtEveryBlockSizeInRealTime)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
         engine.runTurnsNow();
-        const std::scoped_lock guard (engine.engineLock);
-        EXPECT_EQ (engine.targetResponse.blocksProcessed, expected);
+        EXPECT_EQ (engine.sideCopy (Side::target).blocksProcessed, expected);
 
         if (c.bothSides)
         {
-            EXPECT_EQ (engine.sourceResponse.blocksProcessed, expected);
+            EXPECT_EQ (engine.sideCopy (Side::source).blocksProcessed, expected);
         }
     }
 }

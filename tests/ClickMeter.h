@@ -119,15 +119,10 @@ struct AuditionedLowBoost
         engine.stopWorkerThread();
         processor->prepareToPlay (ClickMeter::sampleRate, blockSize);
 
-        {
-            const std::scoped_lock guard (engine.engineLock);
-            fillResponse (engine.targetResponse, 1, [] (int k)
-                          { return k * ClickMeter::sampleRate / 16384.0 < 150.0 ? 2.0f : 1.0f; });
-            fillResponse (engine.sourceResponse, 1, [] (int)
-                          { return 1.0f; });
-        }
-
-        engine.requestRecompute();
+        reshapeSide (engine, Quillmatch::Side::target, 1, [] (int k)
+                     { return k * ClickMeter::sampleRate / 16384.0 < 150.0 ? 2.0f : 1.0f; });
+        reshapeSide (engine, Quillmatch::Side::source, 1, [] (int)
+                     { return 1.0f; });
 
         set (Quillmatch::Audition, 1.0f);
         engine.runTurn();

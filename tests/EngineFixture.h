@@ -3,8 +3,10 @@
 #include "engine/ParameterTable.h"
 #include "engine/SpectrumController.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // An engine without its worker thread: the test runs the worker's steps.
@@ -44,4 +46,26 @@ void fillResponse (Quillmatch::FrequencyResponse& response, int count, Shape&& a
     }
 
     response.blocksProcessed = count;
+}
+
+// Reshapes a side of one of an engine's corrections through the engine's
+// front, as a load does (under its lock, asking for a recompute): the side
+// it holds, filled as fillResponse fills it, and its level gate when given.
+template <typename Shape>
+void reshapeSide (Quillmatch::MatchingCore& engine, Quillmatch::Side side, int count, Shape&& averageAtBin, int correction = 0,
+                  std::optional<float> gate = std::nullopt)
+{
+    auto response = engine.sideCopy (side, correction);
+    fillResponse (response, count, averageAtBin);
+    engine.replaceSide (side, std::move (response), gate, correction);
+}
+
+// Sets a side of one of an engine's corrections through its front: count
+// windows whose every bin sums to total, and its level gate when given.
+inline void setFlatSide (Quillmatch::MatchingCore& engine, Quillmatch::Side side, float total, int count, std::optional<float> gate = std::nullopt, int correction = 0)
+{
+    auto response = engine.sideCopy (side, correction);
+    std::fill (response.magnitudes.begin(), response.magnitudes.end(), total);
+    response.blocksProcessed = count;
+    engine.replaceSide (side, std::move (response), gate, correction);
 }

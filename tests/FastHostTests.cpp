@@ -39,17 +39,19 @@ struct FastHost
     void learnSides()
     {
         auto& engine = processor->spectrumController;
+        const auto turns = engine.holdTurns();
 
         for (int index = 0; index < Quillmatch::maxCorrections; ++index)
         {
-            const std::scoped_lock guard (engine.engineLock);
-            fillResponse (engine.correction (index).targetResponse, 1, [] (int)
-                          { return 2.0f; });
-            fillResponse (engine.correction (index).sourceResponse, 1, [] (int)
-                          { return 1.0f; });
+            reshapeSide (
+                engine, Quillmatch::Side::target, 1, [] (int)
+                { return 2.0f; },
+                index);
+            reshapeSide (
+                engine, Quillmatch::Side::source, 1, [] (int)
+                { return 1.0f; },
+                index);
         }
-
-        engine.requestRecompute();
     }
 
     // The smallest gain at either end of the block just played.

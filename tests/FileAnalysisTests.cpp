@@ -146,11 +146,7 @@ TEST (FileAnalysis, ReplacingTheSideDropsTheAnalysisRunningIntoIt)
 
         ASSERT_TRUE (processor->fileAnalysis.isRunningFor (Quillmatch::Side::target)) << "the file analysed too fast to race";
         c.change (*processor);
-        const auto countAfterChange = [&]
-        {
-            const std::scoped_lock guard (engine.engineLock);
-            return engine.targetResponse.blocksProcessed;
-        }();
+        const auto countAfterChange = engine.sideCopy (Quillmatch::Side::target).blocksProcessed;
 
         ASSERT_TRUE (finishes (processor->fileAnalysis, Quillmatch::Side::target));
         EXPECT_TRUE (processor->fileAnalysis.takeFailure().isEmpty());

@@ -1,3 +1,4 @@
+#include "EngineFixture.h"
 #include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -35,21 +36,21 @@ std::unique_ptr<MarlowickAudioProcessor> correctedProcessor (int blockSize)
     auto& engine = processor->spectrumController;
 
     {
-        const std::scoped_lock guard (engine.engineLock);
+        const auto turns = engine.holdTurns();
+        auto target = engine.sideCopy (Quillmatch::Side::target);
 
         for (int k = 0; k < SpectrumController::fftSize; ++k)
         {
             const auto bin = static_cast<float> (std::min (k, SpectrumController::fftSize - k));
-            engine.targetResponse.magnitudes[static_cast<size_t> (k)] = 1.0f + 0.8f * std::sin (bin * 0.004f);
-            engine.sourceResponse.magnitudes[static_cast<size_t> (k)] = 1.0f;
+            target.magnitudes[static_cast<size_t> (k)] = 1.0f + 0.8f * std::sin (bin * 0.004f);
         }
 
-        engine.targetResponse.blocksProcessed = 1;
-        engine.sourceResponse.blocksProcessed = 1;
+        target.blocksProcessed = 1;
+        engine.replaceSide (Quillmatch::Side::target, std::move (target));
+        setFlatSide (engine, Quillmatch::Side::source, 1.0f, 1);
     }
 
     setParameter (*processor, Audition, 1.0f);
-    engine.requestRecompute();
     return processor;
 }
 
@@ -215,8 +216,7 @@ TEST (OfflineRender, ACaptureKeepsEveryWindowAtAnyBlockSize)
         render (*processor, input, blockSize);
         processor->spectrumController.setCapture (Quillmatch::Side::target, false);
 
-        const std::scoped_lock guard (processor->spectrumController.engineLock);
-        counts.push_back (processor->spectrumController.targetResponse.blocksProcessed);
+        counts.push_back (processor->spectrumController.sideCopy (Quillmatch::Side::target).blocksProcessed);
     }
 
     // (10 s - one window) / the hop, whole windows: every one passes the gate.

@@ -1,3 +1,4 @@
+#include "EngineFixture.h"
 #include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -472,13 +473,9 @@ TEST (SampleRateFollowUp, AHostRateOfZeroOrNonsenseSynthesisesNothingAndPassesTh
         auto processor = makeQuietProcessor();
         auto& engine = processor->spectrumController;
         {
-            const std::scoped_lock guard (engine.engineLock);
-            for (int k = 0; k < SpectrumController::fftSize; ++k)
-            {
-                engine.targetResponse.magnitudes[static_cast<size_t> (k)] = 2.0f;
-                engine.sourceResponse.magnitudes[static_cast<size_t> (k)] = 1.0f;
-            }
-            engine.targetResponse.blocksProcessed = engine.sourceResponse.blocksProcessed = 1;
+            const auto turns = engine.holdTurns();
+            setFlatSide (engine, Side::target, 2.0f, 1);
+            setFlatSide (engine, Side::source, 1.0f, 1);
         }
 
         processor->prepareToPlay (rate, 512);

@@ -65,11 +65,11 @@ TEST (StreamChanges, BackFromMonoTheRightChannelHoldsNothingOfBefore)
     processor->prepareToPlay (48000.0, 512);
 
     {
-        const std::scoped_lock guard (engine.engineLock);
-        fillResponse (engine.targetResponse, 1, [] (int k)
-                      { return 1.0f + 2.0f * std::exp (-static_cast<float> (k) / 200.0f); });
-        fillResponse (engine.sourceResponse, 1, [] (int)
-                      { return 1.0f; });
+        const auto turns = engine.holdTurns();
+        reshapeSide (engine, Side::target, 1, [] (int k)
+                     { return 1.0f + 2.0f * std::exp (-static_cast<float> (k) / 200.0f); });
+        reshapeSide (engine, Side::source, 1, [] (int)
+                     { return 1.0f; });
     }
 
     setParameter (*processor, Audition, 1.0f);

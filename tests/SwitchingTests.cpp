@@ -43,11 +43,8 @@ TEST (Switching, NoEventWhileAuditioningClicks)
           } },
         { "a new target", [] (AuditionedLowBoost& session)
           {
-              auto& engine = session.processor->spectrumController;
-              const std::scoped_lock guard (engine.engineLock);
-              fillResponse (engine.targetResponse, 1, [] (int k)
-                            { return k < 100 ? 0.5f : 1.0f; });
-              engine.requestRecompute();
+              reshapeSide (session.processor->spectrumController, Quillmatch::Side::target, 1, [] (int k)
+                           { return k < 100 ? 0.5f : 1.0f; });
           } },
     };
 

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "EngineFixture.h"
 
 #include "MonoWav.h"
 #include "SignalGenerators.h"
@@ -337,13 +338,9 @@ TEST_F (EditorTest, SwapExchangesTheResponsesAndTheGains)
     pumpMessages();
 
     {
-        const std::scoped_lock guard (engine.engineLock);
-        std::fill (engine.targetResponse.magnitudes.begin(), engine.targetResponse.magnitudes.end(), 1.0f);
-        engine.targetResponse.blocksProcessed = 3;
-        std::fill (engine.sourceResponse.magnitudes.begin(), engine.sourceResponse.magnitudes.end(), 2.0f);
-        engine.sourceResponse.blocksProcessed = 5;
-        engine.targetGateDb = -70.0f;
-        engine.sourceGateDb = -60.0f;
+        const auto turns = engine.holdTurns();
+        setFlatSide (engine, Side::target, 1.0f, 3, -70.0f);
+        setFlatSide (engine, Side::source, 2.0f, 5, -60.0f);
     }
 
     click (editor->swapButton);
@@ -363,11 +360,9 @@ TEST_F (EditorTest, ClearButtonsEmptyTheirSideAndBumpTheCounter)
 {
     auto& engine = processor->spectrumController;
     {
-        const std::scoped_lock guard (engine.engineLock);
-        std::fill (engine.targetResponse.magnitudes.begin(), engine.targetResponse.magnitudes.end(), 1.0f);
-        engine.targetResponse.blocksProcessed = 3;
-        std::fill (engine.sourceResponse.magnitudes.begin(), engine.sourceResponse.magnitudes.end(), 1.0f);
-        engine.sourceResponse.blocksProcessed = 3;
+        const auto turns = engine.holdTurns();
+        setFlatSide (engine, Quillmatch::Side::target, 1.0f, 3);
+        setFlatSide (engine, Quillmatch::Side::source, 1.0f, 3);
     }
     const auto counter = engine.updateCounter.load();
 
@@ -538,12 +533,7 @@ TEST_F (EditorTest, SavingAnEmptySideExplainsInsteadOfOpeningTheDialog)
     ASSERT_TRUE (pumpUntil ([&]
                             { return modal() == nullptr; }));
 
-    {
-        auto& engine = processor->spectrumController;
-        const std::scoped_lock guard (engine.engineLock);
-        std::fill (engine.sourceResponse.magnitudes.begin(), engine.sourceResponse.magnitudes.end(), 1.0f);
-        engine.sourceResponse.blocksProcessed = 1;
-    }
+    setFlatSide (processor->spectrumController, Quillmatch::Side::source, 1.0f, 1);
 
     editor->saveSpectrum (Quillmatch::Side::source);
     ASSERT_TRUE (pumpUntil ([&]
@@ -664,12 +654,7 @@ TEST_F (EditorTest, ANameTypedWithoutAnExtensionGetsTheFileTypes)
     PluginSettings::settings.spectrumSavePath = folder.getFullPathName();
     const auto saved = folder.getChildFile ("mytarget.spectrum");
 
-    {
-        auto& engine = processor->spectrumController;
-        const std::scoped_lock guard (engine.engineLock);
-        std::fill (engine.sourceResponse.magnitudes.begin(), engine.sourceResponse.magnitudes.end(), 1.0f);
-        engine.sourceResponse.blocksProcessed = 1;
-    }
+    setFlatSide (processor->spectrumController, Quillmatch::Side::source, 1.0f, 1);
 
     const auto modal = []
     { return juce::Component::getCurrentlyModalComponent(); };

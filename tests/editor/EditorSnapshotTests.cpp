@@ -23,18 +23,23 @@ void keep (const juce::Image& image, const char* name)
 void populate (MarlowickAudioProcessor& processor)
 {
     auto& engine = processor.spectrumController;
+    auto target = engine.sideCopy (Quillmatch::Side::target);
+    auto source = engine.sideCopy (Quillmatch::Side::source);
+
+    for (int bin = 1; bin < 16384; ++bin)
     {
-        const std::scoped_lock guard (engine.engineLock);
+        const auto k = static_cast<float> (std::min (bin, 16384 - bin));
+        target.magnitudes[static_cast<size_t> (bin)] = 4.0f * 0.05f / std::sqrt (k) * (1.0f + 0.3f * std::sin (k * 0.01f));
+        source.magnitudes[static_cast<size_t> (bin)] = 4.0f * 0.02f / std::pow (k, 0.3f);
+    }
 
-        for (int bin = 1; bin < 16384; ++bin)
-        {
-            const auto k = static_cast<float> (std::min (bin, 16384 - bin));
-            engine.targetResponse.magnitudes[static_cast<size_t> (bin)] = 4.0f * 0.05f / std::sqrt (k) * (1.0f + 0.3f * std::sin (k * 0.01f));
-            engine.sourceResponse.magnitudes[static_cast<size_t> (bin)] = 4.0f * 0.02f / std::pow (k, 0.3f);
-        }
+    target.blocksProcessed = 4;
+    source.blocksProcessed = 4;
 
-        engine.targetResponse.blocksProcessed = 4;
-        engine.sourceResponse.blocksProcessed = 4;
+    {
+        const auto turns = engine.holdTurns();
+        engine.replaceSide (Quillmatch::Side::target, std::move (target));
+        engine.replaceSide (Quillmatch::Side::source, std::move (source));
     }
 
     engine.recompute();

@@ -20,7 +20,8 @@ PlotColumns::Result columnsFor (const std::vector<float>& values, int rate, int 
     return PlotColumns::build ({ values.data(), values.data(), values.data(), values.data(), values.data() }, static_cast<int> (values.size()), rate, width, hoverX);
 }
 
-// A plot at design size over an engine without a worker.
+// A plot at design size over an engine without a worker, which the test's
+// thread alone touches.
 struct PlotTest : ::testing::Test
 {
     PlotTest()
@@ -30,9 +31,8 @@ struct PlotTest : ::testing::Test
         plot.setSize (954, 598);
     }
 
-    void setSide (Quillmatch::FrequencyResponse& response, float value, int count)
+    static void setSide (Quillmatch::FrequencyResponse& response, float value, int count)
     {
-        const std::scoped_lock guard (engine.engineLock);
         std::fill (response.magnitudes.begin(), response.magnitudes.end(), value * static_cast<float> (count));
         response.blocksProcessed = count;
     }
@@ -134,10 +134,7 @@ TEST (PlotColumns, BinsSharingAColumnAverageTheirLevelsAndReportTheLowerBin)
 TEST_F (PlotTest, ReadoutBoxShrinksByTheRowsWithoutData)
 {
     setSide (engine.sourceResponse, 0.001f, 2);
-    {
-        const std::scoped_lock guard (engine.engineLock);
-        engine.ComputeDeltaResponse();
-    }
+    engine.refreshDeltaResponse();
 
     plot.hoverX = 400;
     EXPECT_EQ (readoutHeight(), 55);
@@ -160,11 +157,8 @@ TEST_F (PlotTest, ImpulseViewReachesTheGuideLinesAtFullScale)
     // and a sample that is not a number leaves no gap.
     for (const auto& [level, guideY] : { std::pair { 1.0f, 0.05f * 598.0f }, std::pair { -1.0f, 0.95f * 598.0f } })
     {
-        {
-            const std::scoped_lock guard (engine.engineLock);
-            engine.exportedIr.assign (100, level);
-            engine.exportedIr[50] = std::nanf ("");
-        }
+        engine.exportedIr.assign (100, level);
+        engine.exportedIr[50] = std::nanf ("");
 
         const auto image = render (plot);
 
@@ -247,13 +241,10 @@ TEST_F (PlotTest, TheSecondChannelsCorrectionIsDrawnOnlyWhenMatchedPerChannel)
 // not, nor below the edge.
 TEST_F (PlotTest, TheHeldPartOfTheCorrectionIsShaded)
 {
-    {
-        const std::scoped_lock guard (engine.engineLock);
-        fillResponse (engine.targetResponse, 1, [] (int k)
-                      { return k * 48000.0f / 16384.0f < 12000.0f ? 0.1f : 0.0f; });
-        fillResponse (engine.sourceResponse, 1, [] (int)
-                      { return 0.1f; });
-    }
+    fillResponse (engine.targetResponse, 1, [] (int k)
+                  { return k * 48000.0f / 16384.0f < 12000.0f ? 0.1f : 0.0f; });
+    fillResponse (engine.sourceResponse, 1, [] (int)
+                  { return 0.1f; });
 
     // A row under every curve, and columns clear of the labels.
     constexpr int row = 540;
