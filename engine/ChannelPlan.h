@@ -43,12 +43,15 @@ struct ChannelPlan
     bool apart() const noexcept { return corrections > 1; }
 };
 
-// Every mode's plan, in the order of the Match Mode parameter's choices.
-inline constexpr std::array<ChannelPlan, 3> channelPlans { {
-    { MatchMode::stereo, "Stereo", "stereo", 1, { HeardSignal::mid, HeardSignal::mid }, ChannelCoding::direct },
-    { MatchMode::midSide, "Mid/Side", "mid-side", 2, { HeardSignal::mid, HeardSignal::side }, ChannelCoding::midSide },
-    { MatchMode::leftRight, "Left/Right", "left-right", 2, { HeardSignal::left, HeardSignal::right }, ChannelCoding::direct },
-} };
+// Every mode's plan, in the order of the Match Mode parameter's choices. The
+// parameter spaces its choices evenly, so a mode added here (in the last
+// place) moves the values the others are saved as: an older project's value
+// is converted on restore when one is added.
+inline constexpr std::array channelPlans {
+    ChannelPlan { MatchMode::stereo, "Stereo", "stereo", 1, { HeardSignal::mid, HeardSignal::mid }, ChannelCoding::direct },
+    ChannelPlan { MatchMode::midSide, "Mid/Side", "mid-side", 2, { HeardSignal::mid, HeardSignal::side }, ChannelCoding::midSide },
+    ChannelPlan { MatchMode::leftRight, "Left/Right", "left-right", 2, { HeardSignal::left, HeardSignal::right }, ChannelCoding::direct },
+};
 
 const ChannelPlan& channelPlan (MatchMode mode) noexcept;
 

@@ -77,7 +77,7 @@ TEST (AudioThread, ProcessBlockNeitherAllocatesNorLocksInAnyModeNorDuringASwitch
         float matching = 0.0f;
     };
 
-    const Mode modes[] = { { "capture", true, false }, { "live FFT", false, true }, { "audition", false, false }, { "both sides, target from the sidechain", true, false, true }, { "Mid/Side, both sides, target from the sidechain", true, false, true, 0.5f }, { "Left/Right audition", false, false, false, 1.0f }, { "Mid/Side audition", false, false, false, 0.5f } };
+    const Mode modes[] = { { "capture", true, false }, { "live FFT", false, true }, { "audition", false, false }, { "both sides, target from the sidechain", true, false, true }, { "Mid/Side, both sides, target from the sidechain", true, false, true, 0.5f }, { "Left/Right, both sides, target from the sidechain", true, false, true, 1.0f }, { "Left/Right audition", false, false, false, 1.0f }, { "Mid/Side audition", false, false, false, 0.5f } };
     const int blockSizes[] = { 64, 1, 480, 20000, 45000, 333 };
 
     for (const auto& mode : modes)
