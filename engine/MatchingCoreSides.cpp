@@ -1,13 +1,43 @@
 #include "engine/MatchingCore.h"
 
-#include "engine/RecordingAnalysis.h"
 #include "engine/Regrid.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace Quillmatch
 {
+namespace
+{
+// Adds the windows of one response to a side, as a capture adds its own: the
+// sums and counts add up. When the two stand on different grids (rates or
+// sizes), both are brought to the host's grid first.
+void addResponse (FrequencyResponse& side, const FrequencyResponse& added, int hostRate)
+{
+    if (side.blocksProcessed == 0 || side.isCurve)
+    {
+        side = added;
+        return;
+    }
+
+    auto sideScratch = std::make_unique<FrequencyResponse>();
+    auto addedScratch = std::make_unique<FrequencyResponse>();
+    const auto sameGrid = side.rateAt (hostRate) == added.rateAt (hostRate) && side.size() == added.size();
+    const auto& from = sameGrid ? added : onGridOf (added, hostRate, *addedScratch);
+
+    if (! sameGrid)
+    {
+        side = onGridOf (side, hostRate, *sideScratch);
+        side.sampleRate = hostRate;
+    }
+
+    for (size_t k = 0; k < side.magnitudes.size(); ++k)
+        side.magnitudes[k] += from.magnitudes[k];
+
+    side.blocksProcessed += from.blocksProcessed;
+}
+} // namespace
 
 void MatchingCore::clear (Side side)
 {

@@ -1,7 +1,6 @@
 #include "engine/RecordingAnalysis.h"
 
 #include "engine/CaptureRing.h"
-#include "engine/Regrid.h"
 
 #include <algorithm>
 #include <memory>
@@ -137,31 +136,6 @@ RecordingAnalysis analyseRecording (MatchingCore& core, const std::vector<Listen
         result.secondAccepted = accepted (listeners[1]) - countsBefore[1];
 
     return result;
-}
-
-void addResponse (FrequencyResponse& side, const FrequencyResponse& added, int hostRate)
-{
-    if (side.blocksProcessed == 0 || side.isCurve)
-    {
-        side = added;
-        return;
-    }
-
-    auto sideScratch = std::make_unique<FrequencyResponse>();
-    auto addedScratch = std::make_unique<FrequencyResponse>();
-    const auto sameGrid = side.rateAt (hostRate) == added.rateAt (hostRate) && side.size() == added.size();
-    const auto& from = sameGrid ? added : onGridOf (added, hostRate, *addedScratch);
-
-    if (! sameGrid)
-    {
-        side = onGridOf (side, hostRate, *sideScratch);
-        side.sampleRate = hostRate;
-    }
-
-    for (size_t k = 0; k < side.magnitudes.size(); ++k)
-        side.magnitudes[k] += from.magnitudes[k];
-
-    side.blocksProcessed += from.blocksProcessed;
 }
 
 } // namespace Quillmatch

@@ -67,9 +67,4 @@ RecordingAnalysis analyseRecording (MatchingCore& core, const std::vector<Listen
 // in private: the other is never touched.
 std::unique_ptr<MatchingCore> coreWithSettingsOf (const MatchingCore& core);
 
-// Adds the windows of one response to a side, as a capture adds its own: the
-// sums and counts add up. When the two stand on different grids (rates or
-// sizes), both are brought to the host's grid first.
-void addResponse (FrequencyResponse& side, const FrequencyResponse& added, int hostRate);
-
 } // namespace Quillmatch
