@@ -6,8 +6,9 @@
 
 #include <optional>
 
-// Bounds the engine's correction curve to +maxBoostDb and -maxCutDb (either
-// may be absent) from its next recompute on, impulse responses included.
+// Bounds the core's correction curves to +maxBoostDb and -maxCutDb (either
+// may be absent) from the next time they are built, impulse responses
+// included.
 // Without limits nothing changes.
 void setCorrectionLimits (Quillmatch::MatchingCore& engine, std::optional<float> maxBoostDb, std::optional<float> maxCutDb);
 

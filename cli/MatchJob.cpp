@@ -137,7 +137,7 @@ private:
         const auto stereoSource = inputs.source == nullptr || inputs.source->numChannels() == 2;
         applyParameters (engine, request.parameters, inputs.hostSampleRate);
         apart = Quillmatch::channelPlan (request.matchMode).apart() && stereoSource;
-        engine.matchMode.store (apart ? request.matchMode : Quillmatch::MatchMode::stereo);
+        engine.applyParameter (Quillmatch::Matching, Quillmatch::normalisedFromMatchMode (apart ? request.matchMode : Quillmatch::MatchMode::stereo));
     }
 
     MatchCorrections corrections()

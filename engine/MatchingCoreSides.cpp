@@ -89,19 +89,20 @@ bool MatchingCore::loadHalfSpectrum (Side side, const std::vector<float>& values
     {
         const std::scoped_lock guard (engineLock);
         replacingSide (side);
-        auto& loaded = response (side);
-        loaded.magnitudes.resize (static_cast<size_t> (size));
-        loaded.magnitudes[0] = values[0];
 
-        for (int k = 1; k < half; ++k)
-            loaded.magnitudes[static_cast<size_t> (k)] = loaded.magnitudes[static_cast<size_t> (size - k)] = values[static_cast<size_t> (k)];
+        for (int index = 0; index < maxCorrections; ++index)
+        {
+            auto& loaded = correction (index).response (side);
+            loaded.magnitudes.resize (static_cast<size_t> (size));
+            loaded.magnitudes[0] = values[0];
 
-        loaded.blocksProcessed = 1;
-        loaded.sampleRate = std::max (sampleRate, 0);
-        loaded.isCurve = isCurve;
+            for (int k = 1; k < half; ++k)
+                loaded.magnitudes[static_cast<size_t> (k)] = loaded.magnitudes[static_cast<size_t> (size - k)] = values[static_cast<size_t> (k)];
 
-        for (int index = 1; index < maxCorrections; ++index)
-            correction (index).response (side) = loaded;
+            loaded.blocksProcessed = 1;
+            loaded.sampleRate = std::max (sampleRate, 0);
+            loaded.isCurve = isCurve;
+        }
     }
 
     requestRecompute();

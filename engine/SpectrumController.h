@@ -12,12 +12,9 @@
 
 #include <array>
 #include <atomic>
-#include <complex>
 #include <condition_variable>
-#include <limits>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 

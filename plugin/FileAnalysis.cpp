@@ -82,7 +82,8 @@ void FileAnalysis::run (juce::File file, Quillmatch::Side side, std::uint32_t ge
         return;
     }
 
-    // A private engine with the same settings hears the file, so the live
+    // A private matching core with the same settings hears the file, so the
+    // live
     // capture rings and the worker are never touched; matched per channel,
     // each of its corrections hears its own signal.
     const auto mode = engine.matchMode.load();

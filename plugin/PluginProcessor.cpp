@@ -36,7 +36,7 @@ MarlowickAudioProcessor::MarlowickAudioProcessor (EditorFactory editorFactory)
     openSidechain();
 }
 
-// The worker serves both engines: it stops before either goes.
+// The file analysis and the worker stop before anything they use goes.
 MarlowickAudioProcessor::~MarlowickAudioProcessor()
 {
     fileAnalysis.cancel();

@@ -58,7 +58,7 @@ public:
     // Whether the correction is matched per channel (Mid/Side, Left/Right).
     bool matchesChannelsApart() const noexcept;
 
-    // The window's side operations, on both engines.
+    // The window's side operations, on every correction.
     void setCapture (Quillmatch::Side side, bool on);
     void clearSide (Quillmatch::Side side);
     void swapSides();

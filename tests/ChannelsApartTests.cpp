@@ -1,4 +1,5 @@
 #include "BandLevels.h"
+#include "EngineFixture.h"
 #include "ProcessorFixture.h"
 #include "SignalGenerators.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace Quillmatch;
 
@@ -224,4 +226,155 @@ TEST (ChannelsApart, AnOlderProjectPlaysAsOneStereoSignal)
     EXPECT_TRUE (fresh.first == wasMidSide.first);
     EXPECT_TRUE (fresh.second == wasMidSide.second);
     EXPECT_FALSE (fresh.first == input.first);
+}
+
+namespace
+{
+// A 24-bit stereo WAV of two signals in the temporary folder, written anew.
+juce::File writeStereoWav (const char* name, const Stereo& channels)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+    file.deleteFile();
+    const auto length = static_cast<int> (channels.first.size());
+    juce::AudioBuffer<float> buffer (2, length);
+    buffer.copyFrom (0, 0, channels.first.data(), length);
+    buffer.copyFrom (1, 0, channels.second.data(), length);
+    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (new juce::FileOutputStream (file), sampleRate, 2, 24, {}, 0));
+    writer->writeFromAudioSampleBuffer (buffer, 0, length);
+    return file;
+}
+} // namespace
+
+// Every side operation acts on the second correction as on the first: a
+// clear, a swap, a spectrum loaded (each correction keeping its own Nyquist
+// bin) and a file analysed (each correction hearing its own signal of it).
+TEST (ChannelsApart, EverySideOperationActsOnTheSecondCorrectionToo)
+{
+    const auto file = writeStereoWav ("quillmatch-apart-analysis.wav", { pinkNoise (10 * 48000, 11), pinkNoise (10 * 48000, 12) });
+    constexpr size_t nyquist = fftSize / 2;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (MarlowickAudioProcessor&)> act;
+        std::function<void (const FrequencyResponse& firstSource, const FrequencyResponse& target, const FrequencyResponse& source)> check;
+    };
+
+    const Case cases[] = {
+        { "clear the target", [] (MarlowickAudioProcessor& processor)
+          { processor.clearSide (Side::target); },
+          [] (const FrequencyResponse&, const FrequencyResponse& target, const FrequencyResponse& source)
+          {
+              EXPECT_EQ (target.blocksProcessed, 0);
+              EXPECT_EQ (source.blocksProcessed, 5);
+          } },
+        { "swap", [] (MarlowickAudioProcessor& processor)
+          { processor.swapSides(); },
+          [] (const FrequencyResponse&, const FrequencyResponse& target, const FrequencyResponse& source)
+          {
+              EXPECT_EQ (target.blocksProcessed, 5);
+              EXPECT_EQ (target.magnitudes[100], 2.0f);
+              EXPECT_EQ (source.blocksProcessed, 3);
+          } },
+        { "load a spectrum into the target", [] (MarlowickAudioProcessor& processor)
+          { ASSERT_TRUE (processor.spectrumController.loadHalfSpectrum (Side::target, std::vector<float> (fftSize / 2, 0.5f), 48000)); },
+          [] (const FrequencyResponse&, const FrequencyResponse& target, const FrequencyResponse& source)
+          {
+              EXPECT_EQ (target.blocksProcessed, 1);
+              EXPECT_EQ (target.magnitudes[100], 0.5f);
+              EXPECT_EQ (target.magnitudes[nyquist], 1.0f) << "the second correction's own Nyquist bin";
+              EXPECT_EQ (source.blocksProcessed, 5);
+          } },
+        { "analyse a file into the source", [&file] (MarlowickAudioProcessor& processor)
+          {
+              processor.fileAnalysis.start (file, Side::source);
+
+              for (int i = 0; i < 6000 && processor.fileAnalysis.isRunningFor (Side::source); ++i)
+                  juce::Thread::sleep (5);
+
+              ASSERT_TRUE (processor.fileAnalysis.takeFailure().isEmpty()); },
+          [] (const FrequencyResponse& firstSource, const FrequencyResponse& target, const FrequencyResponse& source)
+          {
+              EXPECT_GT (firstSource.blocksProcessed, 200);
+              EXPECT_EQ (source.blocksProcessed, 5 + firstSource.blocksProcessed) << "the side of the file, window for window with its mid";
+              EXPECT_EQ (target.blocksProcessed, 3);
+          } },
+    };
+
+    for (const auto& [mode, matching] : { std::pair { "Mid/Side", 0.5f }, std::pair { "Left/Right", 1.0f } })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << mode << ": " << c.name);
+            auto processor = makeQuietProcessor();
+            processor->prepareToPlay (sampleRate, 512);
+            setParameter (*processor, Matching, matching);
+            auto& engine = processor->spectrumController;
+
+            {
+                const auto turns = engine.holdTurns();
+                setFlatSide (engine, Side::target, 4.0f, 1);
+                setFlatSide (engine, Side::target, 1.0f, 3, std::nullopt, 1);
+                setFlatSide (engine, Side::source, 2.0f, 5, std::nullopt, 1);
+            }
+
+            c.act (*processor);
+            c.check (engine.sideCopy (Side::source), engine.sideCopy (Side::target, 1), engine.sideCopy (Side::source, 1));
+        }
+}
+
+// Whatever starts the window under way afresh starts it in every
+// correction's ring, and whatever moves a capture's generation drops the
+// second correction's waiting window as it drops the first's: the two stay
+// window for window in step.
+TEST (ChannelsApart, TheSecondCorrectionsRingsRestartWithTheFirsts)
+{
+    struct Case
+    {
+        const char* name;
+        bool fromSidechain;
+        bool dropsWaiting;
+        std::function<void (SpectrumController&)> act;
+    };
+
+    const Case cases[] = {
+        { "Live FFT switched on", false, false, [] (SpectrumController& engine)
+          { engine.applyParameter (Live, 1.0f); } },
+        { "a new host rate", false, true, [] (SpectrumController& engine)
+          { engine.setHostRate (sampleRate); } },
+        { "the target's capture from the main input started again", false, true, [] (SpectrumController& engine)
+          { engine.setCapture (Side::target, true); } },
+        { "the target's capture from the sidechain started again", true, true, [] (SpectrumController& engine)
+          { engine.setCapture (Side::target, true); } },
+    };
+
+    const auto window = analysisSizeAt (static_cast<int> (sampleRate));
+    const auto noise = pinkNoise (window + hopSizeAt (static_cast<int> (sampleRate)) / 2, 13, 0.3f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto engine = makeManualEngine();
+        applyParameters (*engine, { { Matching, 0.5f } });
+        engine->openSecondInput (true);
+        engine->listenToSecondInput (Side::target, c.fromSidechain);
+        engine->setCapture (Side::target, true);
+
+        // A whole window waiting and half a hop of the next under way,
+        // alike in both corrections.
+        for (int index = 0; index < maxCorrections; ++index)
+            if (c.fromSidechain)
+                engine->captureSecondSamples (noise.data(), static_cast<int> (noise.size()), index);
+            else
+                engine->captureSamples (noise.data(), static_cast<int> (noise.size()), index);
+
+        c.act (*engine);
+        engine->runTurn();
+
+        for (int index = 0; index < maxCorrections; ++index)
+        {
+            SCOPED_TRACE (index == 0 ? "the first correction" : "the second correction");
+            EXPECT_EQ (engine->samplesToNextWindow (c.fromSidechain, index), window);
+            EXPECT_EQ (engine->sideCopy (Side::target, index).blocksProcessed, c.dropsWaiting ? 0 : 1);
+        }
+    }
 }
