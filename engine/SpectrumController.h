@@ -35,6 +35,10 @@ namespace Quillmatch
 // under engineLock. Flags and settings are atomics written whole.
 class SpectrumController : public MatchingCore
 {
+    // Each correction's input from the main input (first in the class: the
+    // first correction's names below refer into it).
+    std::array<CaptureInput, maxCorrections> mainInputs;
+
 public:
     static constexpr int scratchSize = InputHistory::maxBlockSize;
 
@@ -132,9 +136,8 @@ public:
     // before its next, rather than taking the lock back first.
     std::unique_lock<std::mutex> holdTurns();
 
-    // Each correction's input from the main input: the first's ring, write
-    // position and running power by the names the rest of the code knows.
-    std::array<CaptureInput, maxCorrections> mainInputs;
+    // The first correction's ring of the main input, its write position and
+    // its running power, by the names the rest of the code knows.
     CaptureRing& captureRing = mainInputs[0].ring;
     std::atomic<int>& captureWritePos = mainInputs[0].writePos;
     std::atomic<float>& inputPower = mainInputs[0].power;
