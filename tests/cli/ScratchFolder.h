@@ -2,15 +2,19 @@
 
 #include <juce_core/juce_core.h>
 
+#include <stdexcept>
+#include <stdlib.h>
+#include <string>
+
 // A fresh folder under the system's temporary folder for one test, removed
-// with everything in it when the test ends.
+// with everything in it when the test ends. It is made with a name no other
+// test program running at the same time can be given.
 class ScratchFolder
 {
 public:
     ScratchFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillmatch-cli-test", {}, false))
+        : folder (makeFolder())
     {
-        folder.createDirectory();
     }
 
     ~ScratchFolder() { folder.deleteRecursively(); }
@@ -36,4 +40,14 @@ public:
     }
 
     const juce::File folder;
+
+private:
+    static juce::File makeFolder()
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillmatch-cli-test-XXXXXX").getFullPathName().toStdString();
+        if (mkdtemp (pattern.data()) == nullptr)
+            throw std::runtime_error ("no scratch folder could be made in the temporary folder");
+
+        return juce::File (juce::String (pattern));
+    }
 };
