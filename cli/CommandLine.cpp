@@ -132,6 +132,17 @@ std::optional<Failure> readMatchMode (const juce::String& value, MatchRequest& r
     return {};
 }
 
+std::optional<Failure> readPhase (const juce::String& value, MatchRequest& request)
+{
+    const auto word = value.trim().toLowerCase();
+
+    if (word != "minimum" && word != "linear")
+        return usage ("--phase takes minimum or linear, not '" + value + "'");
+
+    request.phase = word == "linear" ? Quillmatch::ResponsePhase::linear : Quillmatch::ResponsePhase::minimum;
+    return {};
+}
+
 std::optional<Failure> readBands (const juce::String& value, MatchRequest& request)
 {
     const auto text = value.trim();
@@ -239,6 +250,9 @@ std::optional<Failure> readOption (const juce::String& name, const juce::String&
     if (name == "match-mode")
         return readMatchMode (value, request);
 
+    if (name == "phase")
+        return readPhase (value, request);
+
     if (name == "bands")
         return readBands (value, request);
 
@@ -297,7 +311,7 @@ bool takesValue (const juce::String& name)
         if (name == option.name)
             return true;
 
-    return takesFiles (name) || name == "export" || name == "export-format" || name == "bands" || name == "match-mode" || name == "plot-size" || name == "bits" || name == "max-boost" || name == "max-cut" || name == "ceiling"
+    return takesFiles (name) || name == "export" || name == "export-format" || name == "bands" || name == "match-mode" || name == "phase" || name == "plot-size" || name == "bits" || name == "max-boost" || name == "max-cut" || name == "ceiling"
            || name == "loudness" || name == "target-slope" || parameterIndexForOption (name).has_value();
 }
 

@@ -82,6 +82,11 @@ const char* const afterMatchModeOption = R"(                               one c
                                the side, or one for each channel; mid-side
                                and left-right write --out or --out-dir only,
                                and a mono source takes the first correction
+  --phase minimum|linear       minimum phase (the default, as the plug-in
+                               plays it: no latency) or linear phase (no
+                               phase shift: the matched audio stays aligned
+                               with the source, and the responses of --ir
+                               and of the convolver exports are symmetric)
 
 Safety (all off by default, so the match is the plug-in's own):
   --max-boost DB               the largest boost the correction may apply

@@ -137,6 +137,7 @@ private:
         const auto stereoSource = inputs.source == nullptr || inputs.source->numChannels() == 2;
         applyParameters (engine, request.parameters, inputs.hostSampleRate);
         apart = Quillmatch::channelPlan (request.matchMode).apart() && stereoSource;
+        engine.phase.store (request.phase);
         engine.applyParameter (Quillmatch::Matching, Quillmatch::normalisedFromMatchMode (apart ? request.matchMode : Quillmatch::MatchMode::stereo));
     }
 
@@ -344,7 +345,9 @@ private:
         if (! engine.audition.load())
             return { request.matchMode };
 
-        return { request.matchMode, &engine.liveIr, apart ? &engine.correction (1).liveIr : nullptr };
+        // A linear-phase response delays the sound by half its length.
+        const auto latency = request.phase == Quillmatch::ResponsePhase::linear ? static_cast<int> (engine.liveIr.size() / 2) : 0;
+        return { request.matchMode, &engine.liveIr, apart ? &engine.correction (1).liveIr : nullptr, latency };
     }
 
     bool matchesTargetLoudness() const
@@ -472,7 +475,8 @@ private:
         const auto peakText = "+" + juce::String (juce::Decibels::gainToDecibels (encoded->peak), 1) + " dBFS";
         const auto clips = encoded->peak > 1.0f;
         auto description = juce::String (engine.irLength.load()) + " samples at " + juce::String (engine.irSampleRate.load()) + " Hz, "
-                           + IrWavFile::describe (encoded->format) + (channels == 1 ? " mono" : " stereo");
+                           + IrWavFile::describe (encoded->format) + (channels == 1 ? " mono" : " stereo")
+                           + (request.phase == Quillmatch::ResponsePhase::linear ? ", linear phase" : "");
 
         if (clips && encoded->format == IrWavFile::SampleFormat::float32 && ! chosen.has_value())
             description << ", as it peaks at " << peakText << ", above what 24 bits hold";
@@ -535,7 +539,11 @@ private:
 
             const auto written = exportText (format, source, destination);
             staged.exports[index]->write (written.text.toRawUTF8(), written.text.getNumBytesAsUTF8());
-            notes.add (noteLine (exportRole (format), destination, written.description));
+
+            // Biquads have the phase they have: bands fitted to a linear
+            // match still play minimum phase.
+            const auto phaseNote = isParametric (format) && request.phase == Quillmatch::ResponsePhase::linear ? "; minimum phase, as biquads are" : "";
+            notes.add (noteLine (exportRole (format), destination, written.description + phaseNote));
         }
 
         return {};

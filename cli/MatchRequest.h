@@ -4,6 +4,7 @@
 #include "engine/MatchMode.h"
 #include "engine/ParameterRules.h"
 #include "engine/ParametricFit.h"
+#include "engine/ResponseSynthesis.h"
 #include "files/ExportFormat.h"
 
 #include <juce_core/juce_core.h>
@@ -84,6 +85,10 @@ struct MatchRequest
     // One correction for both channels, or one for each of mid and side, or
     // of left and right (--match-mode).
     Quillmatch::MatchMode matchMode = Quillmatch::MatchMode::stereo;
+
+    // The phase of the correction's responses (--phase): minimum, or linear,
+    // whose delay the matched audio takes out.
+    Quillmatch::ResponsePhase phase = Quillmatch::ResponsePhase::minimum;
 };
 
 // The format an --export is written in: --export-format's, or its name's.

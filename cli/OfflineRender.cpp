@@ -56,13 +56,42 @@ std::variant<RenderResult, Failure> renderFile (const RenderCorrection& correcti
     };
 
     // A compressed file may end before its estimated length: what decodes
-    // is rendered, and the output ends where the source did.
-    auto numRead = source.length() > 0 ? source.read (inputs[0], 0, blockLength (source, 0)) : 0;
+    // is rendered, and the output ends where the source did. Once it has
+    // ended, the correction's delay in silence carries its tail out.
+    const auto latency = pair != nullptr && pair->ready ? correction.latency : 0;
+    auto sourceEnded = source.length() <= 0;
+    auto zerosLeft = latency;
 
-    if (source.length() > 0 && numRead == 0)
+    const auto readBlock = [&] (int slot, juce::int64 at)
+    {
+        auto count = 0;
+
+        if (! sourceEnded)
+        {
+            const auto wanted = blockLength (source, at);
+            count = source.read (inputs[slot], at, wanted);
+            sourceEnded = count < wanted || at + count >= source.length();
+        }
+
+        const auto zeros = sourceEnded ? std::min (renderBlockSize - count, zerosLeft) : 0;
+
+        if (zeros > 0)
+        {
+            inputs[slot].clear (count, zeros);
+            zerosLeft -= zeros;
+        }
+
+        return std::pair { count, count + zeros };
+    };
+
+    const auto [firstRead, firstLength] = readBlock (0, 0);
+
+    if (source.length() > 0 && firstRead == 0)
         return Failure { ExitCode::badInput, "cannot read the samples of " + source.file().getFullPathName() };
 
+    auto numRead = firstLength;
     auto writeOk = true;
+    auto previousFrom = 0;
     auto previousLength = 0;
     auto previousSlot = 0;
 
@@ -72,6 +101,9 @@ std::variant<RenderResult, Failure> renderFile (const RenderCorrection& correcti
         const auto numSamples = numRead;
         const auto next = start + renderBlockSize;
         numRead = 0;
+
+        // The output's first `latency` samples are the delay: none is kept.
+        const auto from = static_cast<int> (std::clamp<juce::int64> (latency - start, 0, numSamples));
 
         if (numChannels == 2)
             Quillmatch::encodeChannels (coding, inputs[slot].getWritePointer (0), inputs[slot].getWritePointer (1), numSamples);
@@ -83,13 +115,13 @@ std::variant<RenderResult, Failure> renderFile (const RenderCorrection& correcti
             if (numChannels == 2)
                 renderChannel (1, slot, numSamples);
 
-            if (previousLength > 0 && writer != nullptr)
-                writeOk = writer->writeFromAudioSampleBuffer (outputs[1 - slot], 0, previousLength); });
+            if (previousLength > previousFrom && writer != nullptr)
+                writeOk = writer->writeFromAudioSampleBuffer (outputs[1 - slot], previousFrom, previousLength - previousFrom); });
 
         renderChannel (0, slot, numSamples);
 
-        if (numSamples == renderBlockSize && next < source.length())
-            numRead = source.read (inputs[1 - slot], next, blockLength (source, next));
+        if (numSamples == renderBlockSize && (! sourceEnded || zerosLeft > 0))
+            numRead = readBlock (1 - slot, next).second;
 
         helper.join();
 
@@ -99,18 +131,22 @@ std::variant<RenderResult, Failure> renderFile (const RenderCorrection& correcti
         if (gain != 1.0f)
             outputs[slot].applyGain (0, numSamples, gain);
 
+        const juce::AudioBuffer<float> kept (outputs[slot].getArrayOfWritePointers(), numChannels, from, numSamples - from);
+
         for (int channel = 0; channel < numChannels; ++channel)
-            result.peak = std::max (result.peak, outputs[slot].getMagnitude (channel, 0, numSamples));
+            result.peak = std::max (result.peak, kept.getMagnitude (channel, 0, kept.getNumSamples()));
 
         if (meter != nullptr)
-            meter->add (outputs[slot], numSamples);
+            meter->add (kept, kept.getNumSamples());
 
+        previousFrom = from;
         previousLength = numSamples;
         previousSlot = slot;
-        progress.advance (numSamples);
+        progress.advance (std::clamp<juce::int64> (source.length() - start, 0, numSamples));
     }
 
-    if (! writeOk || (previousLength > 0 && writer != nullptr && ! writer->writeFromAudioSampleBuffer (outputs[static_cast<size_t> (previousSlot)], 0, previousLength)))
+    if (! writeOk
+        || (previousLength > previousFrom && writer != nullptr && ! writer->writeFromAudioSampleBuffer (outputs[static_cast<size_t> (previousSlot)], previousFrom, previousLength - previousFrom)))
         return Failure { ExitCode::cannotWrite, "cannot write the matched audio (disk full?)" };
 
     return result;

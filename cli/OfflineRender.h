@@ -12,15 +12,18 @@
 #include <vector>
 
 // The corrections a render plays, as the audio thread does while Audition is
-// on, with no latency: none, and the source passes unchanged (as with Audition
-// off); one on both channels (Stereo); or the first on the mid or left
-// channel and the second on the side or right one. A mono source plays
-// through the first.
+// on: none, and the source passes unchanged (as with Audition off); one on
+// both channels (Stereo); or the first on the mid or left channel and the
+// second on the side or right one. A mono source plays through the first.
+// Responses that delay the sound (linear phase, by half their length) name
+// the delay, which the render takes out: the output is aligned with the
+// source and as long.
 struct RenderCorrection
 {
     Quillmatch::MatchMode mode = Quillmatch::MatchMode::stereo;
     const std::vector<float>* first = nullptr;
     const std::vector<float>* second = nullptr;
+    int latency = 0;
 };
 
 struct RenderResult

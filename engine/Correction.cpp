@@ -8,7 +8,7 @@ void Correction::buildCurve (const CurveSettings& settings)
     deltaValid.store (correctionCurve.build (targetResponse, sourceResponse, settings, deltaResponse, bandEdges));
 }
 
-std::vector<float> Correction::synthesise (int length, int sampleRate, int curveRate, bool normalise)
+std::vector<float> Correction::synthesise (int length, int sampleRate, int curveRate, bool normalise, ResponsePhase phase)
 {
     // No curve means nothing that could clip: a warning about an earlier
     // response would outlive it (a cleared target).
@@ -19,7 +19,7 @@ std::vector<float> Correction::synthesise (int length, int sampleRate, int curve
     }
 
     auto peak = irPeak.load();
-    auto response = responseSynthesis.minimumPhase (deltaResponse, curveRate, length, sampleRate, normalise, peak);
+    auto response = responseSynthesis.ofPhase (phase, deltaResponse, curveRate, length, sampleRate, normalise, peak);
     irPeak.store (peak);
     return response;
 }

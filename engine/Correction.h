@@ -53,11 +53,11 @@ public:
 private:
     friend class MatchingCore;
 
-    // Rebuilds the curve from the sides, and a minimum-phase response of it,
-    // length samples at sampleRate (empty when there is no curve or the
-    // synthesis fails).
+    // Rebuilds the curve from the sides, and a response of it of the phase
+    // asked for, length samples at sampleRate (empty when there is no curve
+    // or the synthesis fails).
     void buildCurve (const CurveSettings& settings);
-    std::vector<float> synthesise (int length, int sampleRate, int curveRate, bool normalise);
+    std::vector<float> synthesise (int length, int sampleRate, int curveRate, bool normalise, ResponsePhase phase);
 
     // The curve and the responses are built by the matching core, with its
     // scratch kept here between recomputes.

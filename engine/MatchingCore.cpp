@@ -137,6 +137,7 @@ void MatchingCore::buildCorrections (MatchMode mode)
     const auto settings = curveSettings();
     const auto hostRate = hostSampleRate.load();
     const auto normalise = normalizeOutput.load();
+    const auto responsePhase = phase.load();
     const auto exportLength = irLength.load();
     const auto exportRate = irSampleRate.load();
     const auto liveLength = liveIrLengthAt (hostRate);
@@ -145,12 +146,13 @@ void MatchingCore::buildCorrections (MatchMode mode)
     {
         auto& built = correction (index);
         built.buildCurve (settings);
-        built.liveIr = built.synthesise (liveLength, hostRate, hostRate, normalise);
+        built.liveIr = built.synthesise (liveLength, hostRate, hostRate, normalise, responsePhase);
 
         // The export is usually the live response itself (8192 samples at
         // the host rate): the same synthesis twice would give the same
         // samples and the same peak.
-        built.exportedIr = exportLength == liveLength && exportRate == hostRate ? built.liveIr : built.synthesise (exportLength, exportRate, hostRate, normalise);
+        built.exportedIr = exportLength == liveLength && exportRate == hostRate ? built.liveIr
+                                                                                : built.synthesise (exportLength, exportRate, hostRate, normalise, responsePhase);
     }
 }
 

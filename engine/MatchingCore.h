@@ -65,7 +65,7 @@ public:
     // The knobs' values as the curve reads them, at the host rate.
     CurveSettings curveSettings() const noexcept;
 
-    // A minimum-phase impulse response of the first correction's curve,
+    // An impulse response of the first correction's curve of the phase set,
     // length samples at sampleRate (at most the synthesis size at that
     // rate); empty when there is no curve or the synthesis fails. Callers
     // hold engineLock.
@@ -206,6 +206,11 @@ public:
     std::atomic<float> gainSource { 0.0f };
     std::atomic<bool> audition { false };
     std::atomic<bool> live { false };
+
+    // The phase every response is built with: minimum (no latency) unless
+    // set to linear, whose responses delay the sound by half their length
+    // (the matcher's --phase).
+    std::atomic<ResponsePhase> phase { ResponsePhase::minimum };
 
     // Follow's time constant in seconds, or 0: while it is set, a capturing
     // side is the running average of its recent windows rather than of all

@@ -35,7 +35,7 @@ void MatchingCore::ComputeDeltaResponse()
 
 std::vector<float> MatchingCore::ComputeIr (int length, int sampleRate)
 {
-    return synthesise (length, sampleRate, hostSampleRate.load(), normalizeOutput.load());
+    return synthesise (length, sampleRate, hostSampleRate.load(), normalizeOutput.load(), phase.load());
 }
 
 } // namespace Quillmatch

@@ -36,6 +36,13 @@ void zeroPhaseRoundTrip (const std::vector<float>& curve, int size, const juce::
     transform.perform (a.data(), b.data(), false);
 }
 
+// The factor of a quarter-cosine fade at `position` (0 to 1 over the fade).
+float fadeFactor (float position) noexcept
+{
+    const auto angle = static_cast<float> (static_cast<double> (position) * pi * 0.5);
+    return std::cos (angle);
+}
+
 void fadeOut (std::vector<float>& response)
 {
     const auto length = static_cast<int> (response.size());
@@ -43,27 +50,44 @@ void fadeOut (std::vector<float>& response)
     const auto fadeLength = static_cast<float> (length - fadeStart);
 
     for (int n = fadeStart; n < length; ++n)
+        response[static_cast<size_t> (n)] *= fadeFactor (static_cast<float> (n - fadeStart) / fadeLength);
+}
+
+// Scales a response to peak at 1 when normalised, and reports its peak (1
+// when normalised): the largest sample, or 1 for a response without one
+// above 0.
+void takePeak (std::vector<float>& response, bool normalise, float& peak)
+{
+    auto highest = *std::max_element (response.begin(), response.end());
+
+    if (highest == 0.0f)
+        highest = 1.0f;
+
+    if (normalise)
     {
-        const auto position = static_cast<float> (n - fadeStart) / fadeLength;
-        const auto angle = static_cast<float> (static_cast<double> (position) * pi * 0.5);
-        response[static_cast<size_t> (n)] *= std::cos (angle);
+        peak = 1.0f;
+        const auto gain = 1.0f / highest;
+
+        for (auto& sample : response)
+            sample *= gain;
+    }
+    else
+    {
+        peak = highest;
     }
 }
 } // namespace
 
-std::vector<float> ResponseSynthesis::minimumPhase (const std::vector<float>& curve, int curveRate, int length, int sampleRate, bool normalise, float& peak)
+bool ResponseSynthesis::canSynthesise (int length, int sampleRate, int curveRate) noexcept
+{
+    return length >= 1 && sampleRate > 0 && curveRate > 0 && length <= (1 << synthesisOrderAt (sampleRate));
+}
+
+const juce::dsp::FFT& ResponseSynthesis::buildMagnitudes (const std::vector<float>& curve, int curveRate, int sampleRate)
 {
     const auto order = synthesisOrderAt (sampleRate);
     const auto size = 1 << order;
     const auto half = size / 2;
-
-    // No response means nothing that could clip: a warning about an earlier
-    // one would outlive it.
-    if (length < 1 || length > size || sampleRate <= 0 || curveRate <= 0)
-    {
-        peak = 0.0f;
-        return {};
-    }
 
     // The curve on the synthesis grid: the host's own at the host rate;
     // for an export at another rate, the host's bins read at the synthesis
@@ -78,10 +102,6 @@ std::vector<float> ResponseSynthesis::minimumPhase (const std::vector<float>& cu
     b.resize (static_cast<size_t> (size));
     magnitudes.resize (static_cast<size_t> (size));
     const auto& transform = FftCache::forOrder (order);
-    const auto forwardTransform = [&transform] (const std::vector<std::complex<float>>& input, std::vector<std::complex<float>>& output)
-    { transform.perform (input.data(), output.data(), false); };
-    const auto inverseSize = static_cast<float> (1.0 / size);
-
     zeroPhaseRoundTrip (onSynthesisGrid, size, transform, a, b);
 
     for (int k = 0; k < size; ++k)
@@ -103,9 +123,30 @@ std::vector<float> ResponseSynthesis::minimumPhase (const std::vector<float>& cu
     // rings negative, and a curve is realised within about 0.15 dB down to
     // 20 Hz.
     magnitudes[0] = magnitudes[1] * dcNotchDepth;
+    return transform;
+}
 
-    // The Nyquist bin keeps its value from this transform.
-    const auto nyquist = b[half];
+std::vector<float> ResponseSynthesis::minimumPhase (const std::vector<float>& curve, int curveRate, int length, int sampleRate, bool normalise, float& peak)
+{
+    // No response means nothing that could clip: a warning about an earlier
+    // one would outlive it.
+    if (! canSynthesise (length, sampleRate, curveRate))
+    {
+        peak = 0.0f;
+        return {};
+    }
+
+    const auto& transform = buildMagnitudes (curve, curveRate, sampleRate);
+    const auto size = static_cast<int> (magnitudes.size());
+    const auto half = size / 2;
+    auto& a = first;
+    auto& b = second;
+    const auto forwardTransform = [&transform] (const std::vector<std::complex<float>>& input, std::vector<std::complex<float>>& output)
+    { transform.perform (input.data(), output.data(), false); };
+    const auto inverseSize = static_cast<float> (1.0 / size);
+
+    // The Nyquist bin keeps its value from the round trip.
+    const auto nyquist = b[static_cast<size_t> (half)];
 
     // Real-cepstrum minimum phase: fold the cepstrum of the log magnitude onto
     // positive quefrencies and transform again; the phase is the negated
@@ -159,25 +200,55 @@ std::vector<float> ResponseSynthesis::minimumPhase (const std::vector<float>& cu
     }
 
     fadeOut (response);
+    takePeak (response, normalise, peak);
+    return response;
+}
 
-    auto highest = *std::max_element (response.begin(), response.end());
-
-    if (highest == 0.0f)
-        highest = 1.0f;
-
-    if (normalise)
+std::vector<float> ResponseSynthesis::linearPhase (const std::vector<float>& curve, int curveRate, int length, int sampleRate, bool normalise, float& peak)
+{
+    if (! canSynthesise (length, sampleRate, curveRate))
     {
-        peak = 1.0f;
-        const auto gain = 1.0f / highest;
-
-        for (auto& sample : response)
-            sample *= gain;
-    }
-    else
-    {
-        peak = highest;
+        peak = 0.0f;
+        return {};
     }
 
+    const auto& transform = buildMagnitudes (curve, curveRate, sampleRate);
+    const auto size = static_cast<int> (magnitudes.size());
+    auto& a = first;
+    auto& b = second;
+
+    // The zero-phase response of the same magnitudes: real and even, its
+    // middle at sample 0 of the transform.
+    for (int k = 0; k < size; ++k)
+        a[static_cast<size_t> (k)] = magnitudes[static_cast<size_t> (k)];
+
+    transform.perform (a.data(), b.data(), true);
+
+    if (std::isnan (b[0].real()))
+        return {};
+
+    // Made causal by half the length: sample `middle` is the zero-phase
+    // response's middle, and each side is the other mirrored, sample for
+    // sample, so the response rings as long before its middle as after. Each
+    // side's outer fifth fades out as the minimum-phase response's last
+    // tenth does.
+    const auto middle = length / 2;
+    const auto fadeStart = static_cast<int> (static_cast<double> (middle) * 0.8);
+    const auto fadeLength = static_cast<float> (middle - fadeStart);
+    std::vector<float> response (static_cast<size_t> (length));
+
+    for (int k = 0; k <= middle; ++k)
+    {
+        const auto sample = b[static_cast<size_t> (k)].real();
+        const auto faded = (std::isfinite (sample) ? sample : 0.0f) * (k < fadeStart ? 1.0f : fadeFactor (static_cast<float> (k - fadeStart) / fadeLength));
+
+        if (middle + k < length)
+            response[static_cast<size_t> (middle + k)] = faded;
+
+        response[static_cast<size_t> (middle - k)] = faded;
+    }
+
+    takePeak (response, normalise, peak);
     return response;
 }
 

@@ -1,14 +1,26 @@
 #pragma once
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <complex>
 #include <vector>
 
 namespace Quillmatch
 {
 
-// Turns a correction curve into a minimum-phase impulse response. No threads
-// and no shared state: it keeps only its working spectra, allocated once, so
-// one synthesis serves one caller at a time.
+// The phase a correction's response is synthesised with: minimum (no
+// latency, no pre-ringing) or linear (no phase shift: a symmetric response
+// that delays the sound by half its length).
+enum class ResponsePhase
+{
+    minimum,
+    linear
+};
+
+// Turns a correction curve into an impulse response, minimum or linear
+// phase, with the same magnitudes either way. No threads and no shared
+// state: it keeps only its working spectra, allocated once, so one synthesis
+// serves one caller at a time.
 class ResponseSynthesis
 {
 public:
@@ -20,7 +32,27 @@ public:
     // response's (1 when normalised).
     std::vector<float> minimumPhase (const std::vector<float>& curve, int curveRate, int length, int sampleRate, bool normalise, float& peak);
 
+    // The same curve's zero-phase response, made causal by half its length:
+    // symmetric about sample length / 2, where its middle lies, each side's
+    // outer fifth faded out. Empty and peak as minimumPhase has them.
+    std::vector<float> linearPhase (const std::vector<float>& curve, int curveRate, int length, int sampleRate, bool normalise, float& peak);
+
+    // The one of the two a phase asks for.
+    std::vector<float> ofPhase (ResponsePhase phase, const std::vector<float>& curve, int curveRate, int length, int sampleRate, bool normalise, float& peak)
+    {
+        return phase == ResponsePhase::linear ? linearPhase (curve, curveRate, length, sampleRate, normalise, peak)
+                                              : minimumPhase (curve, curveRate, length, sampleRate, normalise, peak);
+    }
+
 private:
+    static bool canSynthesise (int length, int sampleRate, int curveRate) noexcept;
+
+    // The magnitudes both phases are built from, on the synthesis grid at
+    // sampleRate: the curve's zero-phase spectrum taken once through the
+    // time domain, its DC held under the lowest bin. Leaves the round trip's
+    // spectrum in second, and returns the grid's transform.
+    const juce::dsp::FFT& buildMagnitudes (const std::vector<float>& curve, int curveRate, int sampleRate);
+
     // Two complex arrays the transforms alternate between, and the
     // magnitudes of the zero-phase spectrum.
     std::vector<std::complex<float>> first;

@@ -126,6 +126,23 @@ TEST (CommandLine, ReadsTheMatchModeInAnyCase)
     }
 }
 
+TEST (CommandLine, ReadsThePhaseInAnyCase)
+{
+    const std::pair<const char*, Quillmatch::ResponsePhase> cases[] = {
+        { "", Quillmatch::ResponsePhase::minimum },
+        { "--phase minimum", Quillmatch::ResponsePhase::minimum },
+        { "--phase Linear", Quillmatch::ResponsePhase::linear },
+        { "--phase=linear", Quillmatch::ResponsePhase::linear },
+    };
+
+    for (const auto& [option, phase] : cases)
+    {
+        const auto parsed = parse ((juce::String ("match --target a.wav --source b.wav --out c.wav ") + option).trim());
+        ASSERT_TRUE (std::holds_alternative<MatchRequest> (parsed)) << option << ": " << std::get<Failure> (parsed).message;
+        EXPECT_EQ (std::get<MatchRequest> (parsed).phase, phase) << option;
+    }
+}
+
 TEST (CommandLine, RefusesMalformedCommandsWithAUsageMessageNamingTheProblem)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -172,6 +189,7 @@ TEST (CommandLine, RefusesMalformedCommandsWithAUsageMessageNamingTheProblem)
         { "match --target-slope -3 --source b.wav --save-target-spectrum t.spectrum", "--save-target-spectrum saves a recording's spectrum, and a target curve has no level" },
         { "match --target-slope -3 --source b.wav --out o.wav --match-mode mid-side", "a target curve is one shape for both channels, and --match-mode mid-side matches each of two signals to its own target" },
         { "match --target-curve c.wav --source b.wav --ir c.wav", "--ir would overwrite the input" },
+        { "match --target a.wav --source b.wav --out c.wav --phase sideways", "--phase takes minimum or linear, not 'sideways'" },
         { "match --target a.wav --source b.wav --out c.wav --loudness loud", "--loudness takes match (the target's integrated loudness) or a level from -70 to 0 LUFS, not 'loud'" },
         { "match --target a.wav --source b.wav --out c.wav --loudness -80", "from -70 to 0 LUFS, not '-80'" },
         { "match --target a.wav --source b.wav --out c.wav --loudness +3", "from -70 to 0 LUFS, not '+3'" },

@@ -1,0 +1,78 @@
+#include "CliFixture.h"
+#include "CliProcess.h"
+
+#include "convolver/FftwPlanner.h"
+
+#include <gtest/gtest.h>
+
+#include <complex>
+
+using namespace CliFixture;
+
+namespace
+{
+// The lag, from -maxLag to maxLag samples, at which `delayed` best matches
+// `reference`: positive when it comes later.
+int bestLag (const std::vector<float>& reference, const std::vector<float>& delayed, int maxLag)
+{
+    constexpr int order = 19;
+    constexpr int points = 1 << order;
+    fftconvolver::makeFftwPlannerThreadSafe();
+    const juce::dsp::FFT transform (order);
+    std::vector<std::complex<float>> a (points), b (points), aSpectrum (points), bSpectrum (points), product (points), correlation (points);
+
+    for (size_t n = 0; n < std::min (reference.size(), static_cast<size_t> (points / 2)); ++n)
+        a[n] = reference[n];
+
+    for (size_t n = 0; n < std::min (delayed.size(), static_cast<size_t> (points / 2)); ++n)
+        b[n] = delayed[n];
+
+    transform.perform (a.data(), aSpectrum.data(), false);
+    transform.perform (b.data(), bSpectrum.data(), false);
+
+    for (size_t k = 0; k < product.size(); ++k)
+        product[k] = bSpectrum[k] * std::conj (aSpectrum[k]);
+
+    transform.perform (product.data(), correlation.data(), true);
+    auto best = 0;
+
+    for (int lag = -maxLag; lag <= maxLag; ++lag)
+        if (correlation[static_cast<size_t> ((lag + points) % points)].real() > correlation[static_cast<size_t> ((best + points) % points)].real())
+            best = lag;
+
+    return best;
+}
+} // namespace
+
+// A linear-phase match plays no later than its source: the response's half
+// length of delay is taken out, so the matched audio lines up with the
+// source, sample for sample, and is as long. Its --ir is symmetric about its
+// middle, and the note says which phase it has.
+TEST (CliPhase, ALinearMatchLinesUpWithItsSourceAndItsResponseIsSymmetric)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 6.0);
+    const auto run = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--out", scratch.path ("out.wav"), "--ir",
+                                      scratch.path ("ir.wav"), "--bits", "32f", "--phase", "linear" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_TRUE (run.out.contains ("linear phase")) << run.out;
+
+    const auto source = readWav (scratch["source.wav"]);
+    const auto out = readWav (scratch["out.wav"]);
+    ASSERT_EQ (out.channels.size(), 2u);
+    ASSERT_EQ (out.channels[0].size(), source.channels[0].size());
+
+    for (size_t channel = 0; channel < 2; ++channel)
+        EXPECT_EQ (bestLag (source.channels[channel], out.channels[channel], 8192), 0) << "channel " << channel;
+
+    const auto response = readWav (scratch["ir.wav"]).channels.at (0);
+    ASSERT_EQ (response.size(), 8192u);
+    const auto middle = response.size() / 2;
+
+    for (size_t k = 1; k < middle; ++k)
+        ASSERT_EQ (response[middle + k], response[middle - k]) << k;
+
+    const auto largest = std::max_element (response.begin(), response.end(), [] (float a, float b)
+                                           { return std::abs (a) < std::abs (b); });
+    EXPECT_EQ (static_cast<size_t> (largest - response.begin()), middle);
+}
