@@ -76,3 +76,23 @@ TEST (CliPhase, ALinearMatchLinesUpWithItsSourceAndItsResponseIsSymmetric)
                                            { return std::abs (a) < std::abs (b); });
     EXPECT_EQ (static_cast<size_t> (largest - response.begin()), middle);
 }
+
+// Under --phase linear the exports that carry a response carry the linear
+// one (a convolver configuration's response is symmetric), and a parametric
+// export says it stays minimum phase, as biquads are.
+TEST (CliPhase, TheExportsCarryTheLinearResponseAndTheBandsSayTheyAreMinimumPhase)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 4.0);
+    const auto run = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--export", scratch.path ("room.ir.pipewire.conf"),
+                                      "--export", scratch.path ("room.apo.txt"), "--bits", "32f", "--phase", "linear" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_TRUE (run.out.contains ("minimum phase, as biquads are")) << run.out;
+
+    const auto response = readWav (scratch["room.ir.pipewire.wav"]).channels.at (0);
+    ASSERT_GT (response.size(), 2u);
+    const auto middle = response.size() / 2;
+
+    for (size_t k = 1; k < middle; ++k)
+        ASSERT_EQ (response[middle + k], response[middle - k]) << k;
+}
