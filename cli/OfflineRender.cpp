@@ -60,7 +60,7 @@ std::variant<RenderResult, Failure> renderFile (const RenderCorrection& correcti
     // ended, the correction's delay in silence carries its tail out.
     const auto latency = pair != nullptr && pair->ready ? correction.latency : 0;
     auto sourceEnded = source.length() <= 0;
-    auto zerosLeft = latency;
+    auto zerosLeft = source.length() > 0 ? latency : 0;
 
     const auto readBlock = [&] (int slot, juce::int64 at)
     {

@@ -231,7 +231,8 @@ std::vector<float> ResponseSynthesis::linearPhase (const std::vector<float>& cur
     // response's middle, and each side is the other mirrored, sample for
     // sample, so the response rings as long before its middle as after. Each
     // side's outer fifth fades out as the minimum-phase response's last
-    // tenth does.
+    // tenth does, to nothing at its outermost sample (of an even length, the
+    // first has no mirror: it is 0).
     const auto middle = length / 2;
     const auto fadeStart = static_cast<int> (static_cast<double> (middle) * 0.8);
     const auto fadeLength = static_cast<float> (middle - fadeStart);
@@ -240,7 +241,10 @@ std::vector<float> ResponseSynthesis::linearPhase (const std::vector<float>& cur
     for (int k = 0; k <= middle; ++k)
     {
         const auto sample = b[static_cast<size_t> (k)].real();
-        const auto faded = (std::isfinite (sample) ? sample : 0.0f) * (k < fadeStart ? 1.0f : fadeFactor (static_cast<float> (k - fadeStart) / fadeLength));
+        const auto factor = k == 0 ? 1.0f : k == middle ? 0.0f
+                                        : k < fadeStart ? 1.0f
+                                                        : fadeFactor (static_cast<float> (k - fadeStart) / fadeLength);
+        const auto faded = (std::isfinite (sample) ? sample : 0.0f) * factor;
 
         if (middle + k < length)
             response[static_cast<size_t> (middle + k)] = faded;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -156,7 +157,42 @@ TEST (LinearPhase, HasTheMinimumPhaseMagnitudeAndIsSymmetricAboutItsMiddle)
                 EXPECT_NEAR (linearLevels[band], curveLevels[band], bandNumber < -14 ? 0.15 : 0.03);
 
                 if (bandNumber >= -11)
+                {
                     EXPECT_NEAR (linearLevels[band], minimumLevels[band], 0.1);
+                }
             }
         }
+}
+
+// Whatever the length and the rate (an export's: 1024 to 8192 samples at a
+// rate other than the curve's), the response is finite, mirrored sample for
+// sample about length / 2, and largest there; of an even length its first
+// sample, which has no mirror, is 0.
+TEST (LinearPhase, EveryLengthAndRateGivesAMirroredResponse)
+{
+    const auto curve = curveAt (48000, [] (double f)
+                                { return bellDb (f, 200.0, 5.0, 1.0) - bellDb (f, 3000.0, 3.0, 0.7); });
+    ResponseSynthesis synthesis;
+
+    for (const auto& [length, rate] : { std::pair { 1, 48000 }, std::pair { 2, 48000 }, std::pair { 1024, 44100 }, std::pair { 2048, 96000 }, std::pair { 4095, 48000 }, std::pair { 8192, 88200 } })
+    {
+        SCOPED_TRACE (testing::Message() << length << " samples at " << rate << " Hz");
+        auto peak = 0.0f;
+        const auto response = synthesis.linearPhase (curve, 48000, length, rate, true, peak);
+        ASSERT_EQ (response.size(), static_cast<size_t> (length));
+        EXPECT_TRUE (std::all_of (response.begin(), response.end(), [] (float v)
+                                  { return std::isfinite (v); }));
+
+        const auto middle = length / 2;
+
+        for (int k = 1; k <= middle && middle + k < length; ++k)
+            ASSERT_EQ (response[static_cast<size_t> (middle + k)], response[static_cast<size_t> (middle - k)]) << k;
+
+        if (length % 2 == 0)
+        {
+            EXPECT_EQ (response[0], 0.0f);
+        }
+
+        EXPECT_FLOAT_EQ (response[static_cast<size_t> (middle)], 1.0f) << "normalised, the middle is the peak";
+    }
 }

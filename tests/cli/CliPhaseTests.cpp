@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <set>
 
 using namespace CliFixture;
 
@@ -95,4 +96,54 @@ TEST (CliPhase, TheExportsCarryTheLinearResponseAndTheBandsSayTheyAreMinimumPhas
 
     for (size_t k = 1; k < middle; ++k)
         ASSERT_EQ (response[middle + k], response[middle - k]) << k;
+}
+
+// However long the source, against the render's own blocks (262144 samples)
+// and the delay taken out (4096 at 48 kHz), a linear match of impulses is
+// the --ir response centred on each of them, sample for sample, and as long
+// as the source.
+TEST (CliPhase, ALinearMatchIsTheResponseCentredOnEveryImpulseWhateverTheLength)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 3.0);
+    const auto spectra = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--save-target-spectrum",
+                                          scratch.path ("target.spectrum"), "--save-source-spectrum", scratch.path ("source.spectrum") });
+    ASSERT_EQ (spectra.exitCode, 0) << spectra.err;
+    constexpr int block = 262144;
+    constexpr int delay = 4096;
+
+    for (const auto length : { 1, delay - 1, delay, delay + 1, block - delay, block - delay + 1, block - 1, block, block + 1, 2 * block })
+    {
+        SCOPED_TRACE (testing::Message() << length << " samples");
+        std::vector<float> impulses (static_cast<size_t> (length), 0.0f);
+        const std::vector<int> places { 0, length / 2, length - 1 };
+
+        for (const auto place : places)
+            impulses[static_cast<size_t> (place)] = 0.25f;
+
+        writeWav (scratch["impulses.wav"], { impulses }, rate, 32);
+        const auto run = runQuillmatch ({ "match", "--target-spectrum", scratch.path ("target.spectrum"), "--source-spectrum", scratch.path ("source.spectrum"), "--source",
+                                          scratch.path ("impulses.wav"), "--out", scratch.path ("out.wav"), "--ir", scratch.path ("ir.wav"), "--bits", "32f", "--phase",
+                                          "linear" });
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+
+        const auto out = readWav (scratch["out.wav"]).channels.at (0);
+        const auto response = readWav (scratch["ir.wav"]).channels.at (0);
+        ASSERT_EQ (out.size(), static_cast<size_t> (length));
+        ASSERT_EQ (response.size(), static_cast<size_t> (2 * delay));
+        auto worst = 0.0;
+
+        for (int n = 0; n < length; ++n)
+        {
+            auto expected = 0.0;
+
+            for (const auto place : std::set<int> (places.begin(), places.end()))
+                if (const auto tap = n - place + delay; tap >= 0 && tap < 2 * delay)
+                    expected += 0.25 * response[static_cast<size_t> (tap)];
+
+            worst = std::max (worst, std::abs (out[static_cast<size_t> (n)] - expected));
+        }
+
+        EXPECT_LT (worst, 1e-6);
+    }
 }
