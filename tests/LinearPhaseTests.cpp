@@ -39,57 +39,53 @@ double bellDb (double f, double hz, double gainDb, double octaves)
     return gainDb * std::exp (-distance * distance * 2.0);
 }
 
-// The level of a response in each 1/3 octave centred on 1000 x 2^(n/3) Hz:
-// the power of its spectrum there, the response zero-padded to 2^17 points.
-std::vector<double> bandLevels (const std::vector<float>& response, int rate, int firstBand, int lastBand)
+// The points of the transform the band levels are read on: a response is
+// zero-padded to them, and a curve read at their frequencies.
+constexpr int bandOrder = 17;
+constexpr int bandPoints = 1 << bandOrder;
+
+// The mean power in each 1/3 octave centred on 1000 x 2^(n/3) Hz, in dB, of
+// the bins of a bandPoints-point transform at a rate.
+std::vector<double> bandLevels (int rate, int firstBand, int lastBand, const std::function<double (int bin)>& powerAt)
 {
-    constexpr int order = 17;
-    constexpr int points = 1 << order;
-    fftconvolver::makeFftwPlannerThreadSafe();
-    const juce::dsp::FFT transform (order);
-    std::vector<std::complex<float>> input (points), spectrum (points);
-
-    for (size_t n = 0; n < response.size(); ++n)
-        input[n] = response[n];
-
-    transform.perform (input.data(), spectrum.data(), false);
     std::vector<double> levels;
 
     for (int band = firstBand; band <= lastBand; ++band)
     {
         const auto centre = 1000.0 * std::pow (2.0, band / 3.0);
-        const auto low = static_cast<int> (std::ceil (centre * std::pow (2.0, -1.0 / 6.0) * points / rate));
-        const auto high = static_cast<int> (std::floor (centre * std::pow (2.0, 1.0 / 6.0) * points / rate));
+        const auto low = static_cast<int> (std::ceil (centre * std::pow (2.0, -1.0 / 6.0) * bandPoints / rate));
+        const auto high = static_cast<int> (std::floor (centre * std::pow (2.0, 1.0 / 6.0) * bandPoints / rate));
         auto power = 0.0;
 
         for (int k = std::max (low, 1); k <= high; ++k)
-            power += std::norm (std::complex<double> (spectrum[static_cast<size_t> (k)]));
+            power += powerAt (k);
 
         levels.push_back (10.0 * std::log10 (power / std::max (1, high - low + 1)));
     }
 
     return levels;
 }
-// The level an ideal response of the curve has in the same bands.
+
+// The band levels of a response: the power of its spectrum.
+std::vector<double> responseBandLevels (const std::vector<float>& response, int rate, int firstBand, int lastBand)
+{
+    fftconvolver::makeFftwPlannerThreadSafe();
+    const juce::dsp::FFT transform (bandOrder);
+    std::vector<std::complex<float>> input (bandPoints), spectrum (bandPoints);
+
+    for (size_t n = 0; n < response.size(); ++n)
+        input[n] = response[n];
+
+    transform.perform (input.data(), spectrum.data(), false);
+    return bandLevels (rate, firstBand, lastBand, [&spectrum] (int k)
+                       { return std::norm (std::complex<double> (spectrum[static_cast<size_t> (k)])); });
+}
+
+// The band levels an ideal response of the curve has.
 std::vector<double> curveBandLevels (const std::function<double (double)>& gainDb, int rate, int firstBand, int lastBand)
 {
-    constexpr int points = 1 << 17;
-    std::vector<double> levels;
-
-    for (int band = firstBand; band <= lastBand; ++band)
-    {
-        const auto centre = 1000.0 * std::pow (2.0, band / 3.0);
-        const auto low = static_cast<int> (std::ceil (centre * std::pow (2.0, -1.0 / 6.0) * points / rate));
-        const auto high = static_cast<int> (std::floor (centre * std::pow (2.0, 1.0 / 6.0) * points / rate));
-        auto power = 0.0;
-
-        for (int k = std::max (low, 1); k <= high; ++k)
-            power += std::pow (10.0, gainDb (k * static_cast<double> (rate) / points) / 10.0);
-
-        levels.push_back (10.0 * std::log10 (power / std::max (1, high - low + 1)));
-    }
-
-    return levels;
+    return bandLevels (rate, firstBand, lastBand, [&gainDb, rate] (int k)
+                       { return std::pow (10.0, gainDb (k * static_cast<double> (rate) / bandPoints) / 10.0); });
 }
 } // namespace
 
@@ -145,8 +141,8 @@ TEST (LinearPhase, HasTheMinimumPhaseMagnitudeAndIsSymmetricAboutItsMiddle)
 
             // 25 Hz is band -16, 20 kHz band 13, 16 kHz band 12.
             const auto lastBand = rate < 48000 ? 12 : 13;
-            const auto minimumLevels = bandLevels (minimum, rate, -16, lastBand);
-            const auto linearLevels = bandLevels (linear, rate, -16, lastBand);
+            const auto minimumLevels = responseBandLevels (minimum, rate, -16, lastBand);
+            const auto linearLevels = responseBandLevels (linear, rate, -16, lastBand);
 
             const auto curveLevels = curveBandLevels (c.gainDb, rate, -16, lastBand);
 
