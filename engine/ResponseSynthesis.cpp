@@ -78,13 +78,16 @@ void takePeak (std::vector<float>& response, bool normalise, float& peak)
 }
 } // namespace
 
-bool ResponseSynthesis::canSynthesise (int length, int sampleRate, int curveRate) noexcept
+const juce::dsp::FFT* ResponseSynthesis::buildMagnitudes (const std::vector<float>& curve, int curveRate, int length, int sampleRate, float& peak)
 {
-    return length >= 1 && sampleRate > 0 && curveRate > 0 && length <= (1 << synthesisOrderAt (sampleRate));
-}
+    // No response means nothing that could clip: a warning about an earlier
+    // one would outlive it.
+    if (length < 1 || sampleRate <= 0 || curveRate <= 0 || length > (1 << synthesisOrderAt (sampleRate)))
+    {
+        peak = 0.0f;
+        return nullptr;
+    }
 
-const juce::dsp::FFT& ResponseSynthesis::buildMagnitudes (const std::vector<float>& curve, int curveRate, int sampleRate)
-{
     const auto order = synthesisOrderAt (sampleRate);
     const auto size = 1 << order;
     const auto half = size / 2;
@@ -123,20 +126,17 @@ const juce::dsp::FFT& ResponseSynthesis::buildMagnitudes (const std::vector<floa
     // rings negative, and a curve is realised within about 0.15 dB down to
     // 20 Hz.
     magnitudes[0] = magnitudes[1] * dcNotchDepth;
-    return transform;
+    return &transform;
 }
 
 std::vector<float> ResponseSynthesis::minimumPhase (const std::vector<float>& curve, int curveRate, int length, int sampleRate, bool normalise, float& peak)
 {
-    // No response means nothing that could clip: a warning about an earlier
-    // one would outlive it.
-    if (! canSynthesise (length, sampleRate, curveRate))
-    {
-        peak = 0.0f;
-        return {};
-    }
+    const auto* built = buildMagnitudes (curve, curveRate, length, sampleRate, peak);
 
-    const auto& transform = buildMagnitudes (curve, curveRate, sampleRate);
+    if (built == nullptr)
+        return {};
+
+    const auto& transform = *built;
     const auto size = static_cast<int> (magnitudes.size());
     const auto half = size / 2;
     auto& a = first;
@@ -206,13 +206,12 @@ std::vector<float> ResponseSynthesis::minimumPhase (const std::vector<float>& cu
 
 std::vector<float> ResponseSynthesis::linearPhase (const std::vector<float>& curve, int curveRate, int length, int sampleRate, bool normalise, float& peak)
 {
-    if (! canSynthesise (length, sampleRate, curveRate))
-    {
-        peak = 0.0f;
-        return {};
-    }
+    const auto* built = buildMagnitudes (curve, curveRate, length, sampleRate, peak);
 
-    const auto& transform = buildMagnitudes (curve, curveRate, sampleRate);
+    if (built == nullptr)
+        return {};
+
+    const auto& transform = *built;
     const auto size = static_cast<int> (magnitudes.size());
     auto& a = first;
     auto& b = second;

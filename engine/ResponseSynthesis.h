@@ -45,13 +45,12 @@ public:
     }
 
 private:
-    static bool canSynthesise (int length, int sampleRate, int curveRate) noexcept;
-
     // The magnitudes both phases are built from, on the synthesis grid at
     // sampleRate: the curve's zero-phase spectrum taken once through the
     // time domain, its DC held under the lowest bin. Leaves the round trip's
-    // spectrum in second, and returns the grid's transform.
-    const juce::dsp::FFT& buildMagnitudes (const std::vector<float>& curve, int curveRate, int sampleRate);
+    // spectrum in second, and returns the grid's transform; null (and peak
+    // 0) when the length or a rate cannot be synthesised.
+    const juce::dsp::FFT* buildMagnitudes (const std::vector<float>& curve, int curveRate, int length, int sampleRate, float& peak);
 
     // Two complex arrays the transforms alternate between, and the
     // magnitudes of the zero-phase spectrum.
