@@ -229,9 +229,10 @@ protected:
     std::mutex liveFramesLock;
     std::vector<std::vector<float>> liveFrames;
 
-    // Builds the curves and responses of a plan's corrections. Callers hold
-    // engineLock.
+    // Builds the curves and responses of a plan's corrections, and every
+    // correction's curve alone. Callers hold engineLock.
     void buildCorrections (MatchMode mode);
+    void buildCurves();
 
     std::array<std::atomic<bool>, 2> sidesOnSecondInput {};
 

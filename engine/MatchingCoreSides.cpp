@@ -43,16 +43,15 @@ void MatchingCore::clear (Side side)
 {
     const std::scoped_lock guard (engineLock);
     replacingSide (side);
-    const auto settings = curveSettings();
 
     for (int index = 0; index < maxCorrections; ++index)
     {
         auto& cleared = correction (index);
         cleared.response (side).clear();
         cleared.gateDb (side) = -90.0f;
-        cleared.buildCurve (settings);
     }
 
+    buildCurves();
     requestRecompute();
     updateCounter.fetch_add (1);
 }
@@ -62,15 +61,11 @@ void MatchingCore::swapResponses()
     const std::scoped_lock guard (engineLock);
     replacingSide (Side::target);
     replacingSide (Side::source);
-    const auto settings = curveSettings();
 
     for (int index = 0; index < maxCorrections; ++index)
-    {
-        auto& swapped = correction (index);
-        std::swap (swapped.targetResponse, swapped.sourceResponse);
-        swapped.buildCurve (settings);
-    }
+        std::swap (correction (index).targetResponse, correction (index).sourceResponse);
 
+    buildCurves();
     requestRecompute();
     updateCounter.fetch_add (1);
 }
@@ -171,6 +166,11 @@ std::vector<float> MatchingCore::makeExportedIr()
 void MatchingCore::refreshDeltaResponse()
 {
     const std::scoped_lock guard (engineLock);
+    buildCurves();
+}
+
+void MatchingCore::buildCurves()
+{
     const auto settings = curveSettings();
 
     for (int index = 0; index < maxCorrections; ++index)
