@@ -137,7 +137,7 @@ private:
         const auto stereoSource = inputs.source == nullptr || inputs.source->numChannels() == 2;
         applyParameters (engine, request.parameters, inputs.hostSampleRate);
         apart = Quillmatch::channelPlan (request.matchMode).apart() && stereoSource;
-        engine.phase.store (request.phase);
+        engine.applyParameter (Quillmatch::Phase, Quillmatch::normalisedFromPhase (request.phase));
         engine.applyParameter (Quillmatch::Matching, Quillmatch::normalisedFromMatchMode (apart ? request.matchMode : Quillmatch::MatchMode::stereo));
     }
 
@@ -346,7 +346,7 @@ private:
             return { request.matchMode };
 
         // A linear-phase response delays the sound by half its length.
-        const auto latency = request.phase == Quillmatch::ResponsePhase::linear ? static_cast<int> (engine.liveIr.size() / 2) : 0;
+        const auto latency = Quillmatch::liveLatencyAt (request.phase, engine.hostSampleRate.load());
         return { request.matchMode, &engine.liveIr, apart ? &engine.correction (1).liveIr : nullptr, latency };
     }
 

@@ -31,6 +31,11 @@ struct ConvolverPair
     // match). A mono input is its own mid, with no side.
     ChannelCoding coding = ChannelCoding::direct;
 
+    // How many samples its responses delay the sound by (half their length
+    // in linear phase, none in minimum phase): the dry signal heard with it
+    // is delayed alike.
+    int latency = 0;
+
     // The input history position both convolvers have consumed up to: their
     // next output belongs to the sample at this position.
     std::uint64_t position = 0;

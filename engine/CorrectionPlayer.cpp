@@ -32,6 +32,7 @@ void CorrectionPlayer::setSampleRate (double sampleRate)
 
     wetPosition = rescaled (wetPosition);
     switchPosition = rescaled (switchPosition);
+    levelPosition = rescaled (levelPosition);
 }
 
 int CorrectionPlayer::heldCount() const noexcept
@@ -50,9 +51,19 @@ void CorrectionPlayer::process (float* left, float* right, int numSamples, bool 
     claimNewestPair();
     history.write (left, right != nullptr ? right : left, numSamples);
 
-    const auto length = curve.length();
     const auto first = std::exchange (fresh, false);
+    realign (first, wet);
+    delayDry (left, right, blockStart, numSamples);
     wantsWet = wet;
+    play (left, right, blockStart, numSamples, first);
+    resumeWhenAligned (blockStart + static_cast<std::uint64_t> (numSamples));
+    fadeLevel (left, right, numSamples);
+}
+
+void CorrectionPlayer::play (float* left, float* right, std::uint64_t blockStart, int numSamples, bool first) noexcept
+{
+    const auto length = curve.length();
+    const auto wet = wantsWet;
     wetPosition = std::min (wetPosition, length);
     switchPosition = std::min (switchPosition, length);
 
@@ -72,9 +83,10 @@ void CorrectionPlayer::process (float* left, float* right, int numSamples, bool 
 
     if (active == nullptr || active->position != blockStart)
     {
-        // Only while dry and about to fade in: the correction is heard from
-        // a pair that is up to date with the input, or not at all.
-        if (! waitingReady)
+        // Only while dry and about to fade in, or silent after a
+        // realignment: the correction is heard from a pair that is up to
+        // date with the input and has the output's latency, or not at all.
+        if (! waitingReady || waiting->latency != outputLatency)
         {
             if (waiting == nullptr)
                 exchange.requestPrimedPair();
@@ -87,7 +99,7 @@ void CorrectionPlayer::process (float* left, float* right, int numSamples, bool 
         active = waiting;
         waiting = nullptr;
     }
-    else if (waitingReady && incoming == nullptr)
+    else if (waitingReady && incoming == nullptr && waiting->latency == outputLatency)
     {
         incoming = waiting;
         waiting = nullptr;
@@ -193,6 +205,7 @@ void CorrectionPlayer::claimNewestPair() noexcept
     {
         exchange.retire (waiting);
         waiting = newest;
+        newestLatency = newest->latency;
     }
 }
 

@@ -21,6 +21,13 @@ namespace Quillmatch
 // crossfades, each to the newest correction. While the correction is neither
 // heard nor fading, no convolver runs; the pairs then fall behind the input
 // and are replaced by a freshly primed one when it is heard again.
+//
+// Every pair delays the sound by its latency (linear phase), and the dry
+// signal heard with it is delayed alike, so the output as a whole has one
+// latency. Only pairs of that latency are heard. A pair of another latency
+// (the phase changed) realigns the output: it fades out over the crossfade,
+// takes the new latency, and fades in again, the correction heard from the
+// new pair.
 class CorrectionPlayer
 {
 public:
@@ -49,9 +56,16 @@ public:
 
     int rampLength() const noexcept { return curve.length(); }
 
+    // How many samples the output is delayed by now (the audio thread's, for
+    // tests and benchmarks between blocks).
+    int latency() const noexcept { return outputLatency; }
+
     // Whether the output is the active pair's alone, with nothing fading or
     // waiting (for tests and benchmarks, between blocks).
-    bool isSettled() const noexcept { return incoming == nullptr && waiting == nullptr && wetStep == 0 && (wetPosition > 0) == wantsWet; }
+    bool isSettled() const noexcept
+    {
+        return incoming == nullptr && waiting == nullptr && wetStep == 0 && (wetPosition > 0) == wantsWet && levelStep == 0 && levelPosition == curve.length();
+    }
 
 private:
     using Output = std::array<float, InputHistory::maxBlockSize>;
@@ -59,6 +73,12 @@ private:
     int heldCount() const noexcept;
     void claimNewestPair() noexcept;
     bool catchUpWaitingPair (std::uint64_t blockStart, int numSamples, bool afterSilence) noexcept;
+    void play (float* left, float* right, std::uint64_t blockStart, int numSamples, bool first) noexcept;
+    void realign (bool first, bool wet) noexcept;
+    void adoptLatency() noexcept;
+    void resumeWhenAligned (std::uint64_t blockEnd) noexcept;
+    void delayDry (float* left, float* right, std::uint64_t blockStart, int numSamples) noexcept;
+    void fadeLevel (float* left, float* right, int numSamples) noexcept;
     void runPair (ConvolverPair& pair, const float* dryLeft, const float* dryRight, std::uint64_t from, int numSamples, float* outLeft, float* outRight) noexcept;
     void renderChannel (float* io, float* corrected, const float* next, int numSamples) noexcept;
     void finishSwitch() noexcept;
@@ -80,6 +100,17 @@ private:
     int wetPosition = 0;
     int wetStep = 0;
     bool wantsWet = false;
+
+    // The output's latency, and that of the newest pair claimed: the output
+    // realigns while they differ.
+    int outputLatency = 0;
+    int newestLatency = 0;
+
+    // The level of the whole output, 0 (silent) .. curve.length(), and the
+    // way it moves: it fades out and in again around a realignment, and
+    // holds at 0 until the correction can be heard at the new latency.
+    int levelPosition = curve.length();
+    int levelStep = 0;
 
     // Nothing has been heard since the player was made or reset: the first
     // block with a pair to run is heard at once, with no fade from silence.

@@ -7,7 +7,7 @@
 #include "engine/FrequencyResponse.h"
 #include "engine/MatchMode.h"
 #include "engine/ParameterRules.h"
-#include "engine/ResponseLength.h"
+#include "engine/ResponsePhase.h"
 #include "engine/Side.h"
 #include "engine/TransformSize.h"
 #include "engine/WindowAnalysis.h"
@@ -211,6 +211,10 @@ public:
     // set to linear, whose responses delay the sound by half their length
     // (the matcher's --phase).
     std::atomic<ResponsePhase> phase { ResponsePhase::minimum };
+
+    // How far the live responses built last delay the sound (they follow
+    // the phase set when they were built). Under engineLock.
+    int liveLatency = 0;
 
     // Follow's time constant in seconds, or 0: while it is set, a capturing
     // side is the running average of its recent windows rather than of all

@@ -1,6 +1,7 @@
 #include "engine/ParameterRules.h"
 
 #include "engine/ChannelPlan.h"
+#include "engine/ResponsePhase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +120,16 @@ MatchMode matchModeFromNormalised (float v) noexcept
             return channelPlans[index].mode;
 
     return channelPlans[count - 1].mode;
+}
+
+ResponsePhase phaseFromNormalised (float v) noexcept
+{
+    return switchFromNormalised (v) ? ResponsePhase::linear : ResponsePhase::minimum;
+}
+
+float normalisedFromPhase (ResponsePhase phase) noexcept
+{
+    return phase == ResponsePhase::linear ? 1.0f : 0.0f;
 }
 
 float normalisedFromMatchMode (MatchMode mode) noexcept

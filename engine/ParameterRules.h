@@ -3,6 +3,7 @@
 namespace Quillmatch
 {
 enum class MatchMode;
+enum class ResponsePhase;
 
 // The parameter index names a parameter everywhere: host, change handler,
 // engine and editor attachments.
@@ -24,6 +25,7 @@ enum ParameterIndex
     Follow,
     Matching,
     BandEdge,
+    Phase,
     numParameters
 };
 
@@ -48,6 +50,11 @@ float followNormalisedFromSeconds (float seconds) noexcept;
 // thirds, Left/Right above; and the value each is saved as.
 MatchMode matchModeFromNormalised (float v) noexcept;
 float normalisedFromMatchMode (MatchMode mode) noexcept;
+
+// Phase's two choices: Minimum below a half, Linear from it on; and the
+// value each is saved as.
+ResponsePhase phaseFromNormalised (float v) noexcept;
+float normalisedFromPhase (ResponsePhase phase) noexcept;
 
 // The Samplerate parameter value that selects the host's rate, or 0 (44100)
 // for rates the parameter does not offer.

@@ -129,6 +129,11 @@ constexpr std::array<ParameterSpec, numParameters> table { {
       { return juce::String (switchFromNormalised (v) ? "Match" : "Hold"); },
       [] (MatchingCore& engine, float v)
       { return changes (engine.matchWholeBand, switchFromNormalised (v)); } },
+    { "Phase", "Phase", 0.0f, [] (float v)
+      { return juce::String (phaseFromNormalised (v) == ResponsePhase::linear ? "Linear" : "Minimum"); },
+      [] (MatchingCore& engine, float v)
+      { return changes (engine.phase, phaseFromNormalised (v)); },
+      false },
 } };
 } // namespace
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ResponsePhase.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <complex>
@@ -7,15 +9,6 @@
 
 namespace Quillmatch
 {
-
-// The phase a correction's response is synthesised with: minimum (no
-// latency, no pre-ringing) or linear (no phase shift: a symmetric response
-// that delays the sound by half its length).
-enum class ResponsePhase
-{
-    minimum,
-    linear
-};
 
 // Turns a correction curve into an impulse response, minimum or linear
 // phase, with the same magnitudes either way. No threads and no shared

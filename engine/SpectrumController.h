@@ -184,6 +184,7 @@ private:
     std::vector<float> publishedIr;
     std::vector<float> publishedSecondIr;
     MatchMode publishedMode = MatchMode::stereo;
+    int publishedLatency = 0;
     bool pairPublished = false;
 
     std::vector<float> primingScratch = std::vector<float> (3 * 1024);

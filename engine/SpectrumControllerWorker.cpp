@@ -9,6 +9,22 @@
 
 namespace Quillmatch
 {
+namespace
+{
+// A correction with no response plays the audio unchanged: with the
+// latency of the others, as a delayed impulse, so that every channel and
+// the dry signal stay aligned.
+std::vector<float> delayedIfEmpty (const std::vector<float>& response, int latency)
+{
+    if (! response.empty() || latency == 0)
+        return response;
+
+    std::vector<float> delayed (static_cast<size_t> (latency) + 1, 0.0f);
+    delayed.back() = 1.0f;
+    return delayed;
+}
+} // namespace
+
 // Each correction's windows are its own, so the order in which corrections
 // are served changes nothing they hold.
 bool SpectrumController::analyseNextWindow()
@@ -80,11 +96,13 @@ void SpectrumController::recompute()
     const auto mode = matchMode.load();
     std::vector<float> response;
     std::vector<float> secondResponse;
+    int latency = 0;
 
     {
         const std::scoped_lock guard (engineLock);
         buildCorrections (mode);
         response = liveIr;
+        latency = liveLatency;
 
         if (channelPlan (mode).apart())
             secondResponse = secondCorrection.liveIr;
@@ -95,13 +113,14 @@ void SpectrumController::recompute()
     const auto same = [] (const std::vector<float>& a, const std::vector<float>& b)
     { return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0); };
 
-    const auto unchanged = pairPublished && mode == publishedMode && same (response, publishedIr) && same (secondResponse, publishedSecondIr);
+    const auto unchanged = pairPublished && mode == publishedMode && latency == publishedLatency && same (response, publishedIr) && same (secondResponse, publishedSecondIr);
 
     if (! unchanged)
     {
         publishedIr = std::move (response);
         publishedSecondIr = std::move (secondResponse);
         publishedMode = mode;
+        publishedLatency = latency;
         publishPrimedPair();
     }
 
@@ -115,8 +134,10 @@ void SpectrumController::publishPrimedPair()
     for (int attempt = 0;; ++attempt)
     {
         const auto& plan = channelPlan (publishedMode);
-        auto pair = plan.apart() ? makeConvolverPair (publishedIr, publishedSecondIr) : makeConvolverPair (publishedIr);
+        auto pair = plan.apart() ? makeConvolverPair (delayedIfEmpty (publishedIr, publishedLatency), delayedIfEmpty (publishedSecondIr, publishedLatency))
+                                 : makeConvolverPair (delayedIfEmpty (publishedIr, publishedLatency));
         pair->coding = plan.coding;
+        pair->latency = publishedLatency;
 
         if (primeFromHistory (*pair, inputHistory, std::max (liveIrLength(), static_cast<int> (publishedIr.size())), convolvers.claimedPhase(), primingScratch) || attempt == 2)
         {

@@ -29,6 +29,9 @@ void MarlowickAudioProcessor::parameterValueChanged (int parameterIndex, float v
     }
 
     spectrumController.applyParameter (parameterIndex, value);
+
+    if (parameterIndex == Phase && juce::MessageManager::existsAndIsCurrentThread())
+        reportLatency();
 }
 
 void MarlowickAudioProcessor::parameterGestureChanged (int, bool) {}

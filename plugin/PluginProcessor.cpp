@@ -11,6 +11,9 @@ int channelsOfSidechain (const juce::AudioProcessor::BusesLayout& layouts)
 {
     return layouts.inputBuses.size() > 1 ? layouts.inputBuses[1].size() : 0;
 }
+
+// How often the latency is checked for a Phase the audio thread changed.
+constexpr int latencyCheckMs = 250;
 } // namespace
 
 // The sidechain is optional: a host that asks finds it off until it turns it
@@ -34,11 +37,14 @@ MarlowickAudioProcessor::MarlowickAudioProcessor (EditorFactory editorFactory)
     reapplyAllParams();
     PluginSettings::Load();
     openSidechain();
+    reportLatency();
+    startTimer (latencyCheckMs);
 }
 
 // The file analysis and the worker stop before anything they use goes.
 MarlowickAudioProcessor::~MarlowickAudioProcessor()
 {
+    stopTimer();
     fileAnalysis.cancel();
     spectrumController.stopWorkerThread();
 }
@@ -55,7 +61,10 @@ void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
     openSidechain();
 
     if (sampleRate == static_cast<double> (engine.hostSampleRate.load()))
+    {
+        reportLatency();
         return;
+    }
 
     // A broken host's rate (zero, negative, not a number, outside the rates
     // audio is recorded at) becomes 0, for which nothing is synthesised: the
@@ -69,6 +78,18 @@ void MarlowickAudioProcessor::prepareToPlay (double sampleRate, int)
 
     // The correction for the new rate is ready before the first block.
     buildCorrectionsNow (false);
+    reportLatency();
+}
+
+void MarlowickAudioProcessor::reportLatency()
+{
+    const auto& engine = spectrumController;
+    setLatencySamples (Quillmatch::liveLatencyAt (engine.phase.load(), engine.hostSampleRate.load()));
+}
+
+void MarlowickAudioProcessor::timerCallback()
+{
+    reportLatency();
 }
 
 void MarlowickAudioProcessor::buildCorrectionsNow (bool untilNoWindowWaits)

@@ -8,7 +8,8 @@
 // The object the host talks to: buses, parameters, the real-time signal path
 // (capture feed and convolution) and the saved state.
 class MarlowickAudioProcessor : public juce::AudioProcessor,
-                                public juce::AudioProcessorParameter::Listener
+                                public juce::AudioProcessorParameter::Listener,
+                                private juce::Timer
 {
 public:
     // Makes the window the host opens. The plug-in's entry point gives the
@@ -69,6 +70,13 @@ private:
     static BusesProperties buses();
 
     void openSidechain();
+
+    // Message thread: tells the host the latency the Phase asks for at the
+    // host rate, when it changed. A Phase automated on the audio thread is
+    // told on the next tick of the timer: telling a host posts a message,
+    // which the audio thread must never do.
+    void reportLatency();
+    void timerCallback() override;
 
     // Works in at once what the worker would at its next turns: one turn (a
     // restore, a new rate: a capture may be running), or offline every turn

@@ -1,8 +1,8 @@
+#include "ResponseBands.h"
+
 #include "engine/ResponseLength.h"
 #include "engine/ResponseSynthesis.h"
 #include "engine/TransformSize.h"
-
-#include "convolver/FftwPlanner.h"
 
 #include <gtest/gtest.h>
 
@@ -37,48 +37,6 @@ double bellDb (double f, double hz, double gainDb, double octaves)
 {
     const auto distance = std::log2 (std::max (f, 1.0) / hz) / octaves;
     return gainDb * std::exp (-distance * distance * 2.0);
-}
-
-// The points of the transform the band levels are read on: a response is
-// zero-padded to them, and a curve read at their frequencies.
-constexpr int bandOrder = 17;
-constexpr int bandPoints = 1 << bandOrder;
-
-// The mean power in each 1/3 octave centred on 1000 x 2^(n/3) Hz, in dB, of
-// the bins of a bandPoints-point transform at a rate.
-std::vector<double> bandLevels (int rate, int firstBand, int lastBand, const std::function<double (int bin)>& powerAt)
-{
-    std::vector<double> levels;
-
-    for (int band = firstBand; band <= lastBand; ++band)
-    {
-        const auto centre = 1000.0 * std::pow (2.0, band / 3.0);
-        const auto low = static_cast<int> (std::ceil (centre * std::pow (2.0, -1.0 / 6.0) * bandPoints / rate));
-        const auto high = static_cast<int> (std::floor (centre * std::pow (2.0, 1.0 / 6.0) * bandPoints / rate));
-        auto power = 0.0;
-
-        for (int k = std::max (low, 1); k <= high; ++k)
-            power += powerAt (k);
-
-        levels.push_back (10.0 * std::log10 (power / std::max (1, high - low + 1)));
-    }
-
-    return levels;
-}
-
-// The band levels of a response: the power of its spectrum.
-std::vector<double> responseBandLevels (const std::vector<float>& response, int rate, int firstBand, int lastBand)
-{
-    fftconvolver::makeFftwPlannerThreadSafe();
-    const juce::dsp::FFT transform (bandOrder);
-    std::vector<std::complex<float>> input (bandPoints), spectrum (bandPoints);
-
-    for (size_t n = 0; n < response.size(); ++n)
-        input[n] = response[n];
-
-    transform.perform (input.data(), spectrum.data(), false);
-    return bandLevels (rate, firstBand, lastBand, [&spectrum] (int k)
-                       { return std::norm (std::complex<double> (spectrum[static_cast<size_t> (k)])); });
 }
 
 // The band levels an ideal response of the curve has.

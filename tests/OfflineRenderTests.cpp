@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -76,17 +77,18 @@ juce::AudioBuffer<float> render (MarlowickAudioProcessor& processor, const juce:
     return output;
 }
 
-// The largest difference between two renders from sample `from` on, in dB
-// below the reference's RMS.
-double differenceDb (const juce::AudioBuffer<float>& render, const juce::AudioBuffer<float>& reference, int from)
+// The largest difference between two renders from sample `from` on (up to
+// `to`, or their end), in dB below the reference's RMS.
+double differenceDb (const juce::AudioBuffer<float>& render, const juce::AudioBuffer<float>& reference, int from, int to = -1)
 {
     auto largest = 0.0f;
+    const auto end = to < 0 ? reference.getNumSamples() : to;
 
     for (int channel = 0; channel < 2; ++channel)
-        for (int n = from; n < reference.getNumSamples(); ++n)
+        for (int n = from; n < end; ++n)
             largest = std::max (largest, std::abs (render.getSample (channel, n) - reference.getSample (channel, n)));
 
-    const auto rms = reference.getRMSLevel (0, from, reference.getNumSamples() - from);
+    const auto rms = reference.getRMSLevel (0, from, end - from);
     return 20.0 * std::log10 (std::max (static_cast<double> (largest), 1e-12) / rms);
 }
 
@@ -129,6 +131,55 @@ TEST (OfflineRender, AnAutomatedChangeIsHeardAtOnceAndRendersRepeat)
     const auto heardFrom = changeAt + 2 * blockSize + steady->spectrumController.player.rampLength();
     EXPECT_LT (differenceDb (automated[0], reference, heardFrom), -80.0);
     EXPECT_GT (differenceDb (automated[0], reference, 0), -40.0) << "the Amount made no difference";
+    EXPECT_TRUE (identical (automated[0], automated[1]));
+}
+
+// Phase automated to Linear at 1.5 s and back to Minimum at 3 s: each
+// realignment starts in the block the change arrives in (the output fades
+// out within its crossfade there and is silent to the block's end), and
+// after it the render is what one made in that phase from the start plays;
+// two renders of it are the same to the bit.
+TEST (OfflineRender, AnAutomatedPhaseRealignsFromItsBlockAndRendersRepeat)
+{
+    constexpr int blockSize = 512;
+    const auto input = whiteNoise (seconds * static_cast<int> (rate), 13);
+    const auto blockOf = [] (int sample)
+    { return sample / blockSize * blockSize; };
+    const auto toLinear = blockOf (3 * static_cast<int> (rate) / 2);
+    const auto toMinimum = blockOf (3 * static_cast<int> (rate));
+
+    std::array<juce::AudioBuffer<float>, 2> steady;
+
+    for (const auto linear : { false, true })
+    {
+        auto processor = correctedProcessor (blockSize);
+        setParameter (*processor, Phase, linear ? 1.0f : 0.0f);
+        processor->setNonRealtime (true);
+        steady[linear ? 1 : 0] = render (*processor, input, blockSize);
+    }
+
+    std::vector<juce::AudioBuffer<float>> automated;
+    auto ramp = 0;
+
+    for (int take = 0; take < 2; ++take)
+    {
+        auto processor = correctedProcessor (blockSize);
+        processor->setNonRealtime (true);
+        ramp = processor->spectrumController.player.rampLength();
+        automated.push_back (render (*processor, input, blockSize, [&] (int start)
+                                     {
+            if (start == toLinear || start == toMinimum)
+                setParameter (*processor, Phase, start == toLinear ? 1.0f : 0.0f); }));
+    }
+
+    for (const auto change : { toLinear, toMinimum })
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_EQ (automated[0].getMagnitude (channel, change + ramp, blockSize - ramp), 0.0f) << change;
+
+    EXPECT_LT (differenceDb (automated[0], steady[0], 0, toLinear), -200.0);
+    EXPECT_LT (differenceDb (automated[0], steady[1], toLinear + blockSize + ramp, toMinimum), -80.0);
+    EXPECT_LT (differenceDb (automated[0], steady[0], toMinimum + blockSize + ramp), -80.0);
+    EXPECT_GT (differenceDb (steady[1], steady[0], 0), -40.0) << "the phases played the same";
     EXPECT_TRUE (identical (automated[0], automated[1]));
 }
 

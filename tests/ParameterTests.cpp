@@ -37,6 +37,7 @@ TEST (Parameters, AreDeclaredInIndexOrderWithTheirIdsNamesDefaultsAndRange)
         { "Follow", "Follow", 0.0f },
         { "MatchMode", "Match Mode", 0.0f },
         { "BandEdge", "Band Edge", 0.0f },
+        { "Phase", "Phase", 0.0f },
     };
 
     auto processor = makeQuietProcessor();

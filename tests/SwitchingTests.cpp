@@ -10,6 +10,11 @@ namespace
 // history or without a smooth ramp leaves -40 to -10 dBFS here.
 constexpr double clickLimitDb = -80.0;
 
+// A change of Phase fades the whole output out and in again around the new
+// latency: a far larger move than a crossfade, held to the figure a
+// following correction meets.
+constexpr double realignLimitDb = -95.0;
+
 // What the corrected sine leaves above 2 kHz when nothing changes.
 constexpr double steadyLimitDb = -110.0;
 } // namespace
@@ -20,6 +25,7 @@ TEST (Switching, NoEventWhileAuditioningClicks)
     {
         const char* name;
         std::function<void (AuditionedLowBoost&)> happen;
+        double limitDb = clickLimitDb;
     };
 
     const Event events[] = {
@@ -41,6 +47,30 @@ TEST (Switching, NoEventWhileAuditioningClicks)
               session.meter.play (1.0);
               session.set (Audition, 1.0f);
           } },
+        { "Phase to Linear", [] (AuditionedLowBoost& session)
+          { session.set (Phase, 1.0f); },
+          realignLimitDb },
+        { "Phase to Linear and back at once", [] (AuditionedLowBoost& session)
+          {
+              session.set (Phase, 1.0f);
+              session.meter.play (0.003);
+              session.set (Phase, 0.0f);
+          },
+          realignLimitDb },
+        { "Phase back to Minimum after a while", [] (AuditionedLowBoost& session)
+          {
+              session.set (Phase, 1.0f);
+              session.meter.play (0.5);
+              session.set (Phase, 0.0f);
+          },
+          realignLimitDb },
+        { "a new target in Linear", [] (AuditionedLowBoost& session)
+          {
+              session.set (Phase, 1.0f);
+              session.meter.play (0.5);
+              reshapeSide (session.processor->spectrumController, Quillmatch::Side::target, 1, [] (int k)
+                           { return k < 100 ? 0.5f : 1.0f; });
+          } },
         { "a new target", [] (AuditionedLowBoost& session)
           {
               reshapeSide (session.processor->spectrumController, Quillmatch::Side::target, 1, [] (int k)
@@ -57,8 +87,9 @@ TEST (Switching, NoEventWhileAuditioningClicks)
             EXPECT_LT (session.meter.play (0.2), steadyLimitDb);
 
             event.happen (session);
-            EXPECT_LT (session.meter.play (0.3), clickLimitDb);
+            EXPECT_LT (session.meter.play (0.3), event.limitDb);
             EXPECT_TRUE (session.processor->spectrumController.player.isSettled());
+            EXPECT_EQ (session.processor->spectrumController.player.latency(), session.processor->getLatencySamples());
             EXPECT_LT (session.meter.play (0.2), steadyLimitDb);
         }
     }

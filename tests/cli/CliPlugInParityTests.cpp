@@ -228,3 +228,65 @@ TEST (CliPlugInParity, TheMatchedAudioIsWhatThePlugInsConvolversPlay)
     ASSERT_GT (peak, 0.1);
     EXPECT_LT (20.0 * std::log10 (worst / peak), -110.0) << "largest difference " << worst << " against a peak of " << peak;
 }
+
+// A linear match is the plug-in's offline render in Linear with its latency
+// taken out: the render's sample n + latency is the matched file's sample n,
+// to within float rounding, over the whole file and its tail.
+TEST (CliPlugInParity, ALinearMatchIsThePlugInsLinearRenderWithoutItsLatency)
+{
+    const ScratchFolder scratch;
+    writePair (scratch, 6.0);
+
+    const auto saved = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--save-target-spectrum",
+                                        scratch.path ("t.spectrum"), "--save-source-spectrum", scratch.path ("s.spectrum") });
+    ASSERT_EQ (saved.exitCode, 0) << saved.err;
+    const auto run = runQuillmatch ({ "match", "--target-spectrum", scratch.path ("t.spectrum"), "--source-spectrum", scratch.path ("s.spectrum"), "--source",
+                                      scratch.path ("source.wav"), "--out", scratch.path ("matched.wav"), "--bits", "32f", "--phase", "linear" });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+
+    constexpr int blockSize = 480;
+    auto processor = makeQuietProcessor();
+    auto& engine = processor->spectrumController;
+    processor->prepareToPlay (rate, blockSize);
+    ASSERT_TRUE (SpectrumFile::load (scratch["t.spectrum"], engine, Quillmatch::Side::target).loaded);
+    ASSERT_TRUE (SpectrumFile::load (scratch["s.spectrum"], engine, Quillmatch::Side::source).loaded);
+    setParameter (*processor, Audition, 1.0f);
+    setParameter (*processor, Phase, 1.0f);
+    processor->setNonRealtime (true);
+    const auto latency = processor->getLatencySamples();
+    ASSERT_EQ (latency, 4096);
+
+    const auto source = readWav (scratch["source.wav"]);
+    const auto matched = readWav (scratch["matched.wav"]);
+    const auto length = static_cast<int> (source.channels[0].size());
+    ASSERT_EQ (matched.channels[0].size(), source.channels[0].size());
+
+    // The source, then silence as long as the latency, so the render's tail
+    // comes out too.
+    juce::AudioBuffer<float> audio (2, length + latency);
+    audio.clear();
+
+    for (int c = 0; c < 2; ++c)
+        audio.copyFrom (c, 0, source.channels[static_cast<size_t> (c)].data(), length);
+
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, std::min (blockSize, audio.getNumSamples() - start));
+        processor->processBlock (block, midi);
+    }
+
+    double peak = 0.0, worst = 0.0;
+
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < length; ++n)
+        {
+            const auto played = static_cast<double> (audio.getSample (c, n + latency));
+            peak = std::max (peak, std::abs (played));
+            worst = std::max (worst, std::abs (played - matched.channels[static_cast<size_t> (c)][static_cast<size_t> (n)]));
+        }
+
+    ASSERT_GT (peak, 0.1);
+    EXPECT_LT (20.0 * std::log10 (worst / peak), -110.0) << "largest difference " << worst << " against a peak of " << peak;
+}

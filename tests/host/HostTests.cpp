@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <map>
@@ -66,6 +67,7 @@ const ExpectedParameter expectedParameters[] = {
     { "Live FFT", 0.0f, "Disabled" },
     { "Target Input", 0.0f, "Main" },
     { "Follow", 0.0f, "Disabled" },
+    { "Phase", 0.0f, "Minimum" },
 };
 } // namespace
 
@@ -155,6 +157,65 @@ TEST_P (HostedBundle, PassesAudioUnchangedWhileIdleWithZeroLatency)
 
         plugin->releaseResources();
     }
+}
+
+// Switched to Linear, the plug-in tells the host its latency (half the live
+// response: 4096 samples at 48 kHz), and what it passes comes out exactly
+// that late; back in Minimum it tells 0 again and delays nothing.
+TEST_P (HostedBundle, TellsTheHostTheLatencyOfItsPhaseAndDelaysByIt)
+{
+    auto plugin = instantiate (GetParam(), 48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    plugin->enableAllBuses();
+    auto* phase = findParameter (*plugin, "Phase");
+    ASSERT_NE (phase, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (bufferChannels (*plugin), 512);
+    juce::MidiBuffer midi;
+    constexpr int impulseAt = 100;
+
+    for (const auto& [value, latency] : { std::pair { 1.0f, 4096 }, std::pair { 0.0f, 0 } })
+    {
+        SCOPED_TRACE (latency);
+        phase->setValueNotifyingHost (value);
+
+        // An LV2 plug-in hears of the change with a block, and the host of
+        // its latency after one; a change that comes in off the plug-in's
+        // message thread is told on its next check. The output realigns
+        // meanwhile.
+        for (int block = 0; block < 400 && (block < 50 || plugin->getLatencySamples() != latency); ++block)
+        {
+            buffer.clear();
+            plugin->processBlock (buffer, midi);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+
+        EXPECT_EQ (plugin->getLatencySamples(), latency);
+
+        std::vector<float> heard;
+
+        for (int block = 0; block < 12; ++block)
+        {
+            buffer.clear();
+
+            if (block == 0)
+                for (int c = 0; c < 2; ++c)
+                    buffer.setSample (c, impulseAt, 1.0f);
+
+            plugin->processBlock (buffer, midi);
+            heard.insert (heard.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
+        }
+
+        const auto loud = std::find_if (heard.begin(), heard.end(), [] (float x)
+                                        { return x != 0.0f; });
+        ASSERT_NE (loud, heard.end());
+        EXPECT_EQ (loud - heard.begin() - impulseAt, plugin->getLatencySamples());
+        EXPECT_EQ (*loud, 1.0f);
+        EXPECT_TRUE (std::all_of (loud + 1, heard.end(), [] (float x)
+                                  { return x == 0.0f; }));
+    }
+
+    plugin->releaseResources();
 }
 
 TEST_P (HostedBundle, RestoresItsParametersFromSavedState)
