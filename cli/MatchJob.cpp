@@ -475,8 +475,7 @@ private:
         const auto peakText = "+" + juce::String (juce::Decibels::gainToDecibels (encoded->peak), 1) + " dBFS";
         const auto clips = encoded->peak > 1.0f;
         auto description = juce::String (engine.irLength.load()) + " samples at " + juce::String (engine.irSampleRate.load()) + " Hz, "
-                           + IrWavFile::describe (encoded->format) + (channels == 1 ? " mono" : " stereo")
-                           + (request.phase == Quillmatch::ResponsePhase::linear ? ", linear phase" : "");
+                           + IrWavFile::describe (encoded->format) + (channels == 1 ? " mono" : " stereo") + responsePhaseNote (request.phase);
 
         if (clips && encoded->format == IrWavFile::SampleFormat::float32 && ! chosen.has_value())
             description << ", as it peaks at " << peakText << ", above what 24 bits hold";
@@ -540,10 +539,7 @@ private:
             const auto written = exportText (format, source, destination);
             staged.exports[index]->write (written.text.toRawUTF8(), written.text.getNumBytesAsUTF8());
 
-            // Biquads have the phase they have: bands fitted to a linear
-            // match still play minimum phase.
-            const auto phaseNote = isParametric (format) && request.phase == Quillmatch::ResponsePhase::linear ? "; minimum phase, as biquads are" : "";
-            notes.add (noteLine (exportRole (format), destination, written.description + phaseNote));
+            notes.add (noteLine (exportRole (format), destination, written.description + (isParametric (format) ? bandsPhaseNote (request.phase) : juce::String())));
         }
 
         return {};

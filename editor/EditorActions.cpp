@@ -102,32 +102,33 @@ void setMatchMode (juce::AudioProcessorValueTreeState& state, int item)
         choose (state.getParameter (Quillmatch::ParameterIds[Quillmatch::Matching]), Quillmatch::normalisedFromMatchMode (Quillmatch::channelPlans[static_cast<size_t> (index)].mode));
 }
 
-// Band Edge's two choices (Hold, Match), as its parameter shows them, and the
-// menu's first item id for them.
-constexpr float bandEdgeChoices[] = { 0.0f, 1.0f };
+// A two-way parameter's choices (Band Edge's Hold and Match, Phase's Minimum
+// and Linear), as the parameter shows them, and each menu's first item id.
+constexpr float switchChoices[] = { 0.0f, 1.0f };
 constexpr int firstBandEdgeItem = 30;
+constexpr int firstPhaseItem = 40;
 
-juce::PopupMenu bandEdgeMenu (juce::AudioProcessorValueTreeState& state)
+juce::PopupMenu switchMenu (juce::AudioProcessorValueTreeState& state, int parameterIndex, int firstItem)
 {
     juce::PopupMenu menu;
-    auto* parameter = state.getParameter (Quillmatch::ParameterIds[Quillmatch::BandEdge]);
-    const auto matches = isOn (state, Quillmatch::ParameterIds[Quillmatch::BandEdge]);
+    auto* parameter = state.getParameter (Quillmatch::ParameterIds[parameterIndex]);
+    const auto on = isOn (state, Quillmatch::ParameterIds[parameterIndex]);
 
-    for (int index = 0; index < static_cast<int> (std::size (bandEdgeChoices)); ++index)
+    for (int index = 0; index < static_cast<int> (std::size (switchChoices)); ++index)
     {
-        const auto text = parameter != nullptr ? parameter->getText (bandEdgeChoices[index], 100) : juce::String();
-        menu.addItem (firstBandEdgeItem + index, text, true, (index == 1) == matches);
+        const auto text = parameter != nullptr ? parameter->getText (switchChoices[index], 100) : juce::String();
+        menu.addItem (firstItem + index, text, true, (index == 1) == on);
     }
 
     return menu;
 }
 
-void setBandEdge (juce::AudioProcessorValueTreeState& state, int item)
+void setSwitch (juce::AudioProcessorValueTreeState& state, int parameterIndex, int firstItem, int item)
 {
-    const auto index = item - firstBandEdgeItem;
+    const auto index = item - firstItem;
 
-    if (index >= 0 && index < static_cast<int> (std::size (bandEdgeChoices)))
-        choose (state.getParameter (Quillmatch::ParameterIds[Quillmatch::BandEdge]), bandEdgeChoices[static_cast<size_t> (index)]);
+    if (index >= 0 && index < static_cast<int> (std::size (switchChoices)))
+        choose (state.getParameter (Quillmatch::ParameterIds[parameterIndex]), switchChoices[static_cast<size_t> (index)]);
 }
 } // namespace
 
@@ -301,7 +302,8 @@ juce::PopupMenu MarlowickAudioProcessorEditor::captureMenu (Side side)
 
     menu.addSubMenu ("Follow", followMenu (audioProcessor.valueTreeState));
     menu.addSubMenu ("Match Mode", matchModeMenu (audioProcessor.valueTreeState));
-    menu.addSubMenu ("Band Edge", bandEdgeMenu (audioProcessor.valueTreeState));
+    menu.addSubMenu ("Band Edge", switchMenu (audioProcessor.valueTreeState, Quillmatch::BandEdge, firstBandEdgeItem));
+    menu.addSubMenu ("Phase", switchMenu (audioProcessor.valueTreeState, Quillmatch::Phase, firstPhaseItem));
     return menu;
 }
 
@@ -319,8 +321,10 @@ void MarlowickAudioProcessorEditor::captureMenuChosen (Side side, int itemId)
         flip (audioProcessor.valueTreeState, Quillmatch::ParameterIds[Quillmatch::TargetInput]);
     else if (itemId == 6)
         loadCurve (side);
+    else if (itemId >= firstPhaseItem)
+        setSwitch (audioProcessor.valueTreeState, Quillmatch::Phase, firstPhaseItem, itemId);
     else if (itemId >= firstBandEdgeItem)
-        setBandEdge (audioProcessor.valueTreeState, itemId);
+        setSwitch (audioProcessor.valueTreeState, Quillmatch::BandEdge, firstBandEdgeItem, itemId);
     else if (itemId >= firstMatchModeItem)
         setMatchMode (audioProcessor.valueTreeState, itemId);
     else if (itemId >= firstFollowItem)

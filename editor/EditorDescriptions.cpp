@@ -4,6 +4,14 @@
 #include "engine/ParameterText.h"
 #include "plugin/PluginProcessor.h"
 
+namespace
+{
+juce::String exportTooltip (Quillmatch::ResponsePhase phase)
+{
+    return phase == Quillmatch::ResponsePhase::linear ? "Export the correction as a linear-phase WAV impulse response" : "Export the correction as a WAV impulse response";
+}
+} // namespace
+
 // What each control is called and does, for tooltips and screen readers.
 void MarlowickAudioProcessorEditor::describeControls()
 {
@@ -16,7 +24,7 @@ void MarlowickAudioProcessorEditor::describeControls()
         { &clearSourceButton, "Clear Source", "Clear the source" },
         { &swapButton, "Swap", "Swap the target and the source, with their gains" },
         { &plotViewButton, "Impulse Response View", "Show the impulse response instead of the spectra" },
-        { &exportButton, "Export", "Export the correction as a WAV impulse response" },
+        { &exportButton, "Export", exportTooltip (audioProcessor.spectrumController.phase.load()) },
     };
 
     for (const auto& [button, title, tooltip] : buttons)
@@ -63,9 +71,13 @@ std::array<std::pair<juce::Component*, int>, 12> MarlowickAudioProcessorEditor::
     return { { { &smoothKnob, Smooth }, { &lowsKnob, Lows }, { &highsKnob, Highs }, { &amountKnob, Amount }, { &irLengthKnob, IrLength }, { &sampleRateKnob, Samplerate }, { &outputLevelButton, OutputLevel }, { &stereoButton, StereoIn }, { &gainTargetKnob, GainTarget }, { &gainSourceKnob, GainSource }, { &auditionButton, Audition }, { &liveButton, Live } } };
 }
 
-// "Highs: 9.3kHz (default Disabled)", kept in step with the value.
+// "Highs: 9.3kHz (default Disabled)", kept in step with the value; EXPORT
+// says which phase it writes when it is not the usual minimum phase.
 void MarlowickAudioProcessorEditor::refreshTooltips()
 {
+    if (const auto tip = exportTooltip (audioProcessor.spectrumController.phase.load()); exportButton.getTooltip() != tip)
+        exportButton.setTooltip (tip);
+
     for (const auto& [control, index] : parameterControls())
     {
         const auto* parameter = audioProcessor.valueTreeState.getParameter (Quillmatch::ParameterIds[index]);

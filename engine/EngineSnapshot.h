@@ -2,6 +2,7 @@
 
 #include "engine/BandEdges.h"
 #include "engine/FrequencyResponse.h"
+#include "engine/ResponsePhase.h"
 #include "engine/TransformSize.h"
 
 #include <vector>
@@ -28,6 +29,9 @@ struct EngineSnapshot
     // (empty in Stereo, or before the second correction has one).
     std::vector<float> secondDeltaResponse;
     std::vector<float> exportedIr;
+
+    // The phase the responses were built with.
+    ResponsePhase phase = ResponsePhase::minimum;
     int irSampleRate = 48000;
     int hostSampleRate = 48000;
     std::vector<std::vector<float>> liveFrames;

@@ -141,6 +141,7 @@ void MatchingCore::buildCorrections (MatchMode mode)
     const auto exportLength = irLength.load();
     const auto exportRate = irSampleRate.load();
     const auto liveLength = liveIrLengthAt (hostRate);
+    builtPhase = responsePhase;
     liveLatency = liveLatencyAt (responsePhase, hostRate);
 
     for (int index = 0; index < channelPlan (mode).corrections; ++index)

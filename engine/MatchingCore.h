@@ -212,8 +212,9 @@ public:
     // (the matcher's --phase).
     std::atomic<ResponsePhase> phase { ResponsePhase::minimum };
 
-    // How far the live responses built last delay the sound (they follow
-    // the phase set when they were built). Under engineLock.
+    // The phase the responses built last have (the one set when they were
+    // built), and how far the live ones delay the sound. Under engineLock.
+    ResponsePhase builtPhase = ResponsePhase::minimum;
     int liveLatency = 0;
 
     // Follow's time constant in seconds, or 0: while it is set, a capturing

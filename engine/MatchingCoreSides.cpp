@@ -195,6 +195,7 @@ EngineSnapshot MatchingCore::takeSnapshot (int correctionIndex)
     snapshot.deltaValid = taken.deltaValid.load();
     snapshot.heldBand = taken.bandEdges.held;
     snapshot.exportedIr = taken.exportedIr;
+    snapshot.phase = builtPhase;
     snapshot.irSampleRate = irSampleRate.load();
     snapshot.hostSampleRate = hostRate;
 

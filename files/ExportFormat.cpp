@@ -138,6 +138,16 @@ bool isParametric (ExportFormat format)
     return entryOf (format).parametric;
 }
 
+juce::String responsePhaseNote (Quillmatch::ResponsePhase phase)
+{
+    return phase == Quillmatch::ResponsePhase::linear ? ", linear phase" : "";
+}
+
+juce::String bandsPhaseNote (Quillmatch::ResponsePhase phase)
+{
+    return phase == Quillmatch::ResponsePhase::linear ? "; minimum phase, as biquads are" : "";
+}
+
 bool playsResponseFile (ExportFormat format)
 {
     return entryOf (format).playsResponse;

@@ -31,6 +31,13 @@ enum class ExportFormat
 // --bands), rather than the curve or the response.
 bool isParametric (ExportFormat format);
 
+// What an export says of its phase, after what it says of the file: a
+// response built in linear phase says so (", linear phase"), and bands
+// fitted to such a correction say they still play minimum phase, as biquads
+// do ("; minimum phase, as biquads are"). Nothing in minimum phase.
+juce::String responsePhaseNote (Quillmatch::ResponsePhase phase);
+juce::String bandsPhaseNote (Quillmatch::ResponsePhase phase);
+
 // Whether a format is a configuration that plays the impulse response from a
 // WAV file, which the run writes beside it (responseFileOf).
 bool playsResponseFile (ExportFormat format);

@@ -12,7 +12,7 @@ namespace
 // The response on one channel or two, with what the file's message says of
 // it ("8192 samples at 48000 Hz, 32-bit float"); nothing and the reason when
 // there is none or it cannot be written.
-std::variant<juce::String, WrittenExport> writeResponse (Quillmatch::MatchingCore& engine, const juce::File& file, int channels)
+std::variant<juce::String, WrittenExport> writeResponse (Quillmatch::MatchingCore& engine, Quillmatch::ResponsePhase phase, const juce::File& file, int channels)
 {
     const auto encoded = IrWavFile::encodeExport (engine, std::nullopt, channels);
 
@@ -22,7 +22,7 @@ std::variant<juce::String, WrittenExport> writeResponse (Quillmatch::MatchingCor
     if (const auto written = replaceFileAtomically (file, encoded->bytes.getData(), encoded->bytes.getSize()); written.failed())
         return WrittenExport { false, {}, file.getFullPathName() + ": " + written.getErrorMessage() };
 
-    return juce::String (engine.irLength.load()) + " samples at " + juce::String (engine.irSampleRate.load()) + " Hz, " + IrWavFile::describe (encoded->format);
+    return juce::String (engine.irLength.load()) + " samples at " + juce::String (engine.irSampleRate.load()) + " Hz, " + IrWavFile::describe (encoded->format) + responsePhaseNote (phase);
 }
 } // namespace
 
@@ -43,7 +43,7 @@ WrittenExport writeExport (ExportFormat format, Quillmatch::MatchingCore& engine
 
     if (format == ExportFormat::stereoIr || playsResponseFile (format))
     {
-        const auto written = writeResponse (engine, format == ExportFormat::stereoIr ? file : responseFileOf (file), format == ExportFormat::stereoIr ? 2 : 1);
+        const auto written = writeResponse (engine, snapshot.phase, format == ExportFormat::stereoIr ? file : responseFileOf (file), format == ExportFormat::stereoIr ? 2 : 1);
 
         if (const auto* failure = std::get_if<WrittenExport> (&written))
             return *failure;
@@ -51,7 +51,10 @@ WrittenExport writeExport (ExportFormat format, Quillmatch::MatchingCore& engine
         response = std::get<juce::String> (written);
     }
 
-    const auto text = exportText (format, snapshot, numBands, file);
+    auto text = exportText (format, snapshot, numBands, file);
+
+    if (isParametric (format))
+        text.description += bandsPhaseNote (snapshot.phase);
 
     if (format == ExportFormat::stereoIr)
         return { true, text.description + ", " + response, {} };

@@ -29,10 +29,14 @@ std::unique_ptr<MarlowickAudioProcessor> correctedProcessor (double rate, int bl
     {
         const auto binHz = rate / analysisSizeAt (static_cast<int> (rate));
         const auto lift = 1.0f + 0.5f * static_cast<float> (index);
-        reshapeSide (engine, Side::target, 1, [=] (int k)
-                     { return k * binHz < 150.0 ? 2.0f * lift : (k * binHz > 6000.0 ? 0.6f : 1.0f); }, index);
-        reshapeSide (engine, Side::source, 1, [] (int)
-                     { return 1.0f; }, index);
+        reshapeSide (
+            engine, Side::target, 1, [=] (int k)
+            { return k * binHz < 150.0 ? 2.0f * lift : (k * binHz > 6000.0 ? 0.6f : 1.0f); },
+            index);
+        reshapeSide (
+            engine, Side::source, 1, [] (int)
+            { return 1.0f; },
+            index);
     }
 
     setParameter (*processor, Audition, 1.0f);
@@ -197,8 +201,19 @@ TEST (LinearPhasePlayback, PlaysTheMinimumPhaseMagnitude)
         levels[phase == ResponsePhase::linear ? 1 : 0] = responseBandLevels (from (output[0], impulseAt), static_cast<int> (rate), -16, 13);
     }
 
-    const auto boost = 20.0 * std::log10 (2.0);
-    const auto cut = 20.0 * std::log10 (0.6);
+    const auto flatLevel = [] (int bandNumber) -> std::optional<double>
+    {
+        if (bandNumber <= -9)
+            return 20.0 * std::log10 (2.0);
+
+        if (bandNumber >= 9)
+            return 20.0 * std::log10 (0.6);
+
+        if (bandNumber >= -3 && bandNumber <= 5)
+            return 0.0;
+
+        return std::nullopt;
+    };
 
     for (size_t band = 0; band < levels[0].size(); ++band)
     {
@@ -206,9 +221,7 @@ TEST (LinearPhasePlayback, PlaysTheMinimumPhaseMagnitude)
         SCOPED_TRACE (testing::Message() << "the band at " << 1000.0 * std::pow (2.0, bandNumber / 3.0) << " Hz");
         EXPECT_NEAR (levels[1][band], levels[0][band], bandNumber == -16 ? 0.15 : 0.1);
 
-        const auto flatAt = bandNumber <= -9 ? std::optional (boost) : bandNumber >= 9 ? std::optional (cut) : (bandNumber >= -3 && bandNumber <= 5 ? std::optional (0.0) : std::nullopt);
-
-        if (flatAt.has_value())
+        if (const auto flatAt = flatLevel (bandNumber))
         {
             EXPECT_NEAR (levels[1][band], *flatAt, 0.05);
         }

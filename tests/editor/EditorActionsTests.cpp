@@ -8,6 +8,7 @@
 #include "files/SpectrumFile.h"
 #include "settings/PluginSettings.h"
 
+#include <functional>
 #include <map>
 
 namespace
@@ -201,26 +202,48 @@ TEST_F (EditorTest, TheCaptureMenusChooseTheMatchMode)
     }
 }
 
-// Both menus set the Band Edge and tick what is set, for every correction
-// of the instance.
-TEST_F (EditorTest, TheCaptureMenusChooseTheBandEdge)
+// Both menus set the Band Edge and the Phase and tick what is set, for
+// every correction of the instance.
+TEST_F (EditorTest, TheCaptureMenusChooseTheBandEdgeAndThePhase)
 {
     using Quillmatch::Side;
 
+    struct Choice
+    {
+        const char* submenu;
+        const char* parameterId;
+        const char* text;
+        std::function<bool()> engineOn;
+        bool on;
+    };
+
+    const auto& engine = processor->spectrumController;
+    const auto wholeBand = [&engine]
+    { return engine.matchWholeBand.load(); };
+    const auto linear = [&engine]
+    { return engine.phase.load() == Quillmatch::ResponsePhase::linear; };
+
+    const Choice choices[] = {
+        { "Band Edge", "BandEdge", "Match", wholeBand, true },
+        { "Band Edge", "BandEdge", "Hold", wholeBand, false },
+        { "Phase", "Phase", "Linear", linear, true },
+        { "Phase", "Phase", "Minimum", linear, false },
+    };
+
     for (const auto side : { Side::target, Side::source })
     {
-        for (const auto& [text, matches] : { std::pair { "Match", true }, std::pair { "Hold", false } })
+        for (const auto& choice : choices)
         {
-            SCOPED_TRACE (text);
+            SCOPED_TRACE (testing::Message() << choice.submenu << ": " << choice.text);
             const auto menu = editor->captureMenu (side);
-            const auto choices = submenuItems (menu, "Band Edge");
-            ASSERT_EQ (choices.size(), 2u);
+            const auto items = submenuItems (menu, choice.submenu);
+            ASSERT_EQ (items.size(), 2u);
 
-            editor->captureMenuChosen (side, choices.at (text)->itemID);
-            EXPECT_EQ (processor->spectrumController.matchWholeBand.load(), matches);
-            EXPECT_EQ (processor->valueTreeState.getParameter ("BandEdge")->getCurrentValueAsText(), text);
+            editor->captureMenuChosen (side, items.at (choice.text)->itemID);
+            EXPECT_EQ (choice.engineOn(), choice.on);
+            EXPECT_EQ (processor->valueTreeState.getParameter (choice.parameterId)->getCurrentValueAsText(), choice.text);
 
-            EXPECT_EQ (tickedIn (editor->captureMenu (side), "Band Edge"), juce::StringArray (text));
+            EXPECT_EQ (tickedIn (editor->captureMenu (side), choice.submenu), juce::StringArray (choice.text));
         }
     }
 }

@@ -71,6 +71,7 @@ TEST_F (EditorTest, ExportsMenuWritesEveryFormatAsTheMatcherDoesAndTellsWhatItWr
         EXPECT_EQ (title, MarlowickAudioProcessorEditor::exportedTitle);
         EXPECT_TRUE (said.contains (file.getFileName())) << said;
         EXPECT_EQ (said.contains ("fit within"), isParametric (*format)) << said;
+        EXPECT_FALSE (said.contains ("phase")) << said;
         ASSERT_TRUE (file.existsAsFile());
 
         if (*format != ExportFormat::stereoIr)
@@ -105,5 +106,71 @@ TEST_F (EditorTest, ExportsMenuWritesEveryFormatAsTheMatcherDoesAndTellsWhatItWr
     editor->writeExportFile (ExportFormat::apoParametric, nothing);
     EXPECT_EQ (takeAlert().first, MarlowickAudioProcessorEditor::exportFailedTitle);
     EXPECT_FALSE (nothing.exists());
+    folder.deleteRecursively();
+}
+
+// In Linear every export that carries the response carries the linear one
+// (EXPORT's WAV and the stereo WAV are symmetric about their middle) and
+// says so, parametric bands say they play minimum phase as biquads do, and
+// EXPORT's tooltip says which phase it writes.
+TEST_F (EditorTest, InLinearPhaseTheExportsSayWhichPhaseTheyCarry)
+{
+    const juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    auto& engine = processor->spectrumController;
+    std::vector<float> target (8192, 1.0f);
+
+    // A cut: the response peaks within full scale, and EXPORT writes its
+    // WAV without a word.
+    for (size_t k = 0; k < 400; ++k)
+        target[k] = 0.5f;
+
+    ASSERT_TRUE (engine.loadHalfSpectrum (Quillmatch::Side::target, target, 48000));
+    ASSERT_TRUE (engine.loadHalfSpectrum (Quillmatch::Side::source, std::vector<float> (8192, 1.0f), 48000));
+    EXPECT_EQ (editor->exportButton.getTooltip(), "Export the correction as a WAV impulse response");
+    setParameter (*processor, Quillmatch::Phase, 1.0f);
+    engine.runTurn();
+    EXPECT_TRUE (pumpUntil ([this]
+                            { return editor->exportButton.getTooltip() == "Export the correction as a linear-phase WAV impulse response"; }));
+
+    const auto mirrored = [] (const juce::File& file)
+    {
+        const std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true));
+
+        if (reader == nullptr)
+            return false;
+
+        juce::AudioBuffer<float> samples (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
+        reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
+        const auto middle = samples.getNumSamples() / 2;
+
+        for (int k = 1; k < middle; ++k)
+            if (samples.getSample (0, middle + k) != samples.getSample (0, middle - k))
+                return false;
+
+        return samples.getNumSamples() == 8192 && std::abs (samples.getSample (0, middle)) > 0.1f;
+    };
+
+    const auto plain = folder.getChildFile ("plain.wav");
+    editor->writeIr (plain);
+    EXPECT_TRUE (mirrored (plain));
+
+    for (const auto format : listedExportFormats())
+    {
+        const auto file = folder.getChildFile ("correction" + exportFormatEnding (format));
+        SCOPED_TRACE (file.getFileName());
+        editor->writeExportFile (format, file);
+        const auto said = takeAlert().second;
+        const auto carriesResponse = format == ExportFormat::stereoIr || playsResponseFile (format);
+        EXPECT_EQ (said.contains (", linear phase"), carriesResponse) << said;
+        EXPECT_EQ (said.contains ("; minimum phase, as biquads are"), isParametric (format)) << said;
+
+        if (carriesResponse)
+        {
+            EXPECT_TRUE (mirrored (format == ExportFormat::stereoIr ? file : responseFileOf (file)));
+        }
+    }
+
     folder.deleteRecursively();
 }
