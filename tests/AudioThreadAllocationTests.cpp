@@ -75,9 +75,14 @@ TEST (AudioThread, ProcessBlockNeitherAllocatesNorLocksInAnyModeNorDuringASwitch
         // Match Mode's value: matched per channel, two corrections hear
         // the input and the player runs two responses.
         float matching = 0.0f;
+
+        // Linear phase (the dry signal delayed), or the phase changing every
+        // round (the output realigning).
+        bool linear = false;
+        bool flipsPhase = false;
     };
 
-    const Mode modes[] = { { "capture", true, false }, { "live FFT", false, true }, { "audition", false, false }, { "both sides, target from the sidechain", true, false, true }, { "Mid/Side, both sides, target from the sidechain", true, false, true, 0.5f }, { "Left/Right, both sides, target from the sidechain", true, false, true, 1.0f }, { "Left/Right audition", false, false, false, 1.0f }, { "Mid/Side audition", false, false, false, 0.5f } };
+    const Mode modes[] = { { "capture", true, false }, { "live FFT", false, true }, { "audition", false, false }, { "both sides, target from the sidechain", true, false, true }, { "Mid/Side, both sides, target from the sidechain", true, false, true, 0.5f }, { "Left/Right, both sides, target from the sidechain", true, false, true, 1.0f }, { "Left/Right audition", false, false, false, 1.0f }, { "Mid/Side audition", false, false, false, 0.5f }, { "Linear audition", false, false, false, 0.0f, true }, { "Mid/Side audition, the phase changing", false, false, false, 0.5f, false, true } };
     const int blockSizes[] = { 64, 1, 480, 20000, 45000, 333 };
 
     for (const auto& mode : modes)
@@ -133,6 +138,7 @@ TEST (AudioThread, ProcessBlockNeitherAllocatesNorLocksInAnyModeNorDuringASwitch
         {
             engine.audition.store (round % 4 != 3);
             engine.paramValues[Amount].store (0.5f + 0.04f * static_cast<float> (round));
+            engine.paramValues[Phase].store (mode.linear || (mode.flipsPhase && round % 2 == 1) ? 1.0f : 0.0f);
             engine.ReapplyAllParams();
             engine.runTurn();
 

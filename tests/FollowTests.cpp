@@ -98,51 +98,56 @@ TEST (Follow, TheCorrectionFollowsTheReferenceWithinItsTimeConstant)
 
 // While the reference on the sidechain changes and the correction follows it
 // every window, a steady sine through the main input comes out without a
-// click: each new correction crossfades in.
+// click, in either phase: each new correction crossfades in.
 TEST (Follow, AFollowingCorrectionNeverClicks)
 {
-    auto processor = makeSidechainedProcessor (false);
-    auto& engine = processor->spectrumController;
-    const auto length = static_cast<int> (sampleRate) * 12;
-    const auto noise = pinkNoise (length, 10, 0.3f);
-
-    // The reference switches between the EQ and none every 4 s.
-    const auto period = static_cast<int> (sampleRate * 4.0);
-    auto reference = noise;
-
-    for (int start = 0; start < length; start += 2 * period)
-        KnownEq (sampleRate).apply (reference.data() + start, static_cast<size_t> (std::min (period, length - start)));
-
-    ClickMeter meter (*processor, blockSize);
-    const std::vector<float>* playing = &noise;
-    meter.fillSidechain = [&playing, length] (juce::AudioBuffer<float>& buffer, long position)
+    for (const auto linear : { false, true })
     {
-        for (int c = 2; c < buffer.getNumChannels(); ++c)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (c, i, (*playing)[static_cast<size_t> ((position + i) % length)]);
-    };
+        SCOPED_TRACE (linear ? "Linear" : "Minimum");
+        auto processor = makeSidechainedProcessor (false);
+        auto& engine = processor->spectrumController;
+        setParameter (*processor, Phase, linear ? 1.0f : 0.0f);
+        const auto length = static_cast<int> (sampleRate) * 12;
+        const auto noise = pinkNoise (length, 10, 0.3f);
 
-    // The source is the reference without its EQ, taken from the sidechain
-    // too, so the correction swings between none and the EQ.
-    engine.listenToSecondInput (Side::source, true);
-    engine.setCapture (Side::source, true);
-    meter.play (3.0);
-    engine.setCapture (Side::source, false);
-    engine.listenToSecondInput (Side::source, false);
+        // The reference switches between the EQ and none every 4 s.
+        const auto period = static_cast<int> (sampleRate * 4.0);
+        auto reference = noise;
 
-    setParameter (*processor, Follow, followNormalisedFromSeconds (2.0f));
-    setParameter (*processor, Audition, 1.0f);
-    playing = &reference;
-    engine.setCapture (Side::target, true);
-    meter.play (3.0);
+        for (int start = 0; start < length; start += 2 * period)
+            KnownEq (sampleRate).apply (reference.data() + start, static_cast<size_t> (std::min (period, length - start)));
 
-    std::vector<double> gains;
-    const auto peak = meter.play (12.0, [&]
-                                  {
-        engine.runTurn();
-        gains.push_back (lowBandGain (engine)); });
+        ClickMeter meter (*processor, blockSize);
+        const std::vector<float>* playing = &noise;
+        meter.fillSidechain = [&playing, length] (juce::AudioBuffer<float>& buffer, long position)
+        {
+            for (int c = 2; c < buffer.getNumChannels(); ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (c, i, (*playing)[static_cast<size_t> ((position + i) % length)]);
+        };
 
-    EXPECT_LT (peak, -95.0);
-    const auto [lowest, highest] = std::minmax_element (gains.begin(), gains.end());
-    EXPECT_GT (20.0 * std::log10 (*highest / *lowest), 3.0) << "the correction did not follow the reference";
+        // The source is the reference without its EQ, taken from the sidechain
+        // too, so the correction swings between none and the EQ.
+        engine.listenToSecondInput (Side::source, true);
+        engine.setCapture (Side::source, true);
+        meter.play (3.0);
+        engine.setCapture (Side::source, false);
+        engine.listenToSecondInput (Side::source, false);
+
+        setParameter (*processor, Follow, followNormalisedFromSeconds (2.0f));
+        setParameter (*processor, Audition, 1.0f);
+        playing = &reference;
+        engine.setCapture (Side::target, true);
+        meter.play (3.0);
+
+        std::vector<double> gains;
+        const auto peak = meter.play (12.0, [&]
+                                      {
+            engine.runTurn();
+            gains.push_back (lowBandGain (engine)); });
+
+        EXPECT_LT (peak, -95.0);
+        const auto [lowest, highest] = std::minmax_element (gains.begin(), gains.end());
+        EXPECT_GT (20.0 * std::log10 (*highest / *lowest), 3.0) << "the correction did not follow the reference";
+    }
 }
