@@ -11,13 +11,14 @@
 #include <vector>
 
 // Many instances in one process, as a session of many tracks has them: 32
-// processors with their workers, driven from one thread at 48 kHz in blocks of
-// 256, paced in real time for ten seconds (this machine's load varies from
-// second to second), in Stereo and in Mid/Side. Reports the process's CPU time as a share of one core,
-// its threads, and the resident memory each instance adds. The driver copies
-// its input from a table made beforehand, as a host plays a track it has
-// read, and its own cost (the same loop with no processors) is reported
-// beside the total.
+// processors with their workers, driven from one thread at 48 kHz in blocks
+// of 256, paced in real time for ten seconds (this machine's load varies
+// from second to second), in Stereo and in Mid/Side, in minimum and in
+// linear phase. Reports the process's CPU time as a share of one core, its
+// threads, and the resident memory each instance adds. The driver copies its
+// input from a table made beforehand, as a host plays a track it has read,
+// and its own cost (the same loop with no processors) is reported beside
+// the total.
 namespace
 {
 constexpr int instances = 32;
@@ -108,6 +109,7 @@ void manyInstances (benchmark::State& state)
 {
     const auto auditioning = state.range (0) != 0;
     const auto modeValue = modeValues[state.range (1)];
+    const auto phaseValue = state.range (2) != 0 ? 1.0f : 0.0f;
     const auto residentBefore = residentBytes();
     const auto threadsBefore = threadCount();
     std::vector<std::unique_ptr<MarlowickAudioProcessor>> processors;
@@ -120,6 +122,7 @@ void manyInstances (benchmark::State& state)
 
         giveCorrection (engine);
         processor->valueTreeState.getParameter ("MatchMode")->setValueNotifyingHost (modeValue);
+        processor->valueTreeState.getParameter ("Phase")->setValueNotifyingHost (phaseValue);
 
         processor->valueTreeState.getParameter ("Audition")->setValueNotifyingHost (auditioning ? 1.0f : 0.0f);
         engine.requestRecompute();
@@ -138,4 +141,4 @@ void manyInstances (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (manyInstances)->ArgNames ({ "auditioning", "mode" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } })->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK (manyInstances)->ArgNames ({ "auditioning", "mode", "linear" })->ArgsProduct ({ { 0, 1 }, { 0, 1 }, { 0, 1 } })->Iterations (1)->Unit (benchmark::kSecond);

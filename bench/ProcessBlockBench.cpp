@@ -22,14 +22,16 @@ enum Mode
     auditionLeftRight
 };
 
-// processBlock cost per mode and host rate, stereo, with a real live
-// response published by the engine (8192 taps at 48 kHz, 16384 at 96 kHz,
-// 32768 at 192 kHz: the same 170 ms).
+// processBlock cost per mode, host rate and phase, stereo, with a real
+// live response published by the engine (8192 taps at 48 kHz, 16384 at
+// 96 kHz, 32768 at 192 kHz: the same 170 ms). In linear phase the dry signal
+// is delayed too.
 void processBlockCost (benchmark::State& state)
 {
     const auto mode = static_cast<Mode> (state.range (0));
     const auto blockSize = static_cast<int> (state.range (1));
     const auto rate = static_cast<double> (state.range (2));
+    const auto linear = state.range (3) != 0;
 
     auto processor = std::make_unique<MarlowickAudioProcessor>();
     auto& engine = processor->spectrumController;
@@ -41,6 +43,8 @@ void processBlockCost (benchmark::State& state)
 
     if (perChannel)
         processor->valueTreeState.getParameter ("MatchMode")->setValueNotifyingHost (mode == auditionMidSide ? 0.5f : 1.0f);
+
+    processor->valueTreeState.getParameter ("Phase")->setValueNotifyingHost (linear ? 1.0f : 0.0f);
 
     engine.recompute();
     engine.captureTarget.store (mode == capture);
@@ -121,11 +125,16 @@ void renderSpeed (benchmark::State& state)
 BENCHMARK (renderSpeed)->ArgName ("offline")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 BENCHMARK (processBlockCost)
-    ->ArgNames ({ "mode", "block", "rate" })
-    ->ArgsProduct ({ { idle, capture, liveFft, audition }, { 64, 512 }, { 48000 } })
-    ->Args ({ audition, 512, 96000 })
-    ->Args ({ audition, 512, 192000 })
-    ->Args ({ auditionMidSide, 512, 48000 })
-    ->Args ({ auditionLeftRight, 512, 48000 })
-    ->Args ({ auditionMidSide, 512, 192000 })
+    ->ArgNames ({ "mode", "block", "rate", "linear" })
+    ->ArgsProduct ({ { idle, capture, liveFft, audition }, { 64, 512 }, { 48000 }, { 0, 1 } })
+    ->Args ({ audition, 512, 96000, 0 })
+    ->Args ({ audition, 512, 96000, 1 })
+    ->Args ({ audition, 512, 192000, 0 })
+    ->Args ({ audition, 512, 192000, 1 })
+    ->Args ({ auditionMidSide, 512, 48000, 0 })
+    ->Args ({ auditionMidSide, 512, 48000, 1 })
+    ->Args ({ auditionLeftRight, 512, 48000, 0 })
+    ->Args ({ auditionLeftRight, 512, 48000, 1 })
+    ->Args ({ auditionMidSide, 512, 192000, 0 })
+    ->Args ({ auditionMidSide, 512, 192000, 1 })
     ->Unit (benchmark::kMicrosecond);

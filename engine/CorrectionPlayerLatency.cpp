@@ -90,7 +90,14 @@ void CorrectionPlayer::delayDry (float* left, float* right, std::uint64_t blockS
             continue;
 
         std::fill_n (channel, silent, 0.0f);
-        history.copy (channel == left ? 0 : 1, from, numSamples - silent, channel + silent);
+
+        for (int done = silent; done < numSamples;)
+        {
+            int count = 0;
+            const auto* delayed = history.span (channel == left ? 0 : 1, from + static_cast<std::uint64_t> (done - silent), numSamples - done, count);
+            std::copy_n (delayed, count, channel + done);
+            done += count;
+        }
     }
 }
 
