@@ -15,6 +15,32 @@
 using namespace CliFixture;
 using namespace Quillmatch;
 
+namespace
+{
+// Writes the pair, saves its spectra, and matches the source from them into
+// matched.wav as 32-bit float, with the options given.
+void matchFromSavedSpectra (const ScratchFolder& scratch, const juce::StringArray& options)
+{
+    writePair (scratch, 6.0);
+
+    const auto saved = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--save-target-spectrum",
+                                        scratch.path ("t.spectrum"), "--save-source-spectrum", scratch.path ("s.spectrum") });
+    ASSERT_EQ (saved.exitCode, 0) << saved.err;
+
+    juce::StringArray arguments { "match", "--target-spectrum", scratch.path ("t.spectrum"), "--source-spectrum", scratch.path ("s.spectrum"), "--source",
+                                  scratch.path ("source.wav"), "--out", scratch.path ("matched.wav"), "--bits", "32f" };
+    arguments.addArray (options);
+    const auto run = runQuillmatch (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+}
+
+void loadSavedSpectra (const ScratchFolder& scratch, MatchingCore& engine)
+{
+    ASSERT_TRUE (SpectrumFile::load (scratch["t.spectrum"], engine, Quillmatch::Side::target).loaded);
+    ASSERT_TRUE (SpectrumFile::load (scratch["s.spectrum"], engine, Quillmatch::Side::source).loaded);
+}
+} // namespace
+
 // The matcher's impulse response, from saved spectra and a set of parameters,
 // is byte for byte what the plug-in's export writes from the same spectra and
 // the same parameter values.
@@ -57,8 +83,7 @@ TEST (CliPlugInParity, TheImpulseResponseIsTheOneThePlugInExports)
             setParameter (*processor, index, value);
 
         processor->reapplyAllParams();
-        ASSERT_TRUE (SpectrumFile::load (scratch["t.spectrum"], engine, Quillmatch::Side::target).loaded);
-        ASSERT_TRUE (SpectrumFile::load (scratch["s.spectrum"], engine, Quillmatch::Side::source).loaded);
+        ASSERT_NO_FATAL_FAILURE (loadSavedSpectra (scratch, engine));
         engine.runTurn();
         ASSERT_EQ (IrWavFile::exportIr (engine, scratch["plugin-ir.wav"]).outcome, IrWavFile::ExportOutcome::written);
 
@@ -181,20 +206,12 @@ TEST (CliPlugInParity, AFileAnalysedInThePlugInIsTheMatchersSpectrum)
 TEST (CliPlugInParity, TheMatchedAudioIsWhatThePlugInsConvolversPlay)
 {
     const ScratchFolder scratch;
-    writePair (scratch, 6.0);
-
-    const auto saved = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--save-target-spectrum",
-                                        scratch.path ("t.spectrum"), "--save-source-spectrum", scratch.path ("s.spectrum") });
-    ASSERT_EQ (saved.exitCode, 0) << saved.err;
-    const auto run = runQuillmatch ({ "match", "--target-spectrum", scratch.path ("t.spectrum"), "--source-spectrum", scratch.path ("s.spectrum"), "--source",
-                                      scratch.path ("source.wav"), "--out", scratch.path ("matched.wav"), "--bits", "32f" });
-    ASSERT_EQ (run.exitCode, 0) << run.err;
+    ASSERT_NO_FATAL_FAILURE (matchFromSavedSpectra (scratch, {}));
 
     auto processor = makeQuietProcessor();
     auto& engine = processor->spectrumController;
     processor->prepareToPlay (rate, 512);
-    ASSERT_TRUE (SpectrumFile::load (scratch["t.spectrum"], engine, Quillmatch::Side::target).loaded);
-    ASSERT_TRUE (SpectrumFile::load (scratch["s.spectrum"], engine, Quillmatch::Side::source).loaded);
+    ASSERT_NO_FATAL_FAILURE (loadSavedSpectra (scratch, engine));
     engine.runTurn();
 
     const auto pair = makeConvolverPair (engine.liveIr);
@@ -235,21 +252,13 @@ TEST (CliPlugInParity, TheMatchedAudioIsWhatThePlugInsConvolversPlay)
 TEST (CliPlugInParity, ALinearMatchIsThePlugInsLinearRenderWithoutItsLatency)
 {
     const ScratchFolder scratch;
-    writePair (scratch, 6.0);
-
-    const auto saved = runQuillmatch ({ "match", "--target", scratch.path ("target.wav"), "--source", scratch.path ("source.wav"), "--save-target-spectrum",
-                                        scratch.path ("t.spectrum"), "--save-source-spectrum", scratch.path ("s.spectrum") });
-    ASSERT_EQ (saved.exitCode, 0) << saved.err;
-    const auto run = runQuillmatch ({ "match", "--target-spectrum", scratch.path ("t.spectrum"), "--source-spectrum", scratch.path ("s.spectrum"), "--source",
-                                      scratch.path ("source.wav"), "--out", scratch.path ("matched.wav"), "--bits", "32f", "--phase", "linear" });
-    ASSERT_EQ (run.exitCode, 0) << run.err;
+    ASSERT_NO_FATAL_FAILURE (matchFromSavedSpectra (scratch, { "--phase", "linear" }));
 
     constexpr int blockSize = 480;
     auto processor = makeQuietProcessor();
     auto& engine = processor->spectrumController;
     processor->prepareToPlay (rate, blockSize);
-    ASSERT_TRUE (SpectrumFile::load (scratch["t.spectrum"], engine, Quillmatch::Side::target).loaded);
-    ASSERT_TRUE (SpectrumFile::load (scratch["s.spectrum"], engine, Quillmatch::Side::source).loaded);
+    ASSERT_NO_FATAL_FAILURE (loadSavedSpectra (scratch, engine));
     setParameter (*processor, Audition, 1.0f);
     setParameter (*processor, Phase, 1.0f);
     processor->setNonRealtime (true);

@@ -31,6 +31,20 @@ std::pair<juce::String, juce::String> takeAlert()
                             { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
     return said;
 }
+
+// Loads a flat source and a target of the given level below 1.2 kHz and
+// above 8.8 kHz, 1 between, at 48 kHz.
+void loadCorrection (Quillmatch::MatchingCore& engine, float lows, float highs)
+{
+    std::vector<float> target (8192, 1.0f);
+
+    for (size_t k = 0; k < target.size(); ++k)
+        target[k] = k < 400 ? lows : k > 3000 ? highs
+                                              : 1.0f;
+
+    ASSERT_TRUE (engine.loadHalfSpectrum (Quillmatch::Side::target, target, 48000));
+    ASSERT_TRUE (engine.loadHalfSpectrum (Quillmatch::Side::source, std::vector<float> (8192, 1.0f), 48000));
+}
 } // namespace
 
 // A right click on EXPORT offers every format once; each writes the file the
@@ -43,14 +57,7 @@ TEST_F (EditorTest, ExportsMenuWritesEveryFormatAsTheMatcherDoesAndTellsWhatItWr
     const auto folder = folderName.getFile();
     ASSERT_TRUE (folder.createDirectory());
     auto& engine = processor->spectrumController;
-    std::vector<float> target (8192, 1.0f);
-
-    for (size_t k = 0; k < target.size(); ++k)
-        target[k] = k < 400 ? 2.0f : k > 3000 ? 0.5f
-                                              : 1.0f;
-
-    ASSERT_TRUE (engine.loadHalfSpectrum (Quillmatch::Side::target, target, 48000));
-    ASSERT_TRUE (engine.loadHalfSpectrum (Quillmatch::Side::source, std::vector<float> (8192, 1.0f), 48000));
+    ASSERT_NO_FATAL_FAILURE (loadCorrection (engine, 2.0f, 0.5f));
     engine.runTurn();
 
     const auto menu = editor->exportMenu();
@@ -119,15 +126,10 @@ TEST_F (EditorTest, InLinearPhaseTheExportsSayWhichPhaseTheyCarry)
     const auto folder = folderName.getFile();
     ASSERT_TRUE (folder.createDirectory());
     auto& engine = processor->spectrumController;
-    std::vector<float> target (8192, 1.0f);
 
     // A cut: the response peaks within full scale, and EXPORT writes its
     // WAV without a word.
-    for (size_t k = 0; k < 400; ++k)
-        target[k] = 0.5f;
-
-    ASSERT_TRUE (engine.loadHalfSpectrum (Quillmatch::Side::target, target, 48000));
-    ASSERT_TRUE (engine.loadHalfSpectrum (Quillmatch::Side::source, std::vector<float> (8192, 1.0f), 48000));
+    ASSERT_NO_FATAL_FAILURE (loadCorrection (engine, 0.5f, 1.0f));
     EXPECT_EQ (editor->exportButton.getTooltip(), "Export the correction as a WAV impulse response");
     setParameter (*processor, Quillmatch::Phase, 1.0f);
     engine.runTurn();
