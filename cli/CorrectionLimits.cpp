@@ -13,10 +13,10 @@ constexpr float warnBeyondDb = 24.0f;
 void setCorrectionLimits (Quillmatch::MatchingCore& engine, std::optional<float> maxBoostDb, std::optional<float> maxCutDb)
 {
     if (maxBoostDb.has_value())
-        engine.curveCeiling.store (juce::Decibels::decibelsToGain (*maxBoostDb, -1000.0f));
+        engine.curveCeiling.store (Quillmatch::ceilingForBoostDb (*maxBoostDb));
 
     if (maxCutDb.has_value())
-        engine.curveFloor.store (juce::Decibels::decibelsToGain (-*maxCutDb, -1000.0f));
+        engine.curveFloor.store (Quillmatch::floorForCutDb (*maxCutDb));
 }
 
 juce::String extremeCorrectionWarning (Quillmatch::MatchingCore& engine, int correctionIndex)

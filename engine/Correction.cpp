@@ -5,7 +5,9 @@ namespace Quillmatch
 
 void Correction::buildCurve (const CurveSettings& settings)
 {
-    deltaValid.store (correctionCurve.build (targetResponse, sourceResponse, settings, deltaResponse, bandEdges));
+    const auto built = correctionCurve.build (targetResponse, sourceResponse, settings, deltaResponse, bandEdges);
+    deltaValid.store (built);
+    levelMatchGain.store (built ? correctionCurve.levelMatchScale() : 1.0f);
 }
 
 std::vector<float> Correction::synthesise (int length, int sampleRate, int curveRate, bool normalise, ResponsePhase phase)

@@ -46,6 +46,10 @@ public:
     std::vector<float> exportedIr;
     std::atomic<float> irPeak { 0.0f };
 
+    // The gain Level Match scaled the last curve by (1 while it is off or
+    // there is no curve), for the window's read-out.
+    std::atomic<float> levelMatchGain { 1.0f };
+
     // Where each side's content was found to end and the band the last
     // curve held to (none while the whole band is matched).
     BandEdgesFound bandEdges;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <optional>
 
 namespace Quillmatch
 {
@@ -36,15 +37,14 @@ double loudnessWeight (double hz)
     return std::norm (shelf * highPass);
 }
 
-// A curve has a shape and no level. Against a recorded source, the ratio it
-// gives is scaled so the source keeps its loudness through the correction
-// (its power from 20 Hz to 20 kHz, or the host's Nyquist frequency, weighed
-// as loudness weighs frequencies); against another curve or none, so the
-// correction averages 0 dB over those octaves. Either way only the gains'
-// own ratio moves the level.
-void levelCurveRatio (std::vector<float>& ratio, int hostRate, float gains, const FrequencyResponse* recordedSource)
+// The log of the scale that keeps a source's loudness through gains (its
+// power from 20 Hz to 20 kHz, or the host's Nyquist frequency, weighed as
+// loudness weighs frequencies), or without a recorded source the one that
+// makes the gains average 0 dB over those octaves; nothing when neither can
+// be told.
+std::optional<double> loudnessLogScale (const std::vector<float>& gains, int hostRate, const FrequencyResponse* recordedSource)
 {
-    const auto size = static_cast<int> (ratio.size());
+    const auto size = static_cast<int> (gains.size());
     const auto half = size / 2;
     const auto binWidth = static_cast<double> (hostRate) / static_cast<double> (size);
     double before = 0.0, after = 0.0, weightedLog = 0.0, weights = 0.0;
@@ -52,7 +52,7 @@ void levelCurveRatio (std::vector<float>& ratio, int hostRate, float gains, cons
     for (int k = 1; k < half; ++k)
     {
         const auto hz = k * binWidth;
-        const auto gain = static_cast<double> (ratio[k]);
+        const auto gain = static_cast<double> (gains[k]);
 
         if (hz < 20.0 || hz > 20000.0 || ! (gain > 0.0) || ! std::isfinite (gain))
             continue;
@@ -71,10 +71,23 @@ void levelCurveRatio (std::vector<float>& ratio, int hostRate, float gains, cons
     const auto keepsPower = recordedSource != nullptr && before > 0.0 && after > 0.0;
 
     if (! keepsPower && weights <= 0.0)
+        return std::nullopt;
+
+    return keepsPower ? 0.5 * std::log (before / after) : -weightedLog / weights;
+}
+
+// A curve has a shape and no level. Against a recorded source, the ratio it
+// gives is scaled so the source keeps its loudness through the correction;
+// against another curve or none, so the correction averages 0 dB. Either
+// way only the gains' own ratio moves the level.
+void levelCurveRatio (std::vector<float>& ratio, int hostRate, float gains, const FrequencyResponse* recordedSource)
+{
+    const auto logScale = loudnessLogScale (ratio, hostRate, recordedSource);
+
+    if (! logScale.has_value())
         return;
 
-    const auto logScale = keepsPower ? 0.5 * std::log (before / after) : -weightedLog / weights;
-    const auto scale = static_cast<float> (std::exp (logScale + std::log (static_cast<double> (gains))));
+    const auto scale = static_cast<float> (std::exp (*logScale + std::log (static_cast<double> (gains))));
 
     for (auto& gain : ratio)
         gain *= scale;
@@ -204,6 +217,22 @@ bool CorrectionCurve::build (const FrequencyResponse& targetSide, const Frequenc
     }
 
     curve[half] = curve[half - 1];
+
+    // Level Match keeps the source's loudness through the finished shape, by
+    // the rule a curve's level follows; the bounds stay the last step, so a
+    // limit holds however the level moves.
+    levelScale = 1.0f;
+
+    if (settings.levelMatch)
+    {
+        if (const auto logScale = loudnessLogScale (curve, hostRate, sourceCount != 0 && ! source.isCurve ? &source : nullptr))
+        {
+            levelScale = static_cast<float> (std::exp (*logScale));
+
+            for (auto& gain : curve)
+                gain *= levelScale;
+        }
+    }
 
     // The default bounds, 0 and infinity, hold every curve as it is.
     for (auto& gain : curve)

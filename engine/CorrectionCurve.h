@@ -38,13 +38,17 @@ struct CurveSettings
     // Whether the correction follows the sides' ratio past where either
     // side's content ends, rather than holding its value at the edge.
     bool matchWholeBand = false;
+
+    // Level Match: the correction is scaled so the source keeps its
+    // loudness through it (ITU-R BS.1770's weighting of its spectrum).
+    bool levelMatch = false;
 };
 
 // Builds the correction curve of two sides: the ratio of the target's
 // average spectrum to the source's (the target alone without a source),
 // held past the band both sides hold, levelled when a side is a curve,
-// smoothed, faded out below Lows and above Highs, blended by Amount and
-// bounded. No threads and no shared state: it keeps only its scratch
+// smoothed, faded out below Lows and above Highs, blended by Amount, scaled
+// by Level Match and bounded. No threads and no shared state: it keeps only its scratch
 // arrays, so one builder serves one caller at a time.
 class CorrectionCurve
 {
@@ -55,6 +59,9 @@ public:
     bool build (const FrequencyResponse& target, const FrequencyResponse& source, const CurveSettings& settings, std::vector<float>& curve,
                 BandEdgesFound& bandEdges);
 
+    // The gain Level Match scaled the last curve by (1 while it is off).
+    float levelMatchScale() const noexcept { return levelScale; }
+
 private:
     std::vector<float> ratio;
     std::vector<float> smoothed;
@@ -64,6 +71,7 @@ private:
     FrequencyResponse sourceOnGrid;
 
     SpectrumSmoother smoother;
+    float levelScale = 1.0f;
 };
 
 } // namespace Quillmatch

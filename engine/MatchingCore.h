@@ -202,6 +202,10 @@ public:
     // radio sound), rather than holding its value at the edge.
     std::atomic<bool> matchWholeBand { false };
 
+    // Whether the correction keeps the source's loudness (Level Match), so
+    // that it is heard at the loudness of the sound without it.
+    std::atomic<bool> levelMatch { false };
+
     std::atomic<float> gainTarget { 0.0f };
     std::atomic<float> gainSource { 0.0f };
     std::atomic<bool> audition { false };

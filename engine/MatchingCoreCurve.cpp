@@ -25,6 +25,7 @@ CurveSettings MatchingCore::curveSettings() const noexcept
     settings.ceiling = curveCeiling.load();
     settings.floor = curveFloor.load();
     settings.matchWholeBand = matchWholeBand.load();
+    settings.levelMatch = levelMatch.load();
     return settings;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Quillmatch
 {
@@ -96,6 +97,25 @@ float followNormalisedFromSeconds (float seconds) noexcept
 
     const auto v = std::log (seconds / shortestFollow) / std::log (longestFollow / shortestFollow);
     return std::clamp (std::round (v * 10000.0f) / 10000.0f, 0.0001f, 1.0f);
+}
+
+constexpr float largestLimitDb = 24.0f;
+
+float limitDbFromNormalised (float v) noexcept
+{
+    // In steps of 0.1 dB, as the text shows it: a bound of 3 dB is exactly
+    // the matcher's --max-boost 3, whatever the grid's rounding of 0.125.
+    return v >= 1.0f ? std::numeric_limits<float>::infinity() : std::round (10.0f * largestLimitDb * std::max (v, 0.0f)) / 10.0f;
+}
+
+float ceilingForBoostDb (float db) noexcept
+{
+    return std::pow (10.0f, db * decibelFactor);
+}
+
+float floorForCutDb (float db) noexcept
+{
+    return std::pow (10.0f, -db * decibelFactor);
 }
 
 float samplerateValueForHostRate (double hostRate) noexcept

@@ -26,6 +26,9 @@ enum ParameterIndex
     Matching,
     BandEdge,
     Phase,
+    MaxBoost,
+    MaxCut,
+    LevelMatch,
     numParameters
 };
 
@@ -55,6 +58,17 @@ float normalisedFromMatchMode (MatchMode mode) noexcept;
 // value each is saved as.
 ResponsePhase phaseFromNormalised (float v) noexcept;
 float normalisedFromPhase (ResponsePhase phase) noexcept;
+
+// Max Boost's and Max Cut's bound in dB (both positive): 0 to 24 in steps of
+// 0.1 dB over the range, and none at its top, the default ("No Limit"),
+// where it is infinite. The matcher's --max-boost and --max-cut mean the
+// same.
+float limitDbFromNormalised (float v) noexcept;
+
+// The bounds of the correction curve, as linear gains, that a boost and a
+// cut of so many dB set (an infinite boost none, an infinite cut none).
+float ceilingForBoostDb (float db) noexcept;
+float floorForCutDb (float db) noexcept;
 
 // The Samplerate parameter value that selects the host's rate, or 0 (44100)
 // for rates the parameter does not offer.

@@ -27,6 +27,12 @@ juce::String activity (float v)
     return switchFromNormalised (v) ? "Active" : "Disabled";
 }
 
+juce::String limitText (float v)
+{
+    const auto db = limitDbFromNormalised (v);
+    return std::isinf (db) ? juce::String ("No Limit") : juce::String (static_cast<double> (db), 1) + "dB";
+}
+
 template <typename Value>
 bool changes (std::atomic<Value>& setting, Value value)
 {
@@ -133,6 +139,15 @@ constexpr std::array<ParameterSpec, numParameters> table { {
       { return juce::String (phaseFromNormalised (v) == ResponsePhase::linear ? "Linear" : "Minimum"); },
       [] (MatchingCore& engine, float v)
       { return changes (engine.phase, phaseFromNormalised (v)); },
+      false },
+    { "MaxBoost", "Max Boost", 1.0f, limitText, [] (MatchingCore& engine, float v)
+      { return changes (engine.curveCeiling, ceilingForBoostDb (limitDbFromNormalised (v))); },
+      false },
+    { "MaxCut", "Max Cut", 1.0f, limitText, [] (MatchingCore& engine, float v)
+      { return changes (engine.curveFloor, floorForCutDb (limitDbFromNormalised (v))); },
+      false },
+    { "LevelMatch", "Level Match", 0.0f, activity, [] (MatchingCore& engine, float v)
+      { return changes (engine.levelMatch, switchFromNormalised (v)); },
       false },
 } };
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/MatchingCore.h"
 #include "plot/EmbeddedFonts.h"
 #include "plot/HeldBandShade.h"
+#include "plot/LimitLines.h"
 #include "plot/PlotGrid.h"
 #include "plot/PlotScale.h"
 
@@ -191,7 +192,10 @@ void FrequencyPlot::paintSpectrum (juce::Graphics& g, const Quillmatch::EngineSn
     else
     {
         if (snapshot.deltaValid)
+        {
             HeldBandShade::paint (g, snapshot.heldBand, width, height);
+            LimitLines::paint (g, controller->curveCeiling.load(), controller->curveFloor.load(), width, height);
+        }
 
         g.setColour (sourceColour);
         g.strokePath (paths[sourceCurve], curveStroke (2.0f));

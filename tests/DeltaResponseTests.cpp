@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "engine/ParameterText.h"
 #include "engine/SpectrumSmoother.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,47 @@ TEST (DeltaResponse, AmountBlendsLinearlyInGain)
 
         for (int k = 0; k < SpectrumController::fftSize; ++k)
             ASSERT_NEAR (engine->deltaResponse[k], c.expected, 1e-5f) << "amount " << c.amount << " bin " << k;
+    }
+}
+
+// Max Boost and Max Cut bound the curve at their value exactly, its last
+// step (Amount blends before them): a +12 dB and a -12 dB stretch held at
+// 6 and 3 dB, both at 0 dB for a flat curve, and none at No Limit.
+TEST (DeltaResponse, MaxBoostAndMaxCutBoundTheCurveAtTheirValue)
+{
+    struct Case
+    {
+        float maxBoost;
+        float maxCut;
+        const char* boostText;
+        float highest;
+        float lowest;
+    };
+
+    const auto twelve = std::pow (10.0f, 0.6f);
+    const Case table[] = {
+        { 0.25f, 0.125f, "6.0dB", ceilingForBoostDb (6.0f), floorForCutDb (3.0f) },
+        { 0.0f, 0.0f, "0.0dB", 1.0f, 1.0f },
+        { 1.0f, 1.0f, "No Limit", twelve, 1.0f / twelve },
+    };
+
+    for (const auto& c : table)
+    {
+        SCOPED_TRACE (c.boostText);
+        EXPECT_EQ (parameterText (MaxBoost, c.maxBoost, 100), c.boostText);
+        auto engine = makeManualEngine();
+        applyParameters (*engine, { { MaxBoost, c.maxBoost }, { MaxCut, c.maxCut } });
+        fillResponse (engine->targetResponse, 1, [twelve] (int k)
+                      { return k > 100 && k < 200 ? twelve : (k > 1000 && k < 1200 ? 1.0f / twelve : 1.0f); });
+        fillResponse (engine->sourceResponse, 1, [] (int)
+                      { return 1.0f; });
+
+        engine->ComputeDeltaResponse();
+        const auto [lowest, highest] = std::minmax_element (engine->deltaResponse.begin(), engine->deltaResponse.end());
+        EXPECT_FLOAT_EQ (*highest, c.highest);
+        EXPECT_FLOAT_EQ (*lowest, c.lowest);
+        EXPECT_EQ (engine->deltaResponse[150], c.highest);
+        EXPECT_EQ (engine->deltaResponse[1100], c.lowest);
     }
 }
 

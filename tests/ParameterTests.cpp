@@ -38,6 +38,9 @@ TEST (Parameters, AreDeclaredInIndexOrderWithTheirIdsNamesDefaultsAndRange)
         { "MatchMode", "Match Mode", 0.0f },
         { "BandEdge", "Band Edge", 0.0f },
         { "Phase", "Phase", 0.0f },
+        { "MaxBoost", "Max Boost", 1.0f },
+        { "MaxCut", "Max Cut", 1.0f },
+        { "LevelMatch", "Level Match", 0.0f },
     };
 
     auto processor = makeQuietProcessor();

@@ -64,6 +64,7 @@ TEST (CliPlugInParity, TheImpulseResponseIsTheOneThePlugInExports)
         { { "--smooth", "35%", "--lows", "109Hz", "--highs", "9.3kHz", "--amount", "80%", "--ir-length", "4096", "--samplerate", "44100",
             "--output-level", "normalized", "--gain-target", "-3dB", "--gain-source", "1.5dB" },
           { { Smooth, 0.35f }, { Lows, 0.5f }, { Highs, 0.5f }, { Amount, 0.8f }, { IrLength, 0.6f }, { Samplerate, 0.0f }, { OutputLevel, 1.0f }, { GainTarget, 0.475f }, { GainSource, 0.5125f } } },
+        { { "--max-boost", "3", "--max-cut", "1.5" }, { { MaxBoost, 0.125f }, { MaxCut, 0.0625f } } },
     };
 
     std::vector<juce::MemoryBlock> responses;
@@ -92,6 +93,7 @@ TEST (CliPlugInParity, TheImpulseResponseIsTheOneThePlugInExports)
     }
 
     EXPECT_NE (responses[0], responses[1]) << "the parameters made no difference";
+    EXPECT_NE (responses[0], responses[2]) << "the limits made no difference";
 }
 
 namespace
