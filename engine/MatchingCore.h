@@ -209,6 +209,10 @@ public:
     std::atomic<float> gainTarget { 0.0f };
     std::atomic<float> gainSource { 0.0f };
     std::atomic<bool> audition { false };
+
+    // Whether the sidechain is heard in place of the output, when there is
+    // one (Hear Reference).
+    std::atomic<bool> hearReference { false };
     std::atomic<bool> live { false };
 
     // The phase every response is built with: minimum (no latency) unless

@@ -29,6 +29,7 @@ enum ParameterIndex
     MaxBoost,
     MaxCut,
     LevelMatch,
+    HearReference,
     numParameters
 };
 

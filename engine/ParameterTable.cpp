@@ -149,6 +149,12 @@ constexpr std::array<ParameterSpec, numParameters> table { {
     { "LevelMatch", "Level Match", 0.0f, activity, [] (MatchingCore& engine, float v)
       { return changes (engine.levelMatch, switchFromNormalised (v)); },
       false },
+    { "HearReference", "Hear Reference", 0.0f, activity, [] (MatchingCore& engine, float v)
+      {
+          engine.hearReference.store (switchFromNormalised (v), relaxed);
+          return false;
+      },
+      false },
 } };
 } // namespace
 

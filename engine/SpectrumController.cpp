@@ -33,6 +33,7 @@ SpectrumController::SpectrumController (bool startWorkerThread)
 {
     convolvers.setWake (&workerWake);
     player.setSampleRate (hostSampleRate.load());
+    reference.setSampleRate (hostSampleRate.load());
 
     if (startWorkerThread)
         workerThread = std::thread ([this]
@@ -62,6 +63,7 @@ void SpectrumController::setHostRate (double rate)
 {
     hostSampleRate.store (static_cast<int> (rate));
     player.setSampleRate (rate);
+    reference.setSampleRate (rate);
     ReapplyAllParams();
     restartCapture();
 }
@@ -89,6 +91,9 @@ void SpectrumController::openSecondInput (bool open)
         secondInputStorage[index] = std::make_unique_for_overwrite<CaptureInput>();
         secondInputs[index].store (secondInputStorage[index].get(), std::memory_order_release);
     }
+
+    if (open)
+        reference.open();
 
     secondInputOpen.store (open);
 }

@@ -6,6 +6,7 @@
 #include "engine/CorrectionPlayer.h"
 #include "engine/InputHistory.h"
 #include "engine/MatchingCore.h"
+#include "engine/ReferencePlayer.h"
 #include "engine/WorkerWake.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -145,6 +146,10 @@ public:
     InputHistory inputHistory;
     ConvolverExchange convolvers;
     CorrectionPlayer player { convolvers, inputHistory };
+
+    // The sidechain heard in place of the output (Hear Reference), once a
+    // second input has opened.
+    ReferencePlayer reference;
     std::thread workerThread;
     std::atomic<bool> captureTarget { false };
     std::atomic<bool> captureSource { false };

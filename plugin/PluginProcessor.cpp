@@ -107,6 +107,7 @@ void MarlowickAudioProcessor::releaseResources() {}
 void MarlowickAudioProcessor::reset()
 {
     spectrumController.player.reset();
+    spectrumController.reference.reset();
 }
 
 // A new layout (mono to stereo, say) begins from silence: a channel that was
@@ -114,6 +115,7 @@ void MarlowickAudioProcessor::reset()
 void MarlowickAudioProcessor::numChannelsChanged()
 {
     spectrumController.player.reset();
+    spectrumController.reference.reset();
 }
 
 void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -148,28 +150,47 @@ void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         engine.captureSidechain (getBusBuffer (buffer, true, 1), numInputs, offline);
 
     // A mono input feeding a stereo output: the host leaves the extra output
-    // channels undefined, so they carry the input instead.
-    for (int channel = std::max (numInputs, 1); channel < numOutputs; ++channel)
-        buffer.copyFrom (channel, 0, buffer, 0, 0, numSamples);
+    // channels undefined, so they carry the input instead (slice by slice
+    // below, once the sidechain's slice, which may share them, is read).
+    const auto copyInputToExtraOutputs = [&] (int start, int count)
+    {
+        for (int channel = std::max (numInputs, 1); channel < numOutputs; ++channel)
+            buffer.copyFrom (channel, start, buffer, 0, start, count);
+    };
 
     if (numInputs < 1)
+    {
+        copyInputToExtraOutputs (0, numSamples);
         return;
+    }
 
     // The main input alone: the sidechain's channels follow it in the buffer,
     // and the mid of every channel there would hear the reference too.
     const auto mainInput = getBusBuffer (buffer, true, 0);
+    const auto sidechainChannels = getBusCount (true) > 1 ? getChannelCountOfBus (true, 1) : 0;
+    const auto sidechain = sidechainChannels > 0 ? getBusBuffer (buffer, true, 1) : juce::AudioBuffer<float>();
+    const auto hearReference = sidechainChannels > 0 && engine.hearReference.load (relaxed);
 
     for (int start = 0; start < numSamples; start += Quillmatch::SpectrumController::scratchSize)
     {
         const auto slice = std::min (Quillmatch::SpectrumController::scratchSize, numSamples - start);
+
+        if (sidechainChannels > 0)
+            engine.reference.takeReference (sidechain.getReadPointer (0, start), sidechainChannels > 1 ? sidechain.getReadPointer (1, start) : nullptr, slice);
+
+        copyInputToExtraOutputs (start, slice);
 
         if (feedCapture)
             engine.captureMain (mainInput, start, slice, offline);
 
         // The player runs at every block, heard or not: it keeps the input
         // history that new convolvers are primed from.
+        auto* left = buffer.getWritePointer (0, start);
         auto* right = numOutputs >= 2 ? buffer.getWritePointer (1, start) : nullptr;
-        engine.player.process (buffer.getWritePointer (0, start), right, slice, wet);
+        engine.player.process (left, right, slice, wet);
+
+        if (sidechainChannels > 0)
+            engine.reference.process (left, right, slice, hearReference, engine.player.latency());
     }
 }
 

@@ -1,12 +1,11 @@
 #include "ExampleProduction.h"
+#include "OfflineLoudness.h"
 #include "ProcessorFixture.h"
 #include "SignalGenerators.h"
 
-#include <ebur128.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <vector>
 
 using namespace Quillmatch;
 
@@ -15,38 +14,6 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int seconds = 16;
-
-// Streams a production through the processor offline, as a host renders it,
-// and returns what came out.
-juce::AudioBuffer<float> render (MarlowickAudioProcessor& processor, const juce::AudioBuffer<float>& input)
-{
-    juce::AudioBuffer<float> output (input);
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < output.getNumSamples(); start += blockSize)
-    {
-        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, std::min (blockSize, output.getNumSamples() - start));
-        processor.processBlock (block, midi);
-    }
-
-    return output;
-}
-
-double integratedLufs (const juce::AudioBuffer<float>& audio)
-{
-    auto* state = ebur128_init (2, static_cast<unsigned long> (rate), EBUR128_MODE_I);
-    std::vector<float> frames (static_cast<size_t> (2 * audio.getNumSamples()));
-
-    for (int n = 0; n < audio.getNumSamples(); ++n)
-        for (int c = 0; c < 2; ++c)
-            frames[static_cast<size_t> (2 * n + c)] = audio.getSample (c, n);
-
-    ebur128_add_frames_float (state, frames.data(), static_cast<size_t> (audio.getNumSamples()));
-    auto lufs = 0.0;
-    ebur128_loudness_global (state, &lufs);
-    ebur128_destroy (&state);
-    return lufs;
-}
 
 // The example's pair: a reference production, and a mix of another take
 // played through a known EQ (+6 dB under 200 Hz, -5 dB at 2 kHz, +4 dB over
@@ -59,9 +26,9 @@ std::unique_ptr<MarlowickAudioProcessor> matchedProcessor (const juce::AudioBuff
     auto& engine = processor->spectrumController;
 
     engine.setCapture (Side::target, true);
-    render (*processor, productionTake (1, rate, seconds));
+    streamThrough (*processor, productionTake (1, rate, seconds), blockSize);
     engine.setCapture (Side::source, true);
-    render (*processor, mix);
+    streamThrough (*processor, mix, blockSize);
     engine.setCapture (Side::source, false);
     return processor;
 }
@@ -81,14 +48,14 @@ TEST (LevelMatch, AuditionOnAndOffPlayAtTheSameLoudness)
 
     auto processor = matchedProcessor (mix);
     auto& engine = processor->spectrumController;
-    const auto dry = integratedLufs (render (*processor, mix));
+    const auto dry = integratedLufs (streamThrough (*processor, mix, blockSize), rate);
 
     setParameter (*processor, Audition, 1.0f);
-    const auto corrected = integratedLufs (render (*processor, mix));
+    const auto corrected = integratedLufs (streamThrough (*processor, mix, blockSize), rate);
     EXPECT_EQ (engine.levelMatchGain.load(), 1.0f);
 
     setParameter (*processor, LevelMatch, 1.0f);
-    const auto matched = integratedLufs (render (*processor, mix));
+    const auto matched = integratedLufs (streamThrough (*processor, mix, blockSize), rate);
     const auto scaledDb = 20.0 * std::log10 (static_cast<double> (engine.levelMatchGain.load()));
 
     EXPECT_GT (std::abs (corrected - dry), 0.5) << "the correction left the loudness as it was";

@@ -41,6 +41,7 @@ TEST (Parameters, AreDeclaredInIndexOrderWithTheirIdsNamesDefaultsAndRange)
         { "MaxBoost", "Max Boost", 1.0f },
         { "MaxCut", "Max Cut", 1.0f },
         { "LevelMatch", "Level Match", 0.0f },
+        { "HearReference", "Hear Reference", 0.0f },
     };
 
     auto processor = makeQuietProcessor();

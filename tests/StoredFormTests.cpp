@@ -45,9 +45,10 @@ TEST (StoredForms, AProjectStateReadsBackEveryField)
     setParameter (*processor, MaxBoost, 0.25f);
     setParameter (*processor, MaxCut, 0.25f);
     setParameter (*processor, LevelMatch, 1.0f);
+    setParameter (*processor, HearReference, 1.0f);
     restore (*processor, blob);
 
-    const std::pair<int, float> parameters[] = { { Smooth, 0.25f }, { Lows, 0.3f }, { Highs, 0.6f }, { Amount, 0.8f }, { IrLength, 0.6f }, { Samplerate, 0.0f }, { OutputLevel, 1.0f }, { StereoIn, 0.0f }, { GainTarget, 0.55f }, { GainSource, 0.4625f }, { Audition, 0.0f }, { Live, 0.0f }, { TargetInput, 0.0f }, { Follow, 0.0f }, { Matching, 0.0f }, { BandEdge, 0.0f }, { Phase, 0.0f }, { MaxBoost, 1.0f }, { MaxCut, 1.0f }, { LevelMatch, 0.0f } };
+    const std::pair<int, float> parameters[] = { { Smooth, 0.25f }, { Lows, 0.3f }, { Highs, 0.6f }, { Amount, 0.8f }, { IrLength, 0.6f }, { Samplerate, 0.0f }, { OutputLevel, 1.0f }, { StereoIn, 0.0f }, { GainTarget, 0.55f }, { GainSource, 0.4625f }, { Audition, 0.0f }, { Live, 0.0f }, { TargetInput, 0.0f }, { Follow, 0.0f }, { Matching, 0.0f }, { BandEdge, 0.0f }, { Phase, 0.0f }, { MaxBoost, 1.0f }, { MaxCut, 1.0f }, { LevelMatch, 0.0f }, { HearReference, 0.0f } };
 
     for (const auto& [index, value] : parameters)
         EXPECT_NEAR (parameter (*processor, index).getValue(), value, 1e-6f) << Quillmatch::ParameterIds[index];
@@ -72,7 +73,7 @@ TEST (StoredForms, AProjectStateReadsBackEveryField)
     auto written = juce::AudioProcessor::getXmlFromBinary (resaved.getData(), static_cast<int> (resaved.getSize()));
     ASSERT_NE (read, nullptr);
     ASSERT_NE (written, nullptr);
-    for (const auto index : { TargetInput, Follow, Matching, BandEdge, Phase, MaxBoost, MaxCut, LevelMatch })
+    for (const auto index : { TargetInput, Follow, Matching, BandEdge, Phase, MaxBoost, MaxCut, LevelMatch, HearReference })
     {
         auto* added = written->getChildByAttribute ("id", Quillmatch::ParameterIds[index]);
         ASSERT_NE (added, nullptr) << Quillmatch::ParameterIds[index];

@@ -37,14 +37,14 @@ TEST (CommandLine, ReadsAFullMatch)
     EXPECT_TRUE (request.report);
     EXPECT_TRUE (request.quiet);
 
-    const int expectedSteps[] = { 3500, 5000, 5000, 8000, 6000, 0, 10000, 0, 4750, 5125, 0, 10000, 0, 0, 0, 10000, 0, 0, 0, 0 };
+    const int expectedSteps[] = { 3500, 5000, 5000, 8000, 6000, 0, 10000, 0, 4750, 5125, 0, 10000, 0, 0, 0, 10000, 0, 0, 0, 0, 0 };
 
     for (int index = 0; index < numParameters; ++index)
     {
         // A setting of the plug-in's inputs or of its audition is no option
         // of the matcher, and Match Mode, Phase and the limits are its own
         // --match-mode, --phase, --max-boost and --max-cut.
-        if (index == TargetInput || index == Follow || index == Matching || index == Phase || index == MaxBoost || index == MaxCut || index == LevelMatch)
+        if (index == TargetInput || index == Follow || index == Matching || index == Phase || index == MaxBoost || index == MaxCut || index == LevelMatch || index == HearReference)
         {
             EXPECT_FALSE (request.parameters[static_cast<size_t> (index)].has_value());
             continue;
