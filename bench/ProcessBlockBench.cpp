@@ -19,7 +19,12 @@ enum Mode
     // Auditioning a correction per channel (Match Mode): two responses, and
     // for Mid/Side the encoding and decoding around them.
     auditionMidSide,
-    auditionLeftRight
+    auditionLeftRight,
+
+    // Auditioning with a sidechain connected (its loudness and the
+    // output's measured all the time), and hearing the reference instead.
+    auditionWithSidechain,
+    hearReference
 };
 
 // processBlock cost per mode, host rate and phase, stereo, with a real
@@ -36,10 +41,16 @@ void processBlockCost (benchmark::State& state)
     auto processor = std::make_unique<MarlowickAudioProcessor>();
     auto& engine = processor->spectrumController;
     engine.stopWorkerThread();
+    const auto withSidechain = mode == auditionWithSidechain || mode == hearReference;
+
+    if (withSidechain)
+        processor->setBusesLayout ({ { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo() }, { juce::AudioChannelSet::stereo() } });
+
     processor->prepareToPlay (rate, blockSize);
 
     giveCorrection (engine);
     const auto perChannel = mode == auditionMidSide || mode == auditionLeftRight;
+    processor->valueTreeState.getParameter ("HearReference")->setValueNotifyingHost (mode == hearReference ? 1.0f : 0.0f);
 
     if (perChannel)
         processor->valueTreeState.getParameter ("MatchMode")->setValueNotifyingHost (mode == auditionMidSide ? 0.5f : 1.0f);
@@ -49,12 +60,12 @@ void processBlockCost (benchmark::State& state)
     engine.recompute();
     engine.captureTarget.store (mode == capture);
     engine.live.store (mode == liveFft);
-    engine.audition.store (mode == audition || mode == liveFft || perChannel);
+    engine.audition.store (mode == audition || mode == liveFft || perChannel || withSidechain);
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (withSidechain ? 4 : 2, blockSize);
     juce::MidiBuffer midi;
 
-    for (int c = 0; c < 2; ++c)
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
         for (int i = 0; i < blockSize; ++i)
             buffer.setSample (c, i, 0.25f * std::sin (static_cast<float> (i) * 0.03f));
 
@@ -137,4 +148,6 @@ BENCHMARK (processBlockCost)
     ->Args ({ auditionLeftRight, 512, 48000, 1 })
     ->Args ({ auditionMidSide, 512, 192000, 0 })
     ->Args ({ auditionMidSide, 512, 192000, 1 })
+    ->Args ({ auditionWithSidechain, 512, 48000, 0 })
+    ->Args ({ hearReference, 512, 48000, 0 })
     ->Unit (benchmark::kMicrosecond);

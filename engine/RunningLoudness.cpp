@@ -51,40 +51,56 @@ void RunningLoudness::reset() noexcept
     blocks = 0;
 }
 
-double RunningLoudness::weigh (int channel, double x) noexcept
+// The K-weighted power of count samples of one or two channels, their
+// filters' state carried on. The two channels' filters run in one loop: the
+// two chains of arithmetic overlap, where one alone would wait on itself.
+double RunningLoudness::weighedPower (const float* left, const float* right, int count) noexcept
 {
-    auto& stages = states[static_cast<size_t> (channel)];
-    auto y = x;
-    size_t stage = 0;
-
-    for (const auto* filter : { &shelf, &highPass })
+    struct Chain
     {
-        auto& s = stages[stage++];
-        const auto out = filter->b0 * y + s.z1;
-        s.z1 = filter->b1 * y - filter->a1 * out + s.z2;
-        s.z2 = filter->b2 * y - filter->a2 * out;
-        y = out;
-    }
+        double s1, s2, h1, h2;
+    };
 
-    return y;
+    const auto sh = shelf;
+    const auto hp = highPass;
+    const auto step = [&sh, &hp] (Chain& c, float sample)
+    {
+        const auto in = std::isfinite (sample) ? static_cast<double> (sample) : 0.0;
+        const auto shelved = sh.b0 * in + c.s1;
+        c.s1 = sh.b1 * in - sh.a1 * shelved + c.s2;
+        c.s2 = sh.b2 * in - sh.a2 * shelved;
+        const auto out = hp.b0 * shelved + c.h1;
+        c.h1 = hp.b1 * shelved - hp.a1 * out + c.h2;
+        c.h2 = hp.b2 * shelved - hp.a2 * out;
+        return out * out;
+    };
+
+    Chain l { states[0][0].z1, states[0][0].z2, states[0][1].z1, states[0][1].z2 };
+    Chain r { states[1][0].z1, states[1][0].z2, states[1][1].z1, states[1][1].z2 };
+    auto sum = 0.0;
+
+    if (right != nullptr)
+        for (int i = 0; i < count; ++i)
+            sum += step (l, left[i]) + step (r, right[i]);
+    else
+        for (int i = 0; i < count; ++i)
+            sum += step (l, left[i]);
+
+    states[0] = { State { l.s1, l.s2 }, State { l.h1, l.h2 } };
+    states[1] = { State { r.s1, r.s2 }, State { r.h1, r.h2 } };
+    return sum;
 }
 
 void RunningLoudness::add (const float* left, const float* right, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    for (int done = 0; done < numSamples;)
     {
-        const auto l = weigh (0, std::isfinite (left[i]) ? left[i] : 0.0f);
-        auto power = l * l;
+        const auto count = std::min (numSamples - done, blockLength - inBlock);
+        blockSum += weighedPower (left + done, right != nullptr ? right + done : nullptr, count);
+        done += count;
+        inBlock += count;
 
-        if (right != nullptr)
-        {
-            const auto r = weigh (1, std::isfinite (right[i]) ? right[i] : 0.0f);
-            power += r * r;
-        }
-
-        blockSum += power;
-
-        if (++inBlock == blockLength)
+        if (inBlock == blockLength)
             endBlock();
     }
 }

@@ -38,7 +38,7 @@ private:
         double z1 = 0.0, z2 = 0.0;
     };
 
-    double weigh (int channel, double x) noexcept;
+    double weighedPower (const float* left, const float* right, int count) noexcept;
     void endBlock() noexcept;
 
     Biquad shelf, highPass;
