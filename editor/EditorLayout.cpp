@@ -66,7 +66,7 @@ void MarlowickAudioProcessorEditor::addControls()
     for (auto* component : std::initializer_list<juce::Component*> {
              &plot, &targetButton, &sourceButton, &clearTargetButton, &clearSourceButton, &swapButton, &plotViewButton,
              &exportButton, &stereoButton, &outputLevelButton, &auditionButton, &liveButton, &smoothKnob, &lowsKnob,
-             &highsKnob, &amountKnob, &irLengthKnob, &sampleRateKnob, &gainTargetKnob, &gainSourceKnob })
+             &highsKnob, &amountKnob, &irLengthKnob, &sampleRateKnob, &gainTargetKnob, &gainSourceKnob, &settingsPanel })
     {
         // Nothing shows which control has the keyboard, so none takes it: a
         // Return or Space meant for the host never presses a button the
@@ -156,7 +156,11 @@ void MarlowickAudioProcessorEditor::placeControls()
     valueLabels[5].setBounds (1094, 324, 90, 26);
     outputLevelButton.setBounds (1204, 259, 140, 38);
     clippingLabel.setBounds (1204, 325, 140, 38);
-    exportMismatchLabel.setBounds (1085, 345, 200, 98);
+    // The settings panel takes the free part of the right-hand column; the
+    // export's warning, which stood there, is shown at the top right of the
+    // plot, as the hover read-out's neighbour.
+    settingsPanel.setBounds (1016, 366, 352, 88);
+    exportMismatchLabel.setBounds (776, 134, 200, 98);
     liveButton.setBounds (1085, 460, 200, 54);
     auditionButton.setBounds (1085, 550, 200, 54);
 }

@@ -125,6 +125,7 @@ void MarlowickAudioProcessorEditor::timerCallback()
     refreshLabels();
     refreshHostRateLabel();
     refreshAnalysis();
+    settingsPanel.refresh();
 }
 
 juce::String MarlowickAudioProcessorEditor::parameterTextNow (int index) const

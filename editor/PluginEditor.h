@@ -7,6 +7,7 @@
 #include "editor/FlatToggleButton.h"
 #include "editor/RotaryKnobOstrel.h"
 #include "editor/RotaryKnobSmall.h"
+#include "editor/SettingsPanel.h"
 #include "editor/StereoButton.h"
 #include "editor/WindowSizing.h"
 #include "engine/ParameterRules.h"
@@ -123,6 +124,7 @@ public:
     FlatToggleButton outputLevelButton, auditionButton;
     RotaryKnobOstrel smoothKnob, lowsKnob, highsKnob, amountKnob, irLengthKnob, sampleRateKnob;
     RotaryKnobSmall gainTargetKnob, gainSourceKnob;
+    SettingsPanel settingsPanel { audioProcessor };
     CornerHandleOstrel cornerHandle;
     bool menuShowing = false;
     bool isResizing = false;

@@ -761,3 +761,97 @@ TEST_F (EditorTest, LoadCurveMakesTheTargetACurveOrSaysWhyNot)
     EXPECT_TRUE (pumpUntil ([]
                             { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
 }
+
+// Every setting of the panel, clicked through the window's peer as a user
+// clicks it: a two-way one flips its parameter, the others open their menu,
+// whose every choice sets the parameter; and the parameter set from outside
+// (a host, automation) shows on the chip.
+TEST_F (EditorTest, ThePanelsSettingsSetTheirParametersAndShowThem)
+{
+    using namespace Quillmatch;
+    const auto stereo = juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (processor->setBusesLayout ({ { stereo, stereo }, { stereo } }));
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+    pumpMessages();
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    auto time = juce::Time::currentTimeMillis();
+    auto& panel = editor->settingsPanel;
+    panel.refresh();
+
+    for (const auto index : { TargetInput, HearReference, Follow, Matching, Phase, BandEdge, MaxBoost, MaxCut, LevelMatch })
+    {
+        auto* chip = panel.chipFor (index);
+        ASSERT_NE (chip, nullptr) << index;
+        SCOPED_TRACE (chip->getTitle());
+        auto& param = parameter (*processor, index);
+        EXPECT_EQ (chip->getTitle(), param.getName (100));
+        EXPECT_TRUE (chip->isEnabled());
+        EXPECT_TRUE (chip->getTooltip().isNotEmpty());
+
+        const auto before = param.getValue();
+        const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
+        const auto at = editor->getLocalPoint (chip, chip->getLocalBounds().getCentre()).toFloat();
+        // A second apart, so no click reads as a double click.
+        time += 1000;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, juce::MouseInputSource::defaultPressure, 0.0f, time);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                juce::MouseInputSource::defaultPressure, 0.0f, ++time);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(), juce::MouseInputSource::defaultPressure, 0.0f, ++time);
+        pumpMessages();
+
+        const auto menu = chip->menu();
+        const auto items = itemsOf (menu);
+        const auto ticked = [chip]
+        {
+            const auto now = chip->menu();
+            juce::StringArray texts;
+
+            for (const auto& [text, item] : itemsOf (now))
+                if (item->isTicked)
+                    texts.add (text);
+
+            return texts;
+        };
+
+        if (items.empty())
+        {
+            EXPECT_NE (param.getValue() >= 0.5f, before >= 0.5f) << "the click did not flip it";
+        }
+        else
+        {
+            // The menu is a window of its own while it is up (and while it
+            // fades out, over the chips below it): the next click waits
+            // until it has gone.
+            const auto windows = []
+            { return juce::Desktop::getInstance().getNumComponents(); };
+            EXPECT_TRUE (pumpUntil ([&]
+                                    { return windows() > windowsBefore; }))
+                << "the click opened no menu";
+            juce::PopupMenu::dismissAllActiveMenus();
+            EXPECT_TRUE (pumpUntil ([&]
+                                    { return windows() == windowsBefore; }));
+
+            for (const auto& [text, item] : items)
+            {
+                chip->choose (item->itemID);
+                EXPECT_EQ (ticked().joinIntoString ("|"), text);
+            }
+        }
+
+        // Set from outside, it shows.
+        param.setValueNotifyingHost (param.getDefaultValue());
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return chip->valueText().startsWith (param.getText (param.getDefaultValue(), 100)); }))
+            << chip->valueText();
+    }
+
+    // Without a sidechain, what needs one is greyed and says why.
+    ASSERT_TRUE (processor->disableNonMainBuses());
+    panel.refresh();
+    EXPECT_FALSE (panel.chipFor (TargetInput)->isEnabled());
+    EXPECT_FALSE (panel.chipFor (HearReference)->isEnabled());
+    EXPECT_TRUE (panel.chipFor (HearReference)->getTooltip().contains ("No sidechain"));
+    EXPECT_TRUE (panel.chipFor (Phase)->isEnabled());
+}

@@ -42,7 +42,8 @@ const LayoutRow layoutRows[] = {
     { "valueLabels[5]", QM_MEMBER (valueLabels[5]), { 1094, 324, 90, 26 } },
     { "outputLevelButton", QM_MEMBER (outputLevelButton), { 1204, 259, 140, 38 } },
     { "clippingLabel", QM_MEMBER (clippingLabel), { 1204, 325, 140, 38 } },
-    { "exportMismatchLabel", QM_MEMBER (exportMismatchLabel), { 1085, 345, 200, 98 } },
+    { "exportMismatchLabel", QM_MEMBER (exportMismatchLabel), { 776, 134, 200, 98 } },
+    { "settingsPanel", QM_MEMBER (settingsPanel), { 1016, 366, 352, 88 } },
     { "liveButton", QM_MEMBER (liveButton), { 1085, 460, 200, 54 } },
     { "auditionButton", QM_MEMBER (auditionButton), { 1085, 550, 200, 54 } },
 };
@@ -93,7 +94,7 @@ TEST_F (EditorTest, ChildrenAreStackedInTheirOrder)
         &e.plot, &e.targetButton, &e.sourceButton, &e.clearTargetButton, &e.clearSourceButton, &e.swapButton,
         &e.plotViewButton, &e.exportButton, &e.stereoButton, &e.outputLevelButton, &e.auditionButton, &e.liveButton,
         &e.smoothKnob, &e.lowsKnob, &e.highsKnob, &e.amountKnob, &e.irLengthKnob, &e.sampleRateKnob,
-        &e.gainTargetKnob, &e.gainSourceKnob, &e.clippingLabel, &e.exportMismatchLabel, &e.hostRateLabel,
+        &e.gainTargetKnob, &e.gainSourceKnob, &e.settingsPanel, &e.clippingLabel, &e.exportMismatchLabel, &e.hostRateLabel,
         &e.valueLabels[0], &e.valueLabels[1], &e.valueLabels[2], &e.valueLabels[3], &e.valueLabels[4],
         &e.valueLabels[5], &e.gainLabels[0], &e.gainLabels[1], &e.cornerHandle
     };

@@ -142,3 +142,66 @@ TEST_F (EditorTest, EveryTextIsDrawnInTheEmbeddedTypefaces)
 
     EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), &editor->lookAndFeel);
 }
+
+// The settings panel at two window widths: it stands in the free part of the
+// right-hand column, clear of every other control and of the warnings, and
+// each of its nine settings scales with the window and draws its caption and
+// value inside its own bounds.
+TEST_F (EditorTest, TheSettingsPanelScalesWithTheWindowClearOfEveryOtherControl)
+{
+    const auto stereo = juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (processor->setBusesLayout ({ { stereo, stereo }, { stereo } }));
+    auto& panel = editor->settingsPanel;
+    panel.refresh();
+    ASSERT_EQ (panel.chips().size(), 9u);
+
+    for (int index = 0; index < editor->getNumChildComponents(); ++index)
+    {
+        const auto* child = editor->getChildComponent (index);
+
+        if (child != &panel && child != &editor->cornerHandle)
+            EXPECT_FALSE (child->getBounds().intersects (panel.getBounds())) << child->getName() << " " << child->getTitle();
+    }
+
+    std::vector<juce::Rectangle<float>> atFullSize;
+
+    for (const auto width : { 1400, 900 })
+    {
+        SCOPED_TRACE (width);
+        editor->setSize (width, static_cast<int> (std::lround (width / 1.8421052631578947)));
+        const auto scale = static_cast<float> (width) / 1400.0f;
+        const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds());
+        const auto area = editor->getLocalArea (&panel, panel.getLocalBounds());
+        keep (snapshot.getClippedImage (area.expanded (8)), width == 1400 ? "panel-1400.png" : "panel-900.png");
+
+        for (size_t at = 0; at < panel.chips().size(); ++at)
+        {
+            const auto& chip = *panel.chips()[at];
+            const auto bounds = editor->getLocalArea (&chip, chip.getLocalBounds()).toFloat();
+
+            if (width == 1400)
+                atFullSize.push_back (bounds);
+            else
+                EXPECT_NEAR (bounds.getWidth(), atFullSize[at].getWidth() * scale, 2.0f) << chip.getTitle();
+
+            // The caption's and the value's ink: pixels darker than the
+            // chip's fill, in its upper and in its lower half.
+            const auto inner = bounds.toNearestInt().reduced (3);
+            const auto fill = snapshot.getPixelAt (inner.getX(), inner.getY()).getBrightness();
+            const auto inkedIn = [&] (int top, int bottom)
+            {
+                auto inked = 0;
+
+                for (int y = top; y < bottom; ++y)
+                    for (int x = inner.getX(); x < inner.getRight(); ++x)
+                        if (snapshot.getPixelAt (x, y).getBrightness() < fill - 0.15f)
+                            ++inked;
+
+                return inked;
+            };
+
+            EXPECT_GT (inkedIn (inner.getY(), inner.getCentreY()), 5) << chip.getTitle() << ": no caption";
+            EXPECT_GT (inkedIn (inner.getCentreY(), inner.getBottom()), 5) << chip.getTitle() << ": no value";
+        }
+    }
+}
