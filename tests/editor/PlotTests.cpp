@@ -264,3 +264,38 @@ TEST_F (PlotTest, TheHeldPartOfTheCorrectionIsShaded)
         EXPECT_EQ (backgroundAt (image, 20000.0f) > plain, ! matchWholeBand);
     }
 }
+
+// A Max Boost or Max Cut that is set draws a faint line across the plot at
+// its level: +6 dB and -12 dB here, with the correction flat at 0 dB; at No
+// Limit, neither.
+TEST_F (PlotTest, TheLimitsThatAreSetAreDrawnAtTheirLevels)
+{
+    setSide (engine.targetResponse, 0.1f, 1);
+    setSide (engine.sourceResponse, 0.1f, 1);
+
+    // The pixels of a row that are lighter than the plot well, away from the
+    // grid's lines and labels.
+    const auto litIn = [] (const juce::Image& image, float db)
+    {
+        const auto y = static_cast<int> (std::lround (PlotScale::yForLevel (db, 598)));
+        auto lit = 0;
+
+        for (int x = 250; x < 500; ++x)
+            if (image.getPixelAt (x, y).getBrightness() > juce::Colour (0xff2a2a2a).getBrightness())
+                ++lit;
+
+        return lit;
+    };
+
+    for (const auto limited : { false, true })
+    {
+        SCOPED_TRACE (limited ? "limited" : "no limit");
+        applyParameters (engine, { { Quillmatch::MaxBoost, limited ? 0.25f : 1.0f }, { Quillmatch::MaxCut, limited ? 0.5f : 1.0f } });
+        engine.refreshDeltaResponse();
+        const auto image = render (plot);
+
+        EXPECT_EQ (litIn (image, 6.0f) > 40, limited);
+        EXPECT_EQ (litIn (image, -12.0f) > 40, limited);
+        EXPECT_EQ (litIn (image, -6.0f), 0);
+    }
+}
