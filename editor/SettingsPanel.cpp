@@ -99,7 +99,8 @@ SettingsPanel::SettingsPanel (MarlowickAudioProcessor& processorToUse) : process
     if (auto* levelMatch = chipFor (Quillmatch::LevelMatch))
         levelMatch->note = [this]
         {
-            const auto gain = processor.spectrumController.levelMatchGain.load();
+            const auto& engine = processor.spectrumController;
+            const auto gain = engine.levelMatchGain.load() * engine.player.levelMatchTrim();
 
             const auto* parameter = processor.valueTreeState.getParameter (Quillmatch::ParameterIds[Quillmatch::LevelMatch]);
 

@@ -3,6 +3,7 @@
 #include "engine/MatchMode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -27,6 +28,11 @@ void CorrectionPlayer::setSampleRate (double sampleRate)
     const auto before = curve.length();
     curve.setSampleRate (sampleRate);
     const auto after = curve.length();
+    dryLoudness.setSampleRate (sampleRate);
+    correctedLoudness.setSampleRate (sampleRate);
+
+    // The trim moves with a time constant of 50 ms.
+    trimSmoothing = static_cast<float> (1.0 - std::exp (-1.0 / (0.05 * std::max (sampleRate, 1.0))));
     const auto rescaled = [before, after] (int position)
     { return static_cast<int> ((static_cast<std::int64_t> (position) * after + before / 2) / before); };
 
@@ -40,7 +46,7 @@ int CorrectionPlayer::heldCount() const noexcept
     return (active != nullptr ? 1 : 0) + (incoming != nullptr ? 1 : 0) + (waiting != nullptr ? 1 : 0);
 }
 
-void CorrectionPlayer::process (float* left, float* right, int numSamples, bool wet) noexcept
+void CorrectionPlayer::process (float* left, float* right, int numSamples, bool wet, bool levelMatch) noexcept
 {
     if (numSamples <= 0)
         return;
@@ -55,6 +61,7 @@ void CorrectionPlayer::process (float* left, float* right, int numSamples, bool 
     realign (first, wet);
     delayDry (left, right, blockStart, numSamples);
     wantsWet = wet;
+    matchesLevel = levelMatch;
     play (left, right, blockStart, numSamples, first);
     resumeWhenAligned (blockStart + static_cast<std::uint64_t> (numSamples));
     fadeLevel (left, right, numSamples);
@@ -120,6 +127,9 @@ void CorrectionPlayer::play (float* left, float* right, std::uint64_t blockStart
 
     if (incoming != nullptr)
         runPair (*incoming, left, right, blockStart, numSamples, incomingOutput.data(), incomingRightOutput.data());
+
+    if (matchesLevel || levelTrim != 1.0f)
+        trimToDryLoudness (left, right, numSamples);
 
     renderChannel (left, activeOutput.data(), incomingOutput.data(), numSamples);
 
@@ -187,6 +197,12 @@ void CorrectionPlayer::reset() noexcept
 
     // The pair claimed last is the one new pairs work out of step with.
     exchange.restartedClaimedPair (anchor);
+
+    // Nothing is measured yet of what follows.
+    dryLoudness.reset();
+    correctedLoudness.reset();
+    levelTrim = 1.0f;
+    publishedTrim.store (1.0f, std::memory_order_relaxed);
 
     // Heard at once from the pair playing, now up to date.
     wetPosition = wantsWet && active != nullptr ? curve.length() : 0;

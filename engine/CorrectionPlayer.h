@@ -3,8 +3,10 @@
 #include "engine/ConvolverExchange.h"
 #include "engine/CrossfadeCurve.h"
 #include "engine/InputHistory.h"
+#include "engine/RunningLoudness.h"
 
 #include <array>
+#include <atomic>
 
 namespace Quillmatch
 {
@@ -43,8 +45,13 @@ public:
 
     // Audio thread: left and right (null for a mono block) hold at most
     // InputHistory::maxBlockSize samples of input and receive the output.
-    // wet asks for the correction to be heard.
-    void process (float* left, float* right, int numSamples, bool wet) noexcept;
+    // wet asks for the correction to be heard; levelMatch for it to be
+    // heard at the dry signal's loudness.
+    void process (float* left, float* right, int numSamples, bool wet, bool levelMatch = false) noexcept;
+
+    // Any thread: the gain Level Match trims the correction by, measured (1
+    // while it is off or nothing has been measured).
+    float levelMatchTrim() const noexcept { return publishedTrim.load (std::memory_order_relaxed); }
 
     // Audio thread, between blocks (a jump in the host's timeline, the start
     // of a render): the history takes silence as long as the longest
@@ -79,6 +86,7 @@ private:
     void resumeWhenAligned (std::uint64_t blockEnd) noexcept;
     void delayDry (float* left, float* right, std::uint64_t blockStart, int numSamples) noexcept;
     void fadeLevel (float* left, float* right, int numSamples) noexcept;
+    void trimToDryLoudness (const float* left, const float* right, int numSamples) noexcept;
     void runPair (ConvolverPair& pair, const float* dryLeft, const float* dryRight, std::uint64_t from, int numSamples, float* outLeft, float* outRight) noexcept;
     void renderChannel (float* io, float* corrected, const float* next, int numSamples) noexcept;
     void finishSwitch() noexcept;
@@ -111,6 +119,18 @@ private:
     // holds at 0 until the correction can be heard at the new latency.
     int levelPosition = curve.length();
     int levelStep = 0;
+
+    // Level Match: the dry signal's and the correction's loudness, measured
+    // while the correction is heard, and the trim that brings the second to
+    // the first, moving smoothly towards where the measurement puts it.
+    // Half a minute: the same music with and without the correction, whose
+    // ratio moves little from section to section.
+    RunningLoudness dryLoudness { 30 };
+    RunningLoudness correctedLoudness { 30 };
+    bool matchesLevel = false;
+    float levelTrim = 1.0f;
+    float trimSmoothing = 0.001f;
+    std::atomic<float> publishedTrim { 1.0f };
 
     // Nothing has been heard since the player was made or reset: the first
     // block with a pair to run is heard at once, with no fade from silence.

@@ -73,8 +73,10 @@ private:
     std::unique_ptr<Storage> ownedStorage;
     std::atomic<Storage*> storage { nullptr };
     CrossfadeCurve curve;
-    RunningLoudness outputLoudness;
-    RunningLoudness referenceLoudness;
+    // A minute: two different pieces of music, whose ratio moves from
+    // section to section; over a minute it holds still.
+    RunningLoudness outputLoudness { 60 };
+    RunningLoudness referenceLoudness { 60 };
 
     int position = 0;
     int step = 0;

@@ -12,9 +12,12 @@ constexpr double pi = 3.141592653589793;
 // The standard's gate: -70 LUFS, as a mean power (-0.691 dB is its offset).
 const double gatePower = std::pow (10.0, (-70.0 + 0.691) / 10.0);
 
-// Ten seconds of 100 ms blocks.
-constexpr long averagedBlocks = 100;
+// The relative gate: 10 LU below the mean of the blocks the absolute one
+// passed.
+const double relativeGate = std::pow (10.0, -10.0 / 10.0);
 } // namespace
+
+RunningLoudness::RunningLoudness (int seconds) : blocksLookedAt (std::clamp (10 * seconds, 1, blocksKept)) {}
 
 // The two stages as the standard gives them at 48 kHz, drawn from their
 // analogue prototypes for any rate (the form libebur128 uses).
@@ -38,17 +41,19 @@ void RunningLoudness::setSampleRate (double sampleRate)
         highPass = { 1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0 };
     }
 
-    blockLength = std::max (1, static_cast<int> (std::lround (rate / 10.0)));
+    stepLength = std::max (1, static_cast<int> (std::lround (rate / 10.0)));
     reset();
 }
 
 void RunningLoudness::reset() noexcept
 {
     states = {};
-    inBlock = 0;
-    blockSum = 0.0;
+    inStep = 0;
+    stepSum = 0.0;
+    stepsDone = 0;
+    blocksHeld = 0;
+    nextBlock = 0;
     mean = 0.0;
-    blocks = 0;
 }
 
 // The K-weighted power of count samples of one or two channels, their
@@ -95,27 +100,56 @@ void RunningLoudness::add (const float* left, const float* right, int numSamples
 {
     for (int done = 0; done < numSamples;)
     {
-        const auto count = std::min (numSamples - done, blockLength - inBlock);
-        blockSum += weighedPower (left + done, right != nullptr ? right + done : nullptr, count);
+        const auto count = std::min (numSamples - done, stepLength - inStep);
+        stepSum += weighedPower (left + done, right != nullptr ? right + done : nullptr, count);
         done += count;
-        inBlock += count;
+        inStep += count;
 
-        if (inBlock == blockLength)
-            endBlock();
+        if (inStep == stepLength)
+            endStep();
     }
 }
 
-void RunningLoudness::endBlock() noexcept
+void RunningLoudness::endStep() noexcept
 {
-    const auto power = blockSum / blockLength;
-    inBlock = 0;
-    blockSum = 0.0;
+    const auto power = stepSum / stepLength;
+    inStep = 0;
+    stepSum = 0.0;
+    steps[static_cast<size_t> (stepsDone % stepsPerBlock)] = std::isfinite (power) ? power : 0.0;
 
-    if (! (power > gatePower) || ! std::isfinite (power))
+    if (++stepsDone < stepsPerBlock)
         return;
 
-    ++blocks;
-    mean += (power - mean) / static_cast<double> (std::min (blocks, averagedBlocks));
+    auto block = 0.0;
+
+    for (const auto step : steps)
+        block += step;
+
+    blocks[static_cast<size_t> (nextBlock)] = block / stepsPerBlock;
+    nextBlock = (nextBlock + 1) % blocksLookedAt;
+    blocksHeld = std::min (blocksHeld + 1, blocksLookedAt);
+
+    const auto gatedMean = [this] (double gate)
+    {
+        auto sum = 0.0;
+        auto passed = 0;
+
+        for (int at = 0; at < blocksHeld; ++at)
+        {
+            const auto power = blocks[static_cast<size_t> (at)];
+
+            if (power > gate)
+            {
+                sum += power;
+                ++passed;
+            }
+        }
+
+        return passed > 0 ? sum / passed : 0.0;
+    };
+
+    const auto passedAbsolute = gatedMean (gatePower);
+    mean = passedAbsolute > 0.0 ? gatedMean (std::max (gatePower, passedAbsolute * relativeGate)) : 0.0;
 }
 
 } // namespace Quillmatch

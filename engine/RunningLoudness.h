@@ -5,16 +5,19 @@
 namespace Quillmatch
 {
 
-// A running loudness of one signal as ITU-R BS.1770 weighs it: K-weighted
-// (its high shelf and high-pass, designed for the rate), summed over the
-// channels, taken in 100 ms blocks, blocks below -70 LUFS left out (the
-// standard's absolute gate), and averaged: over all blocks so far, then,
-// once there are ten seconds of them, as a running average of about that
-// length, so a new song takes over within seconds. The audio thread feeds it;
-// nothing allocates.
+// The loudness of one signal over its last seconds (up to a minute), as
+// ITU-R BS.1770 measures integrated loudness: K-weighted (its high shelf and
+// high-pass, designed for the rate), summed over the channels, in blocks of
+// 400 ms every 100 ms, gated at -70 LUFS and then 10 LU below the mean of
+// what passed. Over a song it reads what a loudness meter's integrated
+// figure reads, and follows a new one within the time it looks back. The
+// audio thread feeds it; nothing allocates.
 class RunningLoudness
 {
 public:
+    // How far back it looks, in seconds (at most 60).
+    explicit RunningLoudness (int seconds);
+
     // Not while the audio thread feeds it. Starts afresh.
     void setSampleRate (double sampleRate);
 
@@ -24,7 +27,7 @@ public:
     // Audio thread: one or two channels (right null for one).
     void add (const float* left, const float* right, int numSamples) noexcept;
 
-    // The mean K-weighted power of the blocks passed (0 while none has).
+    // The mean K-weighted power of the gated blocks (0 while none passed).
     double meanPower() const noexcept { return mean; }
 
 private:
@@ -39,15 +42,28 @@ private:
     };
 
     double weighedPower (const float* left, const float* right, int count) noexcept;
-    void endBlock() noexcept;
+    void endStep() noexcept;
+
+    static constexpr int stepsPerBlock = 4;
+    static constexpr int blocksKept = 600;
 
     Biquad shelf, highPass;
     std::array<std::array<State, 2>, 2> states {};
-    int blockLength = 4800;
-    int inBlock = 0;
-    double blockSum = 0.0;
+
+    // The 100 ms steps: their length, the one under way, and the last few
+    // finished (a block is the mean of four).
+    int stepLength = 4800;
+    int inStep = 0;
+    double stepSum = 0.0;
+    std::array<double, stepsPerBlock> steps {};
+    long stepsDone = 0;
+
+    // The blocks' powers looked back over, and their gated mean.
+    int blocksLookedAt = blocksKept;
+    std::array<double, blocksKept> blocks {};
+    int blocksHeld = 0;
+    int nextBlock = 0;
     double mean = 0.0;
-    long blocks = 0;
 };
 
 } // namespace Quillmatch

@@ -170,6 +170,7 @@ void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     const auto sidechainChannels = getBusCount (true) > 1 ? getChannelCountOfBus (true, 1) : 0;
     const auto sidechain = sidechainChannels > 0 ? getBusBuffer (buffer, true, 1) : juce::AudioBuffer<float>();
     const auto hearReference = sidechainChannels > 0 && engine.hearReference.load (relaxed);
+    const auto levelMatch = engine.levelMatch.load (relaxed);
 
     for (int start = 0; start < numSamples; start += Quillmatch::SpectrumController::scratchSize)
     {
@@ -187,7 +188,7 @@ void MarlowickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         // history that new convolvers are primed from.
         auto* left = buffer.getWritePointer (0, start);
         auto* right = numOutputs >= 2 ? buffer.getWritePointer (1, start) : nullptr;
-        engine.player.process (left, right, slice, wet);
+        engine.player.process (left, right, slice, wet, levelMatch);
 
         if (sidechainChannels > 0)
             engine.reference.process (left, right, slice, hearReference, engine.player.latency());

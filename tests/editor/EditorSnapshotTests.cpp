@@ -160,7 +160,9 @@ TEST_F (EditorTest, TheSettingsPanelScalesWithTheWindowClearOfEveryOtherControl)
         const auto* child = editor->getChildComponent (index);
 
         if (child != &panel && child != &editor->cornerHandle)
+        {
             EXPECT_FALSE (child->getBounds().intersects (panel.getBounds())) << child->getName() << " " << child->getTitle();
+        }
     }
 
     std::vector<juce::Rectangle<float>> atFullSize;

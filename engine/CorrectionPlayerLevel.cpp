@@ -1,0 +1,51 @@
+#include "engine/CorrectionPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Quillmatch
+{
+namespace
+{
+// The farthest Level Match trims the correction, either way: the curve is
+// already scaled by the spectra's estimate, and the trim only mends what
+// that missed.
+constexpr double largestTrim = 4.0;
+} // namespace
+
+// Level Match as it is heard: the dry signal (left and right hold it, as late
+// as the output) and the active pair's correction are measured alike, and
+// both pairs' outputs are trimmed towards the gain that gives the correction
+// the dry signal's loudness. Off, the trim returns to 1 as smoothly and
+// nothing is measured.
+void CorrectionPlayer::trimToDryLoudness (const float* left, const float* right, int numSamples) noexcept
+{
+    auto goal = 1.0f;
+
+    if (matchesLevel)
+    {
+        dryLoudness.add (left, right, numSamples);
+        correctedLoudness.add (activeOutput.data(), right != nullptr ? activeRightOutput.data() : nullptr, numSamples);
+        const auto dry = dryLoudness.meanPower();
+        const auto corrected = correctedLoudness.meanPower();
+        goal = dry > 0.0 && corrected > 0.0 ? static_cast<float> (std::clamp (std::sqrt (dry / corrected), 1.0 / largestTrim, largestTrim)) : levelTrim;
+    }
+
+    float* outputs[] = { activeOutput.data(), activeRightOutput.data(), incomingOutput.data(), incomingRightOutput.data() };
+    const auto used = (right != nullptr ? 2 : 1);
+    auto trim = levelTrim;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        trim += (goal - trim) * trimSmoothing;
+
+        for (int output = 0; output < 4; ++output)
+            if (output % 2 < used && (output < 2 || incoming != nullptr))
+                outputs[output][i] *= trim;
+    }
+
+    levelTrim = ! matchesLevel && std::abs (trim - 1.0f) < 1e-4f ? 1.0f : trim;
+    publishedTrim.store (levelTrim, std::memory_order_relaxed);
+}
+
+} // namespace Quillmatch
