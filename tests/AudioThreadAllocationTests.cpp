@@ -81,11 +81,12 @@ TEST (AudioThread, ProcessBlockNeitherAllocatesNorLocksInAnyModeNorDuringASwitch
         bool linear = false;
         bool flipsPhase = false;
 
-        // The sidechain heard in place of the output every other round.
+        // The sidechain heard in place of the output every other round, and
+        // Level Match on in the rounds between.
         bool hearsReference = false;
     };
 
-    const Mode modes[] = { { "capture", true, false }, { "live FFT", false, true }, { "audition", false, false }, { "both sides, target from the sidechain", true, false, true }, { "Mid/Side, both sides, target from the sidechain", true, false, true, 0.5f }, { "Left/Right, both sides, target from the sidechain", true, false, true, 1.0f }, { "Left/Right audition", false, false, false, 1.0f }, { "Mid/Side audition", false, false, false, 0.5f }, { "Linear audition", false, false, false, 0.0f, true }, { "Mid/Side audition, the phase changing", false, false, false, 0.5f, false, true }, { "Hear Reference switched, both sides from their inputs", true, false, true, 0.0f, true, false, true } };
+    const Mode modes[] = { { "capture", true, false }, { "live FFT", false, true }, { "audition", false, false }, { "both sides, target from the sidechain", true, false, true }, { "Mid/Side, both sides, target from the sidechain", true, false, true, 0.5f }, { "Left/Right, both sides, target from the sidechain", true, false, true, 1.0f }, { "Left/Right audition", false, false, false, 1.0f }, { "Mid/Side audition", false, false, false, 0.5f }, { "Linear audition", false, false, false, 0.0f, true }, { "Mid/Side audition, the phase changing", false, false, false, 0.5f, false, true }, { "Hear Reference and Level Match switched, both sides from their inputs", true, false, true, 0.0f, true, false, true } };
     const int blockSizes[] = { 64, 1, 480, 20000, 45000, 333 };
 
     for (const auto& mode : modes)
@@ -143,6 +144,7 @@ TEST (AudioThread, ProcessBlockNeitherAllocatesNorLocksInAnyModeNorDuringASwitch
             engine.paramValues[Amount].store (0.5f + 0.04f * static_cast<float> (round));
             engine.paramValues[Phase].store (mode.linear || (mode.flipsPhase && round % 2 == 1) ? 1.0f : 0.0f);
             engine.paramValues[HearReference].store (mode.hearsReference && round % 2 == 0 ? 1.0f : 0.0f);
+            engine.paramValues[LevelMatch].store (mode.hearsReference && round % 2 == 1 ? 1.0f : 0.0f);
             engine.ReapplyAllParams();
             engine.runTurn();
 
