@@ -1,6 +1,7 @@
 #include "editor/SettingChip.h"
 
 #include "editor/EditorColours.h"
+#include "editor/ToggleAccessibility.h"
 #include "plot/EmbeddedFonts.h"
 
 #include <cmath>
@@ -35,6 +36,10 @@ juce::String SettingChip::valueText() const
 void SettingChip::showValue (float value)
 {
     shown = value;
+
+    if (choices.empty())
+        setToggleState (value >= 0.5f, juce::dontSendNotification);
+
     refresh();
 }
 
@@ -79,6 +84,14 @@ void SettingChip::clicked()
                               if (chip != nullptr)
                                   chip->choose (result);
                           });
+}
+
+std::unique_ptr<juce::AccessibilityHandler> SettingChip::createAccessibilityHandler()
+{
+    const auto value = [this]
+    { return valueText(); };
+
+    return choices.empty() ? createToggleAccessibility (*this, value) : createChoiceAccessibility (*this, value);
 }
 
 void SettingChip::paintButton (juce::Graphics& g, bool, bool)

@@ -38,6 +38,9 @@ public:
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
 private:
+    // Screen readers hear its title and, as its value, valueText().
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     void clicked() override;
     void showValue (float value);
 

@@ -41,7 +41,30 @@ public:
 private:
     juce::Button& button;
 };
+
+class ChoiceHandler : public juce::AccessibilityHandler
+{
+public:
+    ChoiceHandler (juce::Button& choice, std::function<juce::String()> valueText)
+        : juce::AccessibilityHandler (choice, juce::AccessibilityRole::button,
+                                      juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [&choice]
+                                                                              { choice.triggerClick(); }),
+                                      Interfaces { std::make_unique<ValueText> (std::move (valueText)) }),
+          button (choice)
+    {
+    }
+
+    juce::String getHelp() const override { return button.getTooltip(); }
+
+private:
+    juce::Button& button;
+};
 } // namespace
+
+std::unique_ptr<juce::AccessibilityHandler> createChoiceAccessibility (juce::Button& button, std::function<juce::String()> valueText)
+{
+    return std::make_unique<ChoiceHandler> (button, std::move (valueText));
+}
 
 std::unique_ptr<juce::AccessibilityHandler> createToggleAccessibility (juce::Button& button, std::function<juce::String()> valueText)
 {

@@ -771,17 +771,24 @@ TEST_F (EditorTest, ThePanelsSettingsSetTheirParametersAndShowThem)
     using namespace Quillmatch;
     const auto stereo = juce::AudioChannelSet::stereo();
     ASSERT_TRUE (processor->setBusesLayout ({ { stereo, stereo }, { stereo } }));
-    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    editor->setVisible (true);
-    pumpMessages();
-    auto* peer = editor->getPeer();
-    ASSERT_NE (peer, nullptr);
     auto time = juce::Time::currentTimeMillis();
-    auto& panel = editor->settingsPanel;
-    panel.refresh();
 
     for (const auto index : { TargetInput, HearReference, Follow, Matching, Phase, BandEdge, MaxBoost, MaxCut, LevelMatch })
     {
+        // Each setting in a window of its own, as a user opens the window
+        // to change one: no menu of another is on its way out. No tooltip
+        // comes up meanwhile: the windows counted are the menus'.
+        const std::unique_ptr<juce::AudioProcessorEditor> window (MarlowickAudioProcessorEditor::createFor (*processor));
+        auto& shown = dynamic_cast<MarlowickAudioProcessorEditor&> (*window);
+        shown.tooltipWindow.setMillisecondsBeforeTipAppears (1000000);
+        shown.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        shown.setVisible (true);
+        pumpMessages();
+        auto* peer = shown.getPeer();
+        ASSERT_NE (peer, nullptr);
+        auto& panel = shown.settingsPanel;
+        panel.refresh();
+
         auto* chip = panel.chipFor (index);
         ASSERT_NE (chip, nullptr) << index;
         SCOPED_TRACE (chip->getTitle());
@@ -790,19 +797,41 @@ TEST_F (EditorTest, ThePanelsSettingsSetTheirParametersAndShowThem)
         EXPECT_TRUE (chip->isEnabled());
         EXPECT_TRUE (chip->getTooltip().isNotEmpty());
 
+        // A screen reader hears the setting's name and what it is set to.
+        auto* handler = chip->getAccessibilityHandler();
+        ASSERT_NE (handler, nullptr);
+        EXPECT_EQ (handler->getTitle(), param.getName (100));
+        ASSERT_NE (handler->getValueInterface(), nullptr);
+        EXPECT_EQ (handler->getValueInterface()->getCurrentValueAsString(), chip->valueText());
+
         const auto before = param.getValue();
         const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
-        const auto at = editor->getLocalPoint (chip, chip->getLocalBounds().getCentre()).toFloat();
-        // A second apart, so no click reads as a double click.
-        time += 1000;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, juce::MouseInputSource::defaultPressure, 0.0f, time);
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                                juce::MouseInputSource::defaultPressure, 0.0f, ++time);
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(), juce::MouseInputSource::defaultPressure, 0.0f, ++time);
-        pumpMessages();
-
+        const auto windows = []
+        { return juce::Desktop::getInstance().getNumComponents(); };
+        const auto menuIsUp = [&]
+        { return windows() > windowsBefore && juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; };
         const auto menu = chip->menu();
         const auto items = itemsOf (menu);
+        const auto clicked = [&]
+        { return items.empty() ? (param.getValue() >= 0.5f) != (before >= 0.5f) : menuIsUp(); };
+
+        // A press and a release a second after the last, so no click reads
+        // as a double click. Other test programs' windows come and go on
+        // the same display, and a crossing of theirs can take a click's
+        // press away: a click that did nothing is made again, as a user
+        // would, up to three times.
+        const auto at = shown.getLocalPoint (chip, chip->getLocalBounds().getCentre()).toFloat();
+
+        for (int attempt = 0; attempt < 3 && ! clicked(); ++attempt)
+        {
+            time += 1000;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, juce::MouseInputSource::defaultPressure, 0.0f, time);
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                    juce::MouseInputSource::defaultPressure, 0.0f, ++time);
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(), juce::MouseInputSource::defaultPressure, 0.0f, ++time);
+            pumpUntil (clicked, 500);
+        }
+
         const auto ticked = [chip]
         {
             const auto now = chip->menu();
@@ -817,21 +846,17 @@ TEST_F (EditorTest, ThePanelsSettingsSetTheirParametersAndShowThem)
 
         if (items.empty())
         {
-            EXPECT_NE (param.getValue() >= 0.5f, before >= 0.5f) << "the click did not flip it";
+            EXPECT_TRUE (clicked()) << "the click did not flip it";
         }
         else
         {
+            EXPECT_TRUE (menuIsUp()) << "the click opened no menu";
+
             // The menu is a window of its own while it is up (and while it
-            // fades out, over the chips below it): the next click waits
-            // until it has gone.
-            const auto windows = []
-            { return juce::Desktop::getInstance().getNumComponents(); };
-            EXPECT_TRUE (pumpUntil ([&]
-                                    { return windows() > windowsBefore; }))
-                << "the click opened no menu";
+            // fades out), and holds the window's clicks while it is modal.
             juce::PopupMenu::dismissAllActiveMenus();
             EXPECT_TRUE (pumpUntil ([&]
-                                    { return windows() == windowsBefore; }));
+                                    { return windows() == windowsBefore && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
 
             for (const auto& [text, item] : items)
             {
@@ -849,6 +874,7 @@ TEST_F (EditorTest, ThePanelsSettingsSetTheirParametersAndShowThem)
 
     // Without a sidechain, what needs one is greyed and says why.
     ASSERT_TRUE (processor->disableNonMainBuses());
+    auto& panel = editor->settingsPanel;
     panel.refresh();
     EXPECT_FALSE (panel.chipFor (TargetInput)->isEnabled());
     EXPECT_FALSE (panel.chipFor (HearReference)->isEnabled());
