@@ -104,6 +104,7 @@ void CorrectionPlayer::play (float* left, float* right, std::uint64_t blockStart
 
         exchange.retire (active);
         active = waiting;
+        levelMeasureStale = true;
         waiting = nullptr;
     }
     else if (waitingReady && incoming == nullptr && waiting->latency == outputLatency)
@@ -343,6 +344,7 @@ void CorrectionPlayer::finishSwitch() noexcept
 {
     exchange.retire (active);
     active = incoming;
+    levelMeasureStale = true;
     incoming = nullptr;
     switchPosition = 0;
 }

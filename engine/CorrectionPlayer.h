@@ -123,11 +123,15 @@ private:
     // Level Match: the dry signal's and the correction's loudness, measured
     // while the correction is heard, and the trim that brings the second to
     // the first, moving smoothly towards where the measurement puts it.
-    // Half a minute: the same music with and without the correction, whose
-    // ratio moves little from section to section.
-    RunningLoudness dryLoudness { 30 };
-    RunningLoudness correctedLoudness { 30 };
+    // Five minutes, a song's length: the trim then holds still over a song
+    // rather than riding its sections.
+    RunningLoudness dryLoudness { 300 };
+    RunningLoudness correctedLoudness { 300 };
     bool matchesLevel = false;
+
+    // A new correction plays: what was measured of the one before no longer
+    // tells its loudness.
+    bool levelMeasureStale = false;
     float levelTrim = 1.0f;
     float trimSmoothing = 0.001f;
     std::atomic<float> publishedTrim { 1.0f };

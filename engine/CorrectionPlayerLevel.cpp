@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Quillmatch
 {
@@ -11,6 +12,11 @@ namespace
 // already scaled by the spectra's estimate, and the trim only mends what
 // that missed.
 constexpr double largestTrim = 4.0;
+
+// The blocks both loudnesses need before they move the trim: three seconds.
+// Until then, and after a new correction starts, the trim holds where it
+// is.
+constexpr int blocksBeforeTrimming = 30;
 } // namespace
 
 // Level Match as it is heard: the dry signal (left and right hold it, as late
@@ -22,13 +28,20 @@ void CorrectionPlayer::trimToDryLoudness (const float* left, const float* right,
 {
     auto goal = 1.0f;
 
+    if (std::exchange (levelMeasureStale, false))
+    {
+        dryLoudness.reset();
+        correctedLoudness.reset();
+    }
+
     if (matchesLevel)
     {
         dryLoudness.add (left, right, numSamples);
         correctedLoudness.add (activeOutput.data(), right != nullptr ? activeRightOutput.data() : nullptr, numSamples);
         const auto dry = dryLoudness.meanPower();
         const auto corrected = correctedLoudness.meanPower();
-        goal = dry > 0.0 && corrected > 0.0 ? static_cast<float> (std::clamp (std::sqrt (dry / corrected), 1.0 / largestTrim, largestTrim)) : levelTrim;
+        const auto measured = dryLoudness.blocksMeasured() >= blocksBeforeTrimming && correctedLoudness.blocksMeasured() >= blocksBeforeTrimming;
+        goal = measured && dry > 0.0 && corrected > 0.0 ? static_cast<float> (std::clamp (std::sqrt (dry / corrected), 1.0 / largestTrim, largestTrim)) : levelTrim;
     }
 
     float* outputs[] = { activeOutput.data(), activeRightOutput.data(), incomingOutput.data(), incomingRightOutput.data() };

@@ -73,10 +73,10 @@ private:
     std::unique_ptr<Storage> ownedStorage;
     std::atomic<Storage*> storage { nullptr };
     CrossfadeCurve curve;
-    // A minute: two different pieces of music, whose ratio moves from
-    // section to section; over a minute it holds still.
-    RunningLoudness outputLoudness { 60 };
-    RunningLoudness referenceLoudness { 60 };
+    // Five minutes, a song's length: two different pieces of music, whose
+    // ratio moves from section to section, compare as wholes.
+    RunningLoudness outputLoudness { 300 };
+    RunningLoudness referenceLoudness { 300 };
 
     int position = 0;
     int step = 0;

@@ -9,12 +9,22 @@ namespace
 {
 constexpr double pi = 3.141592653589793;
 
-// The standard's gate: -70 LUFS, as a mean power (-0.691 dB is its offset).
-const double gatePower = std::pow (10.0, (-70.0 + 0.691) / 10.0);
+// Loudness in LUFS of a mean power, and back (-0.691 dB is the standard's
+// offset); the histogram's bins are 0.1 LU from the -70 LUFS gate up.
+constexpr double offsetDb = -0.691;
+constexpr double gateLufs = -70.0;
+constexpr double binLu = 0.1;
 
-// The relative gate: 10 LU below the mean of the blocks the absolute one
-// passed.
-const double relativeGate = std::pow (10.0, -10.0 / 10.0);
+// The power each bin stands for: the power at its middle.
+const auto binPowers = []
+{
+    std::array<double, RunningLoudness::bins> powers {};
+
+    for (int bin = 0; bin < RunningLoudness::bins; ++bin)
+        powers[static_cast<size_t> (bin)] = std::pow (10.0, (gateLufs + (bin + 0.5) * binLu - offsetDb) / 10.0);
+
+    return powers;
+}();
 } // namespace
 
 RunningLoudness::RunningLoudness (int seconds) : blocksLookedAt (std::clamp (10 * seconds, 1, blocksKept)) {}
@@ -51,6 +61,7 @@ void RunningLoudness::reset() noexcept
     inStep = 0;
     stepSum = 0.0;
     stepsDone = 0;
+    counts = {};
     blocksHeld = 0;
     nextBlock = 0;
     mean = 0.0;
@@ -125,31 +136,47 @@ void RunningLoudness::endStep() noexcept
     for (const auto step : steps)
         block += step;
 
-    blocks[static_cast<size_t> (nextBlock)] = block / stepsPerBlock;
+    block /= stepsPerBlock;
+
+    // The block takes the oldest one's place once the window is full.
+    auto& slot = blockBins[static_cast<size_t> (nextBlock)];
+
+    if (blocksHeld == blocksLookedAt && slot >= 0)
+        --counts[static_cast<size_t> (slot)];
+
+    const auto lufs = block > 0.0 ? offsetDb + 10.0 * std::log10 (block) : gateLufs - 1.0;
+    slot = lufs > gateLufs ? static_cast<short> (std::min (bins - 1, static_cast<int> ((lufs - gateLufs) / binLu))) : static_cast<short> (-1);
+
+    if (slot >= 0)
+        ++counts[static_cast<size_t> (slot)];
+
     nextBlock = (nextBlock + 1) % blocksLookedAt;
     blocksHeld = std::min (blocksHeld + 1, blocksLookedAt);
 
-    const auto gatedMean = [this] (double gate)
+    const auto meanFrom = [&] (int firstBin)
     {
         auto sum = 0.0;
-        auto passed = 0;
+        long passed = 0;
 
-        for (int at = 0; at < blocksHeld; ++at)
+        for (int bin = std::max (firstBin, 0); bin < bins; ++bin)
         {
-            const auto power = blocks[static_cast<size_t> (at)];
-
-            if (power > gate)
-            {
-                sum += power;
-                ++passed;
-            }
+            sum += counts[static_cast<size_t> (bin)] * binPowers[static_cast<size_t> (bin)];
+            passed += counts[static_cast<size_t> (bin)];
         }
 
-        return passed > 0 ? sum / passed : 0.0;
+        return passed > 0 ? sum / static_cast<double> (passed) : 0.0;
     };
 
-    const auto passedAbsolute = gatedMean (gatePower);
-    mean = passedAbsolute > 0.0 ? gatedMean (std::max (gatePower, passedAbsolute * relativeGate)) : 0.0;
+    const auto passedAbsolute = meanFrom (0);
+
+    if (! (passedAbsolute > 0.0))
+    {
+        mean = 0.0;
+        return;
+    }
+
+    const auto relativeGateLufs = offsetDb + 10.0 * std::log10 (passedAbsolute) - 10.0;
+    mean = meanFrom (static_cast<int> (std::ceil ((relativeGateLufs - gateLufs) / binLu - 0.5)));
 }
 
 } // namespace Quillmatch
