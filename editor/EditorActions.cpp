@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/PrimaryPress.h"
+#include "editor/SettingChoices.h"
 #include "engine/ChannelPlan.h"
 #include "engine/ParameterRules.h"
 #include "engine/ParameterTables.h"
@@ -45,61 +46,46 @@ bool isOn (juce::AudioProcessorValueTreeState& state, const char* parameterId)
     return parameter != nullptr && parameter->getValue() >= 0.5f;
 }
 
-// The time constants Follow's menu offers, in seconds (0: off), and the
-// menu's first item id for them.
-constexpr float followChoices[] = { 0.0f, 2.0f, 5.0f, 10.0f, 20.0f, 60.0f };
+// Follow's and Match Mode's menus, and each one's first item id.
 constexpr int firstFollowItem = 10;
+constexpr int firstMatchModeItem = 20;
 
 juce::PopupMenu followMenu (juce::AudioProcessorValueTreeState& state)
 {
     juce::PopupMenu menu;
     const auto* parameter = state.getParameter (Quillmatch::ParameterIds[Quillmatch::Follow]);
     const auto current = parameter != nullptr ? Quillmatch::followSecondsFromNormalised (parameter->getValue()) : 0.0f;
+    const auto choices = followChoices();
 
-    for (int index = 0; index < static_cast<int> (std::size (followChoices)); ++index)
+    for (size_t index = 0; index < choices.size(); ++index)
     {
-        const auto seconds = followChoices[index];
-        const auto text = seconds == 0.0f ? juce::String ("Disabled") : juce::String (static_cast<int> (seconds)) + " s";
-        menu.addItem (firstFollowItem + index, text, true, std::abs (current - seconds) < 0.05f);
+        const auto seconds = Quillmatch::followSecondsFromNormalised (choices[index].value);
+        menu.addItem (firstFollowItem + static_cast<int> (index), choices[index].text, true, std::abs (current - seconds) < 0.05f);
     }
 
     return menu;
 }
-
-void setFollow (juce::AudioProcessorValueTreeState& state, int item)
-{
-    const auto index = item - firstFollowItem;
-
-    if (index >= 0 && index < static_cast<int> (std::size (followChoices)))
-        choose (state.getParameter (Quillmatch::ParameterIds[Quillmatch::Follow]), Quillmatch::followNormalisedFromSeconds (followChoices[index]));
-}
-
-// Match Mode's choices are the plans', as its parameter shows them; the
-// menu's first item id for them.
-constexpr int firstMatchModeItem = 20;
 
 juce::PopupMenu matchModeMenu (juce::AudioProcessorValueTreeState& state)
 {
     juce::PopupMenu menu;
     auto* parameter = state.getParameter (Quillmatch::ParameterIds[Quillmatch::Matching]);
     const auto current = parameter != nullptr ? Quillmatch::matchModeFromNormalised (parameter->getValue()) : Quillmatch::MatchMode::stereo;
+    const auto choices = matchModeChoices();
 
-    for (int index = 0; index < static_cast<int> (Quillmatch::channelPlans.size()); ++index)
-    {
-        const auto mode = Quillmatch::channelPlans[static_cast<size_t> (index)].mode;
-        const auto text = parameter != nullptr ? parameter->getText (Quillmatch::normalisedFromMatchMode (mode), 100) : juce::String();
-        menu.addItem (firstMatchModeItem + index, text, true, mode == current);
-    }
+    for (size_t index = 0; index < choices.size(); ++index)
+        menu.addItem (firstMatchModeItem + static_cast<int> (index), choices[index].text, true, Quillmatch::matchModeFromNormalised (choices[index].value) == current);
 
     return menu;
 }
 
-void setMatchMode (juce::AudioProcessorValueTreeState& state, int item)
+// What an item of one of those menus sets.
+void chooseFrom (juce::AudioProcessorValueTreeState& state, int parameterIndex, const std::vector<SettingChoice>& choices, int firstItem, int item)
 {
-    const auto index = item - firstMatchModeItem;
+    const auto index = item - firstItem;
 
-    if (index >= 0 && index < static_cast<int> (Quillmatch::channelPlans.size()))
-        choose (state.getParameter (Quillmatch::ParameterIds[Quillmatch::Matching]), Quillmatch::normalisedFromMatchMode (Quillmatch::channelPlans[static_cast<size_t> (index)].mode));
+    if (index >= 0 && index < static_cast<int> (choices.size()))
+        choose (state.getParameter (Quillmatch::ParameterIds[parameterIndex]), choices[static_cast<size_t> (index)].value);
 }
 
 // A two-way parameter's choices (Band Edge's Hold and Match, Phase's Minimum
@@ -326,9 +312,9 @@ void MarlowickAudioProcessorEditor::captureMenuChosen (Side side, int itemId)
     else if (itemId >= firstBandEdgeItem)
         setSwitch (audioProcessor.valueTreeState, Quillmatch::BandEdge, firstBandEdgeItem, itemId);
     else if (itemId >= firstMatchModeItem)
-        setMatchMode (audioProcessor.valueTreeState, itemId);
+        chooseFrom (audioProcessor.valueTreeState, Quillmatch::Matching, matchModeChoices(), firstMatchModeItem, itemId);
     else if (itemId >= firstFollowItem)
-        setFollow (audioProcessor.valueTreeState, itemId);
+        chooseFrom (audioProcessor.valueTreeState, Quillmatch::Follow, followChoices(), firstFollowItem, itemId);
 }
 
 void MarlowickAudioProcessorEditor::showCaptureMenu (Side side)

@@ -4,8 +4,6 @@
 #include "editor/ToggleAccessibility.h"
 #include "plot/EmbeddedFonts.h"
 
-#include <cmath>
-
 namespace
 {
 constexpr int firstItem = 1;
@@ -56,8 +54,12 @@ juce::PopupMenu SettingChip::menu() const
 {
     juce::PopupMenu offered;
 
+    // The choice ticked is the one whose text the parameter shows, whatever
+    // value inside its range a host set.
+    const auto showing = parameter.getText (shown, 100);
+
     for (size_t index = 0; index < choices.size(); ++index)
-        offered.addItem (firstItem + static_cast<int> (index), choices[index].text, true, std::abs (choices[index].value - shown) < 1e-4f);
+        offered.addItem (firstItem + static_cast<int> (index), choices[index].text, true, parameter.getText (choices[index].value, 100) == showing);
 
     return offered;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/HoverButton.h"
+#include "editor/SettingChoices.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,11 +15,7 @@
 class SettingChip : public HoverButton<juce::Button>
 {
 public:
-    struct Choice
-    {
-        juce::String text;
-        float value;
-    };
+    using Choice = SettingChoice;
 
     // No choices: a switch, off below a half.
     SettingChip (juce::RangedAudioParameter& parameter, const juce::String& caption, std::vector<Choice> choices = {});

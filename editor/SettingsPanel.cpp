@@ -1,10 +1,9 @@
 #include "editor/SettingsPanel.h"
 
 #include "editor/EditorColours.h"
-#include "engine/ChannelPlan.h"
+#include "editor/SettingChoices.h"
 #include "engine/ParameterRules.h"
 #include "engine/ParameterTables.h"
-#include "engine/ParameterTextParsing.h"
 #include "plugin/PluginProcessor.h"
 
 #include <cmath>
@@ -15,45 +14,12 @@ constexpr int columns = 3;
 constexpr int gap = 4;
 constexpr auto noSidechainTooltip = "No sidechain is connected: route the reference into the plug-in's sidechain input in the host";
 
-std::vector<SettingChip::Choice> followChoices()
-{
-    std::vector<SettingChip::Choice> choices { { "Disabled", 0.0f } };
-
-    for (const auto seconds : { 2.0f, 5.0f, 10.0f, 20.0f, 60.0f })
-        choices.push_back ({ juce::String (static_cast<int> (seconds)) + " s", Quillmatch::followNormalisedFromSeconds (seconds) });
-
-    return choices;
-}
-
-std::vector<SettingChip::Choice> matchModeChoices()
-{
-    std::vector<SettingChip::Choice> choices;
-
-    for (const auto& plan : Quillmatch::channelPlans)
-        choices.push_back ({ plan.label, Quillmatch::normalisedFromMatchMode (plan.mode) });
-
-    return choices;
-}
-
-// No limit, then 24 dB down to 1 dB: each the value the parameter shows it
-// at (24 dB lies just below the top, which is no limit).
-std::vector<SettingChip::Choice> limitChoices (int parameterIndex)
-{
-    std::vector<SettingChip::Choice> choices { { "No Limit", 1.0f } };
-
-    for (const auto db : { 24, 18, 12, 9, 6, 4, 3, 2, 1 })
-        if (const auto value = Quillmatch::parameterValueFromText (parameterIndex, juce::String (db) + "dB"))
-            choices.push_back ({ juce::String (db) + " dB", *value });
-
-    return choices;
-}
-
 struct Setting
 {
     int index;
     const char* caption;
     const char* tooltip;
-    std::vector<SettingChip::Choice> choices;
+    std::vector<SettingChoice> choices;
 };
 
 std::vector<Setting> settings()
