@@ -1,6 +1,7 @@
 #include "engine/CorrectionPlayer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -44,17 +45,30 @@ void CorrectionPlayer::trimToDryLoudness (const float* left, const float* right,
         goal = measured && dry > 0.0 && corrected > 0.0 ? static_cast<float> (std::clamp (std::sqrt (dry / corrected), 1.0 / largestTrim, largestTrim)) : levelTrim;
     }
 
-    float* outputs[] = { activeOutput.data(), activeRightOutput.data(), incomingOutput.data(), incomingRightOutput.data() };
-    const auto used = (right != nullptr ? 2 : 1);
+    // The outputs of this block: each pair's, on one channel or two.
+    std::array<float*, 4> outputs {};
+    auto count = 0;
+    outputs[static_cast<size_t> (count++)] = activeOutput.data();
+
+    if (right != nullptr)
+        outputs[static_cast<size_t> (count++)] = activeRightOutput.data();
+
+    if (incoming != nullptr)
+    {
+        outputs[static_cast<size_t> (count++)] = incomingOutput.data();
+
+        if (right != nullptr)
+            outputs[static_cast<size_t> (count++)] = incomingRightOutput.data();
+    }
+
     auto trim = levelTrim;
 
     for (int i = 0; i < numSamples; ++i)
     {
         trim += (goal - trim) * trimSmoothing;
 
-        for (int output = 0; output < 4; ++output)
-            if (output % 2 < used && (output < 2 || incoming != nullptr))
-                outputs[output][i] *= trim;
+        for (int output = 0; output < count; ++output)
+            outputs[static_cast<size_t> (output)][i] *= trim;
     }
 
     levelTrim = ! matchesLevel && std::abs (trim - 1.0f) < 1e-4f ? 1.0f : trim;
